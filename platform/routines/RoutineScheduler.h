@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/routines/Routine.h"
+
+#include <coroutine>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vexa {
+
+struct RoutineId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+    explicit operator bool() const { return generation != 0; }
+    friend bool operator==(RoutineId, RoutineId) = default;
+};
+
+// Owns every running routine and resumes each at the frame-loop pass its wait belongs to. Routines
+// belong to an owner (a component) and carry a name, so they can be stopped by name or all at once.
+// A started routine runs at once up to its first wait.
+class RoutineScheduler {
+public:
+    RoutineScheduler();
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    // The scheduler the waits park on; the engine makes its own active.
+    static RoutineScheduler& Active();
+    static bool HasActive();
+    void MakeActive();
+
+    RoutineId Start(const void* owner, std::string_view name, Routine routine);
+    // Stops every routine of that name on that owner. A routine that is executing right now (it
+    // stopped itself, or started the code that stops it) ends at its next suspension.
+    void Stop(const void* owner, std::string_view name);
+    void Stop(RoutineId id);
+    void StopAll(const void* owner);
+    void StopEverything();
+
+    bool IsRunning(RoutineId id) const;
+    std::size_t RunningCount() const { return live; }
+    std::size_t RunningCount(const void* owner, std::string_view name) const;
+
+    // The clock the waits measure against; the engine sets it every frame.
+    void SetClock(double gameTime, double realTime, std::uint64_t frame);
+    void SetPhysicsStep(std::uint64_t step) { physicsStep = step; }
+
+    // Frame-loop passes.
+    void ResumePhysicsStep();
+    void ResumeAfterUpdate();
+    void ResumeEndOfFrame();
+
+    // Used by the awaiters in Waits.h.
+    void ParkNextFrame(std::coroutine_handle<> h);
+    void ParkSeconds(std::coroutine_handle<> h, double seconds, bool realTime);
+    void ParkPhysicsStep(std::coroutine_handle<> h);
+    void ParkEndOfFrame(std::coroutine_handle<> h);
+    void ParkUntil(std::coroutine_handle<> h, bool (*check)(void*), void* context);
+
+private:
+    enum class Wait : std::uint8_t { None, Start, NextFrame, Seconds, RealSeconds, Until, PhysicsStep, EndOfFrame };
+
+    struct Task {
+        Routine::Handle top;
+        std::coroutine_handle<> resumePoint;
+        const void* owner = nullptr;
+        int name = -1;
+        std::uint32_t generation = 1;
+        Wait wait = Wait::None;
+        bool alive = false;
+        bool running = false;
+        bool stopRequested = false;
+        std::uint64_t parkedFrame = 0;
+        std::uint64_t parkedStep = 0;
+        double wakeTime = 0;
+        bool (*check)(void*) = nullptr;
+        void* checkContext = nullptr;
+        std::uint32_t nextFree = UINT32_MAX;
+    };
+    struct Entry {
+        std::uint32_t index;
+        std::uint32_t generation;
+    };
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
+    int InternName(std::string_view name);
+    int FindName(std::string_view name) const;
+    std::uint32_t AllocateTask();
+    void Resume(std::uint32_t index);
+    void Finish(std::uint32_t index);
+    void StopTask(std::uint32_t index);
+    Task& Current();
+    void Park(std::vector<Entry>& queue, Wait wait);
+    bool IsValid(const Entry& e) const;
+    bool IsReadyAfterUpdate(Task& task) const;
+
+    std::vector<Task> tasks;
+    std::uint32_t freeHead = UINT32_MAX;
+    std::size_t live = 0;
+    std::vector<std::uint32_t> executing; // stack of tasks being resumed (nested starts)
+    std::vector<Entry> afterUpdate, physics, endOfFrame, scratch;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> names;
+    double gameTime = 0, realTime = 0;
+    std::uint64_t frame = 0, physicsStep = 0;
+};
+
+} // namespace vexa

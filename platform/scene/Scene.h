@@ -1,0 +1,119 @@
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/scene/SceneObject.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexa {
+
+class Engine;
+
+// The objects of the running game, their lifecycle and the per-frame passes over their
+// components. Also holds templates: object trees kept outside the play, copied by Instantiate.
+class Scene {
+public:
+    explicit Scene(Engine& engine);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& GetEngine() const { return *engine; }
+
+    // A new empty object at the root (or under `parent`), active.
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    // A new empty template root (inactive in play, never updated); fill it, then Instantiate it.
+    SceneObject* CreateTemplate(std::string name);
+    // Copies `source` and everything below it (components included) under `parent`, redirecting
+    // references that point inside the copied tree to the copies. Runs "when created" and "when
+    // enabled" of the new active components before it returns.
+    SceneObject* Instantiate(const SceneObject& source, SceneObject* parent = nullptr);
+    SceneObject* Instantiate(const SceneObject& source, Vector3 position, Quaternion rotation,
+                             SceneObject* parent = nullptr);
+
+    // Marks the object and its children for destruction at the end of the frame; they read as
+    // gone to lookups at once and their routines end now.
+    void Destroy(SceneObject* object);
+    void Destroy(Component* component);
+    // Keeps a root object (and its children) across scene loads.
+    void KeepAcrossLoads(SceneObject* object);
+    bool IsKeptAcrossLoads(const SceneObject* object) const;
+
+    // Lookups skip destroyed objects and templates.
+    const std::vector<SceneObject*>& Roots() const { return roots; }
+    // The first object at a slash-separated path from the roots, active or not.
+    SceneObject* FindByPath(std::string_view path) const;
+    SceneObject* FindByName(std::string_view name) const;
+    template <typename T> T* FindFirst(bool includeInactive = false) const;
+    template <typename T> std::vector<T*> FindAll(bool includeInactive = false) const;
+    std::size_t ObjectCount() const { return liveObjects; }
+
+    // Frame-loop passes (the engine calls them in order).
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void FlushDestroyed();
+    // Destroys everything but the kept objects (and templates, which belong to the resource store).
+    void Clear();
+    // Destroys everything, templates included, at once (engine shutdown).
+    void DestroyAll();
+
+    // Internal: lifecycle bookkeeping used by SceneObject.
+    void OnAttached(Component& component);
+    void Activate(SceneObject& object);
+    void Deactivate(SceneObject& object);
+
+private:
+    friend class SceneObject;
+    SceneObject* NewObject(std::string name, SceneObject* parent, bool asTemplate);
+    SceneObject* CloneTree(const SceneObject& source, SceneObject* parent, std::vector<std::pair<ObjectId, ObjectId>>& map);
+    void Awaken(Component& component);
+    void Enable(Component& component);
+    void Disable(Component& component);
+    void MarkDestroyed(SceneObject& object);
+    void MarkDestroyed(Component& component);
+    void RemoveFromParentOrRoots(SceneObject& object);
+    template <typename T> void Collect(SceneObject& object, std::vector<T*>& out, bool includeInactive) const;
+
+    Engine* engine;
+    std::vector<std::unique_ptr<SceneObject>> objects;     // every object, in creation order
+    std::vector<SceneObject*> roots;                        // scene roots, templates excluded
+    std::vector<Component*> components;                     // every live component, creation order
+    std::vector<Component*> pendingStart;
+    std::vector<Component*> startScratch;
+    std::vector<SceneObject*> pendingDestroy;
+    std::vector<Component*> pendingComponentDestroy;
+    std::vector<ObjectId> kept;
+    std::size_t liveObjects = 0;
+    bool componentsDirty = false;
+};
+
+template <typename T>
+void Scene::Collect(SceneObject& object, std::vector<T*>& out, bool includeInactive) const {
+    object.GetComponentsInChildren(out, includeInactive);
+}
+
+template <typename T>
+T* Scene::FindFirst(bool includeInactive) const {
+    for (SceneObject* root : roots) {
+        if (root->IsDestroyed()) continue;
+        if (T* found = root->GetComponentInChildren<T>(includeInactive)) return found;
+    }
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T*> Scene::FindAll(bool includeInactive) const {
+    std::vector<T*> out;
+    for (SceneObject* root : roots) {
+        if (!root->IsDestroyed()) root->GetComponentsInChildren(out, includeInactive);
+    }
+    return out;
+}
+
+} // namespace vexa

@@ -1,0 +1,220 @@
+#include "platform/tween/Tweens.h"
+
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vexa {
+
+Tween& Tween::SetEase(Ease ease) {
+    if (auto* r = tweens ? tweens->Find(id) : nullptr) r->ease = ease;
+    return *this;
+}
+Tween& Tween::SetDelay(float seconds) {
+    if (auto* r = tweens ? tweens->Find(id) : nullptr) r->delay = std::max(0.0f, seconds);
+    return *this;
+}
+Tween& Tween::BindTo(ObjectId object) {
+    if (auto* r = tweens ? tweens->Find(id) : nullptr) r->boundTo = object;
+    return *this;
+}
+Tween& Tween::SetIgnoreTimeScale(bool ignore) {
+    if (auto* r = tweens ? tweens->Find(id) : nullptr) {
+        if (r->ignoreTimeScale != ignore) {
+            // Re-base the start on the clock the tween now follows.
+            r->created = ignore ? tweens->realNow : tweens->gameNow;
+            if (tweens->completing) r->created = ignore ? tweens->chainReal : tweens->chainGame;
+        }
+        r->ignoreTimeScale = ignore;
+    }
+    return *this;
+}
+Tween& Tween::OnComplete(std::function<void()> callback) {
+    if (auto* r = tweens ? tweens->Find(id) : nullptr) r->onComplete = std::move(callback);
+    return *this;
+}
+Tween& Tween::OnUpdate(std::function<void(float)> callback) {
+    if (auto* r = tweens ? tweens->Find(id) : nullptr) r->onUpdate = std::move(callback);
+    return *this;
+}
+void Tween::Cancel() {
+    if (tweens) tweens->Cancel(id);
+}
+bool Tween::IsActive() const { return tweens && tweens->IsActive(id); }
+
+Tweens::Tweens() {
+    records.reserve(128);
+    active.reserve(128);
+    pending.reserve(64);
+    survivors.reserve(128);
+}
+
+Tween Tweens::Create(float duration, std::function<void(float)> apply, std::function<void()> begin) {
+    std::uint32_t index;
+    if (freeHead != UINT32_MAX) {
+        index = freeHead;
+        freeHead = records[index].nextFree;
+    } else {
+        records.emplace_back();
+        index = static_cast<std::uint32_t>(records.size() - 1);
+    }
+    Record& r = records[index];
+    r.alive = true;
+    r.cancelled = false;
+    r.begun = false;
+    r.ignoreTimeScale = false;
+    r.ease = Ease::Linear;
+    r.boundTo = {};
+    r.created = completing ? chainGame : gameNow;
+    r.delay = 0;
+    r.duration = std::max(0.0f, duration);
+    r.apply = std::move(apply);
+    r.begin = std::move(begin);
+    r.onUpdate = {};
+    r.onComplete = {};
+    pending.push_back(index);
+    return Tween(this, {index, r.generation});
+}
+
+Tween Tweens::Value(float from, float to, float duration, std::function<void(float)> onValue) {
+    return Create(duration, [from, to, onValue = std::move(onValue)](float t) { onValue(from + (to - from) * t); });
+}
+
+Tween Tweens::Value(Vector3 from, Vector3 to, float duration, std::function<void(Vector3)> onValue) {
+    return Create(duration, [from, to, onValue = std::move(onValue)](float t) { onValue(from + (to - from) * t); });
+}
+
+Tween Tweens::Value(Color from, Color to, float duration, std::function<void(Color)> onValue) {
+    return Create(duration, [from, to, onValue = std::move(onValue)](float t) { onValue(Lerp(from, to, t)); });
+}
+
+Tween Tweens::DelayedCall(float seconds, std::function<void()> call) {
+    Tween tween = Create(0, {});
+    tween.SetDelay(seconds).OnComplete(std::move(call));
+    return tween;
+}
+
+Tweens::Record* Tweens::Find(TweenId id) {
+    if (!id || id.index >= records.size()) return nullptr;
+    Record& r = records[id.index];
+    return r.alive && r.generation == id.generation && !r.cancelled ? &r : nullptr;
+}
+
+const Tweens::Record* Tweens::Find(TweenId id) const {
+    return const_cast<Tweens*>(this)->Find(id);
+}
+
+void Tweens::Cancel(TweenId id) {
+    if (Record* r = Find(id)) r->cancelled = true;
+}
+
+void Tweens::CancelBoundTo(ObjectId object) {
+    if (!object) return;
+    for (Record& r : records) {
+        if (r.alive && r.boundTo == object) r.cancelled = true;
+    }
+}
+
+void Tweens::CancelAll() {
+    for (Record& r : records) {
+        if (r.alive) r.cancelled = true;
+    }
+}
+
+bool Tweens::IsActive(TweenId id) const { return Find(id) != nullptr; }
+
+std::size_t Tweens::ActiveCount() const {
+    std::size_t count = 0;
+    for (const Record& r : records) count += r.alive && !r.cancelled;
+    return count;
+}
+
+std::size_t Tweens::CountBoundTo(ObjectId object) const {
+    std::size_t count = 0;
+    for (const Record& r : records) count += r.alive && !r.cancelled && r.boundTo == object;
+    return count;
+}
+
+void Tweens::Release(std::uint32_t index) {
+    Record& r = records[index];
+    r.alive = false;
+    ++r.generation;
+    if (r.generation == 0) r.generation = 1;
+    // Drop the callbacks now: their captures may own things.
+    auto apply = std::move(r.apply);
+    auto begin = std::move(r.begin);
+    auto onUpdate = std::move(r.onUpdate);
+    auto onComplete = std::move(r.onComplete);
+    r.nextFree = freeHead;
+    freeHead = index;
+}
+
+bool Tweens::Step(std::uint32_t index) {
+    if (records[index].cancelled) return true;
+    const double now = records[index].ignoreTimeScale ? realNow : gameNow;
+    const double start = records[index].created + records[index].delay;
+    if (now < start) return false;
+    if (!records[index].begun) {
+        records[index].begun = true;
+        if (records[index].begin) {
+            auto begin = records[index].begin; // copy: the callback may create tweens
+            begin();
+            if (records[index].cancelled) return true;
+        }
+    }
+    const double duration = records[index].duration;
+    const double linear = duration <= 0 ? 1.0 : std::min(1.0, (now - start) / duration);
+    const float eased = Evaluate(records[index].ease, static_cast<float>(linear));
+    if (records[index].apply) {
+        // Calls go through a moved-out function so a tween created inside cannot move it.
+        auto apply = std::move(records[index].apply);
+        apply(eased);
+        if (records[index].alive && !records[index].apply) records[index].apply = std::move(apply);
+        if (records[index].cancelled) return true;
+    }
+    if (records[index].onUpdate) {
+        auto onUpdate = std::move(records[index].onUpdate);
+        onUpdate(eased);
+        if (!records[index].onUpdate) records[index].onUpdate = std::move(onUpdate);
+        if (records[index].cancelled) return true;
+    }
+    if (linear < 1.0) return false;
+    auto onComplete = std::move(records[index].onComplete);
+    records[index].cancelled = true; // ended: a cancel from inside the completion is harmless
+    if (onComplete) {
+        const bool wasCompleting = completing;
+        const double prevGame = chainGame, prevReal = chainReal;
+        completing = true;
+        const double end = start + duration;
+        // A chained tween follows the finished one's clock.
+        chainGame = records[index].ignoreTimeScale ? gameNow - (now - end) : end;
+        chainReal = records[index].ignoreTimeScale ? end : realNow - (now - end);
+        onComplete();
+        completing = wasCompleting;
+        chainGame = prevGame;
+        chainReal = prevReal;
+    }
+    return true;
+}
+
+void Tweens::Update(double gameTime, double realTime) {
+    gameNow = gameTime;
+    realNow = realTime;
+    // Tweens made since the last pass join now; those made during this pass wait for the next.
+    active.insert(active.end(), pending.begin(), pending.end());
+    pending.clear();
+    survivors.clear();
+    for (std::size_t i = 0; i < active.size(); ++i) {
+        const std::uint32_t index = active[i];
+        if (Step(index)) {
+            Release(index);
+        } else {
+            survivors.push_back(index);
+        }
+    }
+    std::swap(active, survivors);
+    survivors.clear();
+}
+
+} // namespace vexa
