@@ -47,7 +47,8 @@ public:
     virtual void OnTriggerStay2D(Collider2D&) {}
     virtual void OnTriggerExit2D(Collider2D&) {}
     // A camera's finished image: draw `source` into `destination` (a full-screen pass).
-    virtual void OnRenderImage(RenderTexture& source, RenderTexture& destination);
+    // The renderer copies the image itself for components that do not override this.
+    virtual void OnRenderImage(RenderTexture& /*source*/, RenderTexture& /*destination*/) { wantsRenderImage = false; }
     virtual void OnParticleSystemStopped() {}
 
     SceneObject& Object() const { return *object; }
@@ -81,10 +82,14 @@ public:
     };
     const State& LifecycleState() const { return state; }
 
+    bool WantsRenderImage() const { return wantsRenderImage; }
+
 protected:
+    // Cleared by the empty default hooks, so the frame loop skips components that do not use them.
     bool wantsFixedUpdate = true;
     bool wantsUpdate = true;
     bool wantsLateUpdate = true;
+    bool wantsRenderImage = true;
 
 private:
     friend class SceneObject;

@@ -14,7 +14,7 @@ class SceneObject;
 // reset it) or instantiates a new one; Despawn deactivates and keeps it. A scene load empties it.
 class ObjectPool {
 public:
-    explicit ObjectPool(Scene& scene) : scene(&scene) {}
+    explicit ObjectPool(Scene& owner) : scene(&owner) {}
 
     SceneObject* Spawn(const SceneObject& source, Vector3 position, Quaternion rotation = {1, 0, 0, 0},
                        SceneObject* parent = nullptr);

@@ -63,21 +63,21 @@ public:
     // Destroys everything, templates included, at once (engine shutdown).
     void DestroyAll();
 
-    // Internal: lifecycle bookkeeping used by SceneObject.
+    // Internal: hierarchy and lifecycle bookkeeping used by SceneObject and Transform.
     void OnAttached(Component& component);
-    void Activate(SceneObject& object);
-    void Deactivate(SceneObject& object);
+    void Unlink(SceneObject& object);
+    void AddRoot(SceneObject& object);
+    void Awaken(Component& component);
+    void Enable(Component& component);
+    void Disable(Component& component);
 
 private:
     friend class SceneObject;
     SceneObject* NewObject(std::string name, SceneObject* parent, bool asTemplate);
     SceneObject* CloneTree(const SceneObject& source, SceneObject* parent, std::vector<std::pair<ObjectId, ObjectId>>& map);
-    void Awaken(Component& component);
-    void Enable(Component& component);
-    void Disable(Component& component);
+    void RunCreateLifecycle(SceneObject& object);
     void MarkDestroyed(SceneObject& object);
     void MarkDestroyed(Component& component);
-    void RemoveFromParentOrRoots(SceneObject& object);
     template <typename T> void Collect(SceneObject& object, std::vector<T*>& out, bool includeInactive) const;
 
     Engine* engine;
@@ -89,7 +89,10 @@ private:
     std::vector<SceneObject*> pendingDestroy;
     std::vector<Component*> pendingComponentDestroy;
     std::vector<ObjectId> kept;
+    std::vector<std::unique_ptr<SceneObject>> graveyard;
+    std::vector<std::unique_ptr<Component>> componentGraveyard;
     std::size_t liveObjects = 0;
+    int suppressLifecycle = 0; // > 0 while a tree is being copied
     bool componentsDirty = false;
 };
 

@@ -62,8 +62,10 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    friend class Transform;
     Component* Attach(std::unique_ptr<Component> component, const ComponentType& type);
     void UpdateActiveInHierarchy(bool parentActive);
+    std::size_t storageIndex = 0;
 
     Scene* scene;
     std::string name;

@@ -23,7 +23,7 @@ struct TweenId {
 class Tween {
 public:
     Tween() = default;
-    Tween(Tweens* owner, TweenId id) : tweens(owner), id(id) {}
+    Tween(Tweens* owner, TweenId tweenId) : tweens(owner), id(tweenId) {}
 
     Tween& SetEase(Ease ease);
     Tween& SetDelay(float seconds);

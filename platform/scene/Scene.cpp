@@ -1,0 +1,388 @@
+#include "platform/scene/Scene.h"
+
+#include "platform/core/Assert.h"
+#include "platform/core/Log.h"
+#include "platform/scene/CloneContext.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Handles.h"
+
+#include <algorithm>
+
+namespace vexa {
+
+Scene::Scene(Engine& owner) : engine(&owner) {
+    components.reserve(1024);
+    pendingStart.reserve(256);
+    startScratch.reserve(256);
+}
+
+Scene::~Scene() { DestroyAll(); }
+
+SceneObject* Scene::NewObject(std::string name, SceneObject* parent, bool asTemplate) {
+    auto owned = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject* object = owned.get();
+    object->storageIndex = objects.size();
+    objects.push_back(std::move(owned));
+    ++liveObjects;
+    object->isTemplate = asTemplate || (parent && parent->isTemplate);
+    if (parent) {
+        object->transform.parent = &parent->transform;
+        parent->transform.children.push_back(&object->transform);
+    } else if (!object->isTemplate) {
+        roots.push_back(object);
+    }
+    object->activeInHierarchy = !object->isTemplate && (!parent || parent->activeInHierarchy);
+    return object;
+}
+
+SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
+    if (parent && !VEXA_ASSERT(!parent->destroyed, "created an object under a destroyed parent")) parent = nullptr;
+    return NewObject(std::move(name), parent, false);
+}
+
+SceneObject* Scene::CreateTemplate(std::string name) { return NewObject(std::move(name), nullptr, true); }
+
+void Scene::Unlink(SceneObject& object) {
+    Transform& t = object.transform;
+    if (t.parent) {
+        auto& siblings = t.parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+        t.parent = nullptr;
+    } else {
+        roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
+    }
+}
+
+void Scene::AddRoot(SceneObject& object) {
+    if (!object.isTemplate) roots.push_back(&object);
+}
+
+void Scene::OnAttached(Component& component) {
+    components.push_back(&component);
+    if (suppressLifecycle > 0) return;
+    SceneObject& object = component.Object();
+    if (object.isTemplate || !object.activeInHierarchy) return;
+    Awaken(component);
+    if (component.IsEnabled()) Enable(component);
+}
+
+void Scene::Awaken(Component& component) {
+    if (component.state.awoken || component.state.destroyed) return;
+    component.state.awoken = true;
+    pendingStart.push_back(&component);
+    component.Awake();
+}
+
+void Scene::Enable(Component& component) {
+    if (component.state.enabledCalled || component.state.destroyed || !component.state.awoken) return;
+    component.state.enabledCalled = true;
+    component.OnEnable();
+}
+
+void Scene::Disable(Component& component) {
+    if (!component.state.enabledCalled) return;
+    component.state.enabledCalled = false;
+    component.OnDisable();
+}
+
+void Scene::RunCreateLifecycle(SceneObject& object) {
+    if (!object.activeInHierarchy || object.destroyed) return;
+    for (std::size_t i = 0; i < object.components.size(); ++i) {
+        Component& c = *object.components[i];
+        Awaken(c);
+        if (c.IsEnabled() && object.activeInHierarchy) Enable(c);
+    }
+    for (std::size_t i = 0; i < object.transform.children.size(); ++i) {
+        RunCreateLifecycle(object.transform.children[i]->Object());
+    }
+}
+
+SceneObject* Scene::CloneTree(const SceneObject& source, SceneObject* parent,
+                              std::vector<std::pair<ObjectId, ObjectId>>& map) {
+    SceneObject* copy = NewObject(source.name, parent, false);
+    map.emplace_back(source.handle, copy->handle);
+    copy->layer = source.layer;
+    copy->activeSelf = source.activeSelf;
+    copy->activeInHierarchy = source.activeSelf && (!parent || parent->activeInHierarchy);
+    copy->transform.localPosition = source.transform.localPosition;
+    copy->transform.localRotation = source.transform.localRotation;
+    copy->transform.localScale = source.transform.localScale;
+    for (const auto& component : source.components) {
+        if (component->state.destroyed) continue;
+        const ComponentType& type = component->Type();
+        if (!type.clone) {
+            Log::Error("cannot copy a component of type " + type.name + " on \"" + source.name + "\"");
+            continue;
+        }
+        Component* c = copy->Attach(type.clone(*component), type);
+        map.emplace_back(component->handle, c->handle);
+    }
+    for (const Transform* child : source.transform.children) {
+        if (!child->object->destroyed) CloneTree(*child->object, copy, map);
+    }
+    return copy;
+}
+
+SceneObject* Scene::Instantiate(const SceneObject& source, SceneObject* parent) {
+    if (!VEXA_ASSERT(!source.destroyed, "instantiated a destroyed object")) return nullptr;
+    if (parent && (parent->destroyed || parent->isTemplate)) parent = nullptr;
+    std::vector<std::pair<ObjectId, ObjectId>> map;
+    std::vector<RefBase*> copiedRefs;
+    SceneObject* copy;
+    {
+        CloneContext context(copiedRefs);
+        ++suppressLifecycle;
+        copy = CloneTree(source, parent, map);
+        --suppressLifecycle;
+    }
+    // Point references into the source tree at the copies.
+    std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first.index < b.first.index; });
+    for (RefBase* ref : copiedRefs) {
+        const ObjectId target = ref->HandleId();
+        auto it = std::lower_bound(map.begin(), map.end(), target,
+                                   [](const auto& entry, ObjectId id) { return entry.first.index < id.index; });
+        if (it != map.end() && it->first == target) ref->SetHandleId(it->second);
+    }
+    RunCreateLifecycle(*copy);
+    return copy;
+}
+
+SceneObject* Scene::Instantiate(const SceneObject& source, Vector3 position, Quaternion rotation, SceneObject* parent) {
+    if (!VEXA_ASSERT(!source.destroyed, "instantiated a destroyed object")) return nullptr;
+    if (parent && (parent->destroyed || parent->isTemplate)) parent = nullptr;
+    std::vector<std::pair<ObjectId, ObjectId>> map;
+    std::vector<RefBase*> copiedRefs;
+    SceneObject* copy;
+    {
+        CloneContext context(copiedRefs);
+        ++suppressLifecycle;
+        copy = CloneTree(source, parent, map);
+        --suppressLifecycle;
+    }
+    copy->transform.SetPosition(position);
+    copy->transform.SetRotation(rotation);
+    std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first.index < b.first.index; });
+    for (RefBase* ref : copiedRefs) {
+        const ObjectId target = ref->HandleId();
+        auto it = std::lower_bound(map.begin(), map.end(), target,
+                                   [](const auto& entry, ObjectId id) { return entry.first.index < id.index; });
+        if (it != map.end() && it->first == target) ref->SetHandleId(it->second);
+    }
+    RunCreateLifecycle(*copy);
+    return copy;
+}
+
+void Scene::MarkDestroyed(Component& component) {
+    if (component.state.destroyed) return;
+    component.state.destroyed = true;
+    Handles::Retire(component.handle);
+    engine->Routines().StopAll(&component);
+    componentsDirty = true;
+}
+
+void Scene::MarkDestroyed(SceneObject& object) {
+    if (object.destroyed) return;
+    object.destroyed = true;
+    Handles::Retire(object.handle);
+    engine->GetTweens().CancelBoundTo(object.handle);
+    for (auto& c : object.components) MarkDestroyed(*c);
+    for (Transform* child : object.transform.children) MarkDestroyed(*child->object);
+}
+
+void Scene::Destroy(SceneObject* object) {
+    if (!object || object->destroyed) return;
+    // Callbacks must still see the object as it was: OnDisable/OnDestroy run at the end of the frame.
+    const bool wasActive = object->activeInHierarchy;
+    MarkDestroyed(*object);
+    object->activeInHierarchy = wasActive;
+    pendingDestroy.push_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+    if (!component || component->state.destroyed) return;
+    MarkDestroyed(*component);
+    pendingComponentDestroy.push_back(component);
+}
+
+void Scene::KeepAcrossLoads(SceneObject* object) {
+    if (!object || object->destroyed) return;
+    SceneObject* root = &object->transform.Root().Object();
+    if (!IsKeptAcrossLoads(root)) kept.push_back(root->handle);
+}
+
+bool Scene::IsKeptAcrossLoads(const SceneObject* object) const {
+    return object && std::find(kept.begin(), kept.end(), object->handle) != kept.end();
+}
+
+SceneObject* Scene::FindByPath(std::string_view path) const {
+    const std::size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (SceneObject* root : roots) {
+        if (root->destroyed || root->name != rootName) continue;
+        if (slash == std::string_view::npos) return root;
+        if (Transform* found = root->transform.Find(path.substr(slash + 1))) return &found->Object();
+    }
+    return nullptr;
+}
+
+namespace {
+SceneObject* FindNamed(SceneObject& object, std::string_view name) {
+    if (object.IsDestroyed()) return nullptr;
+    if (object.Name() == name) return &object;
+    for (Transform* child : object.GetTransform().Children()) {
+        if (SceneObject* found = FindNamed(child->Object(), name)) return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+SceneObject* Scene::FindByName(std::string_view name) const {
+    for (SceneObject* root : roots) {
+        if (SceneObject* found = FindNamed(*root, name)) return found;
+    }
+    return nullptr;
+}
+
+void Scene::RunStarts() {
+    // Starts can create objects whose components must start before their first update too.
+    for (int round = 0; round < 64 && !pendingStart.empty(); ++round) {
+        startScratch.clear();
+        std::swap(startScratch, pendingStart);
+        for (std::size_t i = 0; i < startScratch.size(); ++i) {
+            Component* c = startScratch[i];
+            if (c->state.destroyed || c->state.started) continue;
+            if (c->IsActiveAndEnabled()) {
+                c->state.started = true;
+                c->Start();
+            } else {
+                pendingStart.push_back(c); // starts once it is active and enabled
+            }
+        }
+        const bool onlyWaiting = pendingStart.size() <= startScratch.size() &&
+                                 std::all_of(pendingStart.begin(), pendingStart.end(),
+                                             [](Component* c) { return !c->IsActiveAndEnabled(); });
+        if (onlyWaiting) break;
+    }
+    startScratch.clear();
+}
+
+void Scene::RunFixedUpdate() {
+    const std::size_t count = components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components[i];
+        if (c->wantsFixedUpdate && c->state.started && c->IsActiveAndEnabled()) c->FixedUpdate();
+    }
+}
+
+void Scene::RunUpdate() {
+    const std::size_t count = components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components[i];
+        if (c->wantsUpdate && c->state.started && c->IsActiveAndEnabled()) c->Update();
+    }
+}
+
+void Scene::RunLateUpdate() {
+    const std::size_t count = components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components[i];
+        if (c->wantsLateUpdate && c->state.started && c->IsActiveAndEnabled()) c->LateUpdate();
+    }
+}
+
+namespace {
+void CollectTree(SceneObject& object, std::vector<SceneObject*>& out) {
+    out.push_back(&object);
+    for (Transform* child : object.GetTransform().Children()) CollectTree(child->Object(), out);
+}
+} // namespace
+
+void Scene::FlushDestroyed() {
+    std::vector<SceneObject*> tree;
+    while (!pendingDestroy.empty() || !pendingComponentDestroy.empty()) {
+        std::vector<Component*> doomedComponents;
+        std::swap(doomedComponents, pendingComponentDestroy);
+        for (Component* c : doomedComponents) {
+            SceneObject& owner = c->Object();
+            if (owner.destroyed) continue; // goes with its object
+            Disable(*c);
+            if (c->state.awoken) c->OnDestroy();
+            auto& list = owner.components;
+            auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+            if (it != list.end()) {
+                componentGraveyard.push_back(std::move(*it));
+                list.erase(it);
+            }
+        }
+        std::vector<SceneObject*> doomed;
+        std::swap(doomed, pendingDestroy);
+        // A destroyed child of a destroyed parent goes with the parent's tree.
+        std::erase_if(doomed, [](SceneObject* o) { return o->transform.parent && o->transform.parent->object->destroyed; });
+        for (SceneObject* root : doomed) {
+            tree.clear();
+            CollectTree(*root, tree);
+            for (SceneObject* object : tree) {
+                for (auto& c : object->components) Disable(*c);
+            }
+            for (SceneObject* object : tree) {
+                for (auto& c : object->components) {
+                    if (c->state.awoken) c->OnDestroy();
+                }
+                object->activeInHierarchy = false;
+            }
+            Unlink(*root);
+            tree.clear();
+            CollectTree(*root, tree);
+            for (SceneObject* object : tree) {
+                const std::size_t index = object->storageIndex;
+                if (index >= objects.size() || objects[index].get() != object) continue;
+                graveyard.push_back(std::move(objects[index]));
+                objects[index] = std::move(objects.back());
+                objects[index]->storageIndex = index;
+                objects.pop_back();
+                --liveObjects;
+            }
+        }
+        componentsDirty = true;
+        // Components of dead objects leave the update lists before anything is freed.
+        std::erase_if(components, [](Component* c) { return c->state.destroyed; });
+        std::erase_if(pendingStart, [](Component* c) { return c->state.destroyed; });
+        componentsDirty = false;
+        // Destructors may create or destroy more: run them after the bookkeeping is consistent.
+        auto deadObjects = std::move(graveyard);
+        auto deadComponents = std::move(componentGraveyard);
+        graveyard.clear();
+        componentGraveyard.clear();
+        for (auto& object : deadObjects) {
+            object->transform.children.clear();
+            object->transform.parent = nullptr;
+        }
+        deadObjects.clear();
+        deadComponents.clear();
+    }
+    if (componentsDirty) {
+        std::erase_if(components, [](Component* c) { return c->state.destroyed; });
+        componentsDirty = false;
+    }
+}
+
+void Scene::Clear() {
+    const std::vector<SceneObject*> current = roots;
+    for (SceneObject* root : current) {
+        if (!IsKeptAcrossLoads(root)) Destroy(root);
+    }
+    FlushDestroyed();
+    std::erase_if(kept, [](ObjectId id) { return Handles::Resolve(id) == nullptr; });
+}
+
+void Scene::DestroyAll() {
+    const std::vector<SceneObject*> current = roots;
+    for (SceneObject* root : current) Destroy(root);
+    for (auto& object : objects) {
+        if (object->isTemplate && !object->transform.parent) Destroy(object.get());
+    }
+    FlushDestroyed();
+    kept.clear();
+}
+
+} // namespace vexa

@@ -1,0 +1,142 @@
+#include "platform/scene/Transform.h"
+
+#include "platform/core/Assert.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace vexa {
+
+Vector3 Transform::Position() const {
+    return parent ? parent->TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(Vector3 world) {
+    localPosition = parent ? parent->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::Rotation() const {
+    return parent ? parent->Rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(Quaternion world) {
+    localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * world) : world;
+}
+
+Vector3 Transform::LossyScale() const {
+    return parent ? parent->LossyScale() * localScale : localScale;
+}
+
+glm::mat4 Transform::LocalMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
+    m *= glm::mat4_cast(localRotation);
+    return glm::scale(m, localScale);
+}
+
+glm::mat4 Transform::LocalToWorldMatrix() const {
+    return parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+}
+
+glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    const Vector3 here = localPosition + localRotation * (localScale * local);
+    return parent ? parent->TransformPoint(here) : here;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    const Vector3 inParent = parent ? parent->InverseTransformPoint(world) : world;
+    const Vector3 unrotated = glm::inverse(localRotation) * (inParent - localPosition);
+    auto safeDivide = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
+    return {safeDivide(unrotated.x, localScale.x), safeDivide(unrotated.y, localScale.y),
+            safeDivide(unrotated.z, localScale.z)};
+}
+
+void Transform::LookAt(Vector3 worldTarget, Vector3 up) {
+    const Vector3 direction = worldTarget - Position();
+    if (Normalized(direction) == Vector3{0, 0, 0}) return;
+    SetRotation(LookRotation(direction, up));
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent) {
+        if (t == &ancestor) return true;
+    }
+    return false;
+}
+
+Transform& Transform::Root() {
+    Transform* t = this;
+    while (t->parent) t = t->parent;
+    return *t;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent) return;
+    if (newParent && newParent->IsChildOf(*this)) {
+        VEXA_ASSERT(false, "SetParent would make an object its own ancestor");
+        return;
+    }
+    if (newParent && newParent->object->IsTemplate() != object->IsTemplate()) {
+        VEXA_ASSERT(false, "SetParent between a template and a scene object");
+        return;
+    }
+    const Vector3 worldPosition = Position();
+    const Quaternion worldRotation = Rotation();
+    const Vector3 worldScale = LossyScale();
+    Scene& scene = object->GetScene();
+    scene.Unlink(*object);
+    parent = newParent;
+    if (parent) {
+        parent->children.push_back(this);
+    } else {
+        scene.AddRoot(*object);
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+        const Vector3 parentScale = parent ? parent->LossyScale() : Vector3{1, 1, 1};
+        auto safeDivide = [](float v, float s) { return s != 0 ? v / s : v; };
+        localScale = {safeDivide(worldScale.x, parentScale.x), safeDivide(worldScale.y, parentScale.y),
+                      safeDivide(worldScale.z, parentScale.z)};
+    }
+    object->UpdateActiveInHierarchy(parent ? parent->object->IsActiveInHierarchy() : true);
+}
+
+std::size_t Transform::SiblingIndex() const {
+    if (!parent) return 0;
+    auto it = std::find(parent->children.begin(), parent->children.end(), this);
+    return static_cast<std::size_t>(it - parent->children.begin());
+}
+
+void Transform::SetSiblingIndex(std::size_t index) {
+    if (!parent) return;
+    auto& siblings = parent->children;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    index = std::min(index, siblings.size());
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), this);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* child : current->children) {
+            if (!child->object->IsDestroyed() && child->object->Name() == name) {
+                next = child;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(current);
+}
+
+} // namespace vexa
