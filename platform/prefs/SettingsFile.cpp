@@ -1,0 +1,188 @@
+#include "platform/prefs/SettingsFile.h"
+
+#include "platform/core/Log.h"
+#include "platform/prefs/DataFolder.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vexa {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr const char* kKeyEnvironment = "VEXA_PREFS_KEY";
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+// 32 bytes from the kernel's generator as 64 hex digits; empty if the kernel would not give them.
+std::string RandomKey() {
+    unsigned char bytes[32];
+    std::size_t filled = 0;
+    while (filled < sizeof bytes) {
+        const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return {};
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string key;
+    for (unsigned char b : bytes) {
+        key.push_back(digits[b >> 4]);
+        key.push_back(digits[b & 15]);
+    }
+    return key;
+}
+
+// Writes beside the target, flushes to disk, then renames over it: a crash leaves the old file or
+// the new one, never half of either.
+bool WriteAtomically(const fs::path& target, const std::string& text) {
+    const fs::path temporary = target.string() + ".tmp";
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        Log::Error("settings: cannot write " + temporary.string() + ": " + ErrnoText());
+        return false;
+    }
+    std::size_t written = 0;
+    bool ok = true;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        Log::Error("settings: cannot write " + target.string() + ": " + ErrnoText());
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void ApplyEnvironment(std::string& key) {
+    if (const char* fromEnvironment = std::getenv(kKeyEnvironment); fromEnvironment && fromEnvironment[0])
+        key = fromEnvironment;
+}
+
+} // namespace
+
+SettingsFile SettingsFile::InMemory() {
+    SettingsFile settings;
+    ApplyEnvironment(settings.prefsKey);
+    return settings;
+}
+
+SettingsFile SettingsFile::Load(const fs::path& folder) {
+    SettingsFile settings;
+    settings.path = folder / DataFolder::kSettingsFile;
+    const std::string name = settings.path.string();
+
+    Json document = Json::object();
+    bool changed = false;
+    bool generatedKey = false;
+    {
+        std::ifstream in(settings.path, std::ios::binary);
+        if (in) {
+            std::stringstream text;
+            text << in.rdbuf();
+            document = Json::parse(text.str(), nullptr, false);
+            if (document.is_discarded() || !document.is_object()) {
+                Log::Error("settings: " + name +
+                           " is not a JSON object; it is left as it is, saved preferences stay in memory "
+                           "this run and defaults are used");
+                settings = SettingsFile{};
+                settings.path = folder / DataFolder::kSettingsFile;
+                ApplyEnvironment(settings.prefsKey);
+                return settings;
+            }
+        }
+    }
+
+    if (auto key = document.find("prefsKey"); key != document.end() && key->is_string() &&
+                                              !key->get_ref<const std::string&>().empty()) {
+        settings.prefsKey = key->get<std::string>();
+    } else if (key != document.end()) {
+        Log::Error("settings: " + name + ": \"prefsKey\" must be a non-empty string; saved preferences "
+                   "stay in memory this run");
+    } else {
+        settings.prefsKey = RandomKey();
+        if (settings.prefsKey.empty()) {
+            Log::Error("settings: the system would not give random bytes for a preferences key");
+        } else {
+            document["prefsKey"] = settings.prefsKey;
+            changed = true;
+            generatedKey = true;
+        }
+    }
+
+    if (auto timeout = document.find("httpTimeoutSeconds"); timeout == document.end()) {
+        document["httpTimeoutSeconds"] = kDefaultHttpTimeoutSeconds;
+        changed = true;
+    } else if (timeout->is_number() && timeout->get<double>() > 0 && std::isfinite(timeout->get<double>())) {
+        settings.httpTimeoutSeconds = timeout->get<double>();
+    } else {
+        Log::Warn("settings: " + name + ": \"httpTimeoutSeconds\" must be a positive number; using " +
+                  std::to_string(kDefaultHttpTimeoutSeconds));
+    }
+
+    if (auto cap = document.find("httpMaxBodyBytes"); cap == document.end()) {
+        document["httpMaxBodyBytes"] = kDefaultHttpMaxBodyBytes;
+        changed = true;
+    } else if (cap->is_number_unsigned() && cap->get<std::uint64_t>() > 0) {
+        settings.httpMaxBodyBytes = static_cast<std::size_t>(cap->get<std::uint64_t>());
+    } else {
+        Log::Warn("settings: " + name + ": \"httpMaxBodyBytes\" must be a positive whole number; using " +
+                  std::to_string(kDefaultHttpMaxBodyBytes));
+    }
+
+    if (auto url = document.find("configUrl"); url == document.end()) {
+        document["configUrl"] = "";
+        changed = true;
+    } else if (url->is_string()) {
+        settings.configUrl = url->get<std::string>();
+    } else {
+        Log::Warn("settings: " + name + ": \"configUrl\" must be a string; no remote configuration");
+    }
+
+    if (changed) {
+        if (!WriteAtomically(settings.path, document.dump(2) + "\n") && generatedKey) {
+            // A key that could not be stored would be lost at exit, and with it every value
+            // written under it: keep this run's preferences in memory instead.
+            settings.prefsKey.clear();
+        }
+    } else {
+        struct stat info {};
+        if (::stat(settings.path.c_str(), &info) == 0 && (info.st_mode & 077) != 0) {
+            Log::Warn("settings: " + name + " was readable by others; made private to the user");
+            ::chmod(settings.path.c_str(), 0600);
+        }
+    }
+    ApplyEnvironment(settings.prefsKey);
+    return settings;
+}
+
+} // namespace vexa
