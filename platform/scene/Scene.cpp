@@ -337,8 +337,10 @@ void Scene::FlushDestroyed() {
                 const std::size_t index = object->storageIndex;
                 if (index >= objects.size() || objects[index].get() != object) continue;
                 graveyard.push_back(std::move(objects[index]));
-                objects[index] = std::move(objects.back());
-                objects[index]->storageIndex = index;
+                if (index + 1 != objects.size()) {
+                    objects[index] = std::move(objects.back());
+                    objects[index]->storageIndex = index;
+                }
                 objects.pop_back();
                 --liveObjects;
             }
