@@ -1,0 +1,294 @@
+#include "platform/core/Log.h"
+#include "platform/prefs/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vexa {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vexa-prefs-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        file = folder / "prefs.db";
+        Log::SetCapture(&log);
+    }
+    void TearDown() override {
+        Log::SetCapture(nullptr);
+        fs::remove_all(folder);
+    }
+    std::unique_ptr<Preferences> Open(const char* key = kKey) { return Preferences::Open(file, key); }
+
+    fs::path folder;
+    fs::path file;
+    std::string log;
+};
+
+struct RoundTripCase {
+    const char* name;
+    PrefValue value;
+};
+
+class PreferencesRoundTrip : public PreferencesTest, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(PreferencesRoundTrip, SurvivesReopenWithItsType) {
+    const PrefValue& value = GetParam().value;
+    {
+        auto prefs = Open();
+        ASSERT_TRUE(prefs->IsPersistent());
+        EXPECT_TRUE(prefs->Set("k", value));
+    }
+    auto prefs = Open();
+    const auto entries = prefs->Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].key, "k");
+    EXPECT_EQ(entries[0].value.index(), value.index());
+    if (const float* f = std::get_if<float>(&value)) {
+        // Bit-exact, including infinities and the sign of zero.
+        EXPECT_EQ(std::memcmp(f, &std::get<float>(entries[0].value), sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(f, std::array<float, 1>{prefs->GetFloat("k")}.data(), sizeof(float)), 0);
+    } else {
+        EXPECT_EQ(entries[0].value, value);
+    }
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int>) {
+                EXPECT_EQ(prefs->GetInt("k"), v);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                EXPECT_EQ(prefs->GetBool("k"), v);
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                EXPECT_EQ(prefs->GetString("k"), v);
+            }
+        },
+        value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PreferencesRoundTrip,
+    ::testing::Values(RoundTripCase{"IntMin", PrefValue{INT_MIN}}, RoundTripCase{"IntMax", PrefValue{INT_MAX}},
+                      RoundTripCase{"IntNegative", PrefValue{-1}}, RoundTripCase{"FloatTenth", PrefValue{0.1f}},
+                      RoundTripCase{"FloatTiny", PrefValue{-3.5e-38f}}, RoundTripCase{"FloatMax", PrefValue{FLT_MAX}},
+                      RoundTripCase{"FloatInfinity", PrefValue{INFINITY}},
+                      RoundTripCase{"FloatNegativeZero", PrefValue{-0.0f}}, RoundTripCase{"BoolTrue", PrefValue{true}},
+                      RoundTripCase{"BoolFalse", PrefValue{false}},
+                      RoundTripCase{"StringEmpty", PrefValue{std::string()}},
+                      RoundTripCase{"StringUtf8", PrefValue{std::string("Привет, 世界")}},
+                      RoundTripCase{"StringWithNul", PrefValue{std::string("a\0b", 3)}},
+                      RoundTripCase{"StringLong", PrefValue{std::string(20000, 'x')}}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(PreferencesTest, UnwrittenKeysReadEmptyAndTypesConvertOnlyBetweenIntAndBool) {
+    auto prefs = Open();
+    EXPECT_EQ(prefs->GetInt("never"), 0);
+    EXPECT_EQ(prefs->GetFloat("never"), 0.0f);
+    EXPECT_FALSE(prefs->GetBool("never"));
+    EXPECT_EQ(prefs->GetString("never"), "");
+    EXPECT_FALSE(prefs->HasKey("never"));
+
+    prefs->SetBool("noVibro", true);
+    prefs->SetInt("hits", 7);
+    prefs->SetString("skins", "100");
+    prefs->SetFloat("vol", 0.5f);
+    EXPECT_EQ(prefs->GetInt("noVibro"), 1);
+    EXPECT_TRUE(prefs->GetBool("hits"));
+    EXPECT_EQ(prefs->GetFloat("hits"), 7.0f);
+    EXPECT_EQ(prefs->GetInt("skins"), 0);
+    EXPECT_EQ(prefs->GetInt("vol"), 0);
+    EXPECT_EQ(prefs->GetString("hits"), "");
+
+    // A set with another type replaces the value and its type.
+    prefs->SetString("hits", "many");
+    EXPECT_EQ(prefs->GetInt("hits"), 0);
+    EXPECT_EQ(prefs->GetString("hits"), "many");
+}
+
+TEST_F(PreferencesTest, DeletesAreDurable) {
+    {
+        auto prefs = Open();
+        prefs->SetInt("a", 1);
+        prefs->SetInt("b", 2);
+        prefs->SetInt("c", 3);
+        EXPECT_TRUE(prefs->DeleteKey("b"));
+    }
+    {
+        auto prefs = Open();
+        EXPECT_TRUE(prefs->HasKey("a"));
+        EXPECT_FALSE(prefs->HasKey("b"));
+        EXPECT_EQ(prefs->GetInt("c"), 3);
+        EXPECT_TRUE(prefs->DeleteAll());
+        EXPECT_TRUE(prefs->Entries().empty());
+    }
+    EXPECT_TRUE(Open()->Entries().empty());
+}
+
+TEST_F(PreferencesTest, ValuesAreNotInClearOnDisk) {
+    const std::string secret = "SkinsUnlockedQWERTY";
+    const int number = 0x5A17C0DE;
+    {
+        auto prefs = Open();
+        prefs->SetString("skins", secret);
+        prefs->SetInt("coins", number);
+        // Look at the files while the process is live, write-ahead log included.
+        std::string disk;
+        for (const char* suffix : {"", "-wal"}) disk += ReadBytes(file.string() + suffix);
+        EXPECT_NE(disk.find("skins"), std::string::npos) << "keys are stored as they are";
+        EXPECT_EQ(disk.find(secret), std::string::npos);
+        EXPECT_EQ(disk.find(std::string(reinterpret_cast<const char*>(&number), sizeof number)), std::string::npos);
+    }
+    const std::string disk = ReadBytes(file);
+    EXPECT_NE(disk.find("coins"), std::string::npos);
+    EXPECT_EQ(disk.find(secret), std::string::npos);
+}
+
+TEST_F(PreferencesTest, AnotherKeyReadsEmptyAndLosesNothing) {
+    {
+        auto prefs = Open();
+        prefs->SetInt("level", 12);
+        prefs->SetString("levels", "9932");
+    }
+    {
+        auto prefs = Open("some other key");
+        EXPECT_EQ(prefs->GetInt("level"), 0);
+        EXPECT_EQ(prefs->GetString("levels"), "");
+        EXPECT_NE(log.find("\"level\" cannot be read"), std::string::npos) << log;
+        EXPECT_TRUE(prefs->MovedAsidePath().empty());
+    }
+    auto prefs = Open();
+    EXPECT_EQ(prefs->GetInt("level"), 12);
+    EXPECT_EQ(prefs->GetString("levels"), "9932");
+}
+
+struct BrokenCase {
+    const char* name;
+    std::string (*make)(const fs::path& file);
+};
+
+class PreferencesBroken : public PreferencesTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(PreferencesBroken, IsMovedAsideAndPlayGoesOnFromDefaults) {
+    const std::string original = GetParam().make(file);
+    auto prefs = Open();
+    ASSERT_TRUE(prefs->IsPersistent());
+    EXPECT_EQ(prefs->GetInt("level"), 0);
+    EXPECT_TRUE(prefs->Entries().empty());
+
+    const fs::path aside = prefs->MovedAsidePath();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(ReadBytes(aside), original) << "the broken file is kept for a person to look at";
+    EXPECT_NE(log.find(file.string() + " cannot be read"), std::string::npos) << log;
+    EXPECT_NE(log.find("moved to " + aside.string()), std::string::npos) << log;
+
+    EXPECT_TRUE(prefs->SetInt("level", 4));
+    prefs.reset();
+    EXPECT_EQ(Open()->GetInt("level"), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreferencesBroken,
+    ::testing::Values(
+        BrokenCase{"Garbage",
+                   [](const fs::path& f) {
+                       std::string bytes;
+                       for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>((i * 7919) & 0xff));
+                       WriteBytes(f, bytes);
+                       return bytes;
+                   }},
+        BrokenCase{"TruncatedDatabase",
+                   [](const fs::path& f) {
+                       {
+                           auto prefs = Preferences::Open(f, kKey);
+                           for (int i = 0; i < 200; ++i) prefs->SetString("k" + std::to_string(i), std::string(100, 'v'));
+                       }
+                       std::string bytes = ReadBytes(f);
+                       bytes.resize(bytes.size() / 2);
+                       WriteBytes(f, bytes);
+                       return bytes;
+                   }},
+        BrokenCase{"ForeignTable",
+                   [](const fs::path& f) {
+                       // An SQLite file with a "prefs" table of another layout.
+                       {
+                           auto prefs = Preferences::Open(f, kKey);
+                       }
+                       const fs::path other = f.parent_path() / "other.db";
+                       fs::copy_file(f, other);
+                       // Rewrite the schema text in place: same length, another column name.
+                       std::string bytes = ReadBytes(other);
+                       const std::string from = "type INTEGER NOT NULL", to = "kind INTEGER NOT NULL";
+                       const auto at = bytes.find(from);
+                       if (at != std::string::npos) bytes.replace(at, from.size(), to);
+                       WriteBytes(f, bytes);
+                       fs::remove(other);
+                       return bytes;
+                   }}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// A child process writes a stream of preferences and reports each set that returned; it is killed
+// in the middle. Every reported set must be in the database afterwards.
+TEST_F(PreferencesTest, KillDuringWritesKeepsEverySetThatReturned) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        auto prefs = Preferences::Open(file, kKey);
+        for (int i = 0;; ++i) {
+            prefs->SetInt("counter", i);
+            prefs->SetString("w" + std::to_string(i), std::string(static_cast<std::size_t>(i % 50), 'x'));
+            if (write(pipeEnds[1], &i, sizeof i) != sizeof i) _exit(1);
+        }
+    }
+    close(pipeEnds[1]);
+    int last = -1;
+    int got;
+    while (last < 150 && read(pipeEnds[0], &got, sizeof got) == sizeof got) last = got;
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    while (read(pipeEnds[0], &got, sizeof got) == sizeof got) last = got;
+    close(pipeEnds[0]);
+
+    auto prefs = Open();
+    EXPECT_TRUE(prefs->MovedAsidePath().empty());
+    EXPECT_GE(prefs->GetInt("counter"), last);
+    for (int i = 0; i <= last; ++i) {
+        const std::string key = "w" + std::to_string(i);
+        ASSERT_TRUE(prefs->HasKey(key)) << key << " of " << last;
+        EXPECT_EQ(prefs->GetString(key).size(), static_cast<std::size_t>(i % 50));
+    }
+}
+
+} // namespace
+} // namespace vexa

@@ -1,0 +1,152 @@
+#include "platform/core/Log.h"
+#include "platform/prefs/DataFolder.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/prefs/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vexa {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : variable(name) {
+        if (const char* old = std::getenv(name)) previous = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (previous) setenv(variable, previous->c_str(), 1);
+        else unsetenv(variable);
+    }
+
+private:
+    const char* variable;
+    std::optional<std::string> previous;
+};
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vexa-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        Log::SetCapture(&log);
+    }
+    void TearDown() override {
+        Log::SetCapture(nullptr);
+        fs::remove_all(folder);
+    }
+    fs::path SettingsPath() const { return folder / DataFolder::kSettingsFile; }
+    std::string ReadSettings() const {
+        std::ifstream in(SettingsPath());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    ScopedEnv noKeyOverride{"VEXA_PREFS_KEY", nullptr};
+    fs::path folder;
+    std::string log;
+};
+
+TEST_F(SettingsFileTest, FirstRunMakesAPrivateRandomKeyThatLaterRunsReuse) {
+    const SettingsFile first = SettingsFile::Load(folder);
+    ASSERT_TRUE(first.HasPrefsKey());
+    EXPECT_EQ(first.PrefsKey().size(), 64u);
+    EXPECT_EQ(first.HttpTimeoutSeconds(), SettingsFile::kDefaultHttpTimeoutSeconds);
+    EXPECT_EQ(first.HttpMaxBodyBytes(), SettingsFile::kDefaultHttpMaxBodyBytes);
+    struct stat info {};
+    ASSERT_EQ(stat(SettingsPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(log.find(first.PrefsKey()), std::string::npos) << "the key is never logged";
+
+    EXPECT_EQ(SettingsFile::Load(folder).PrefsKey(), first.PrefsKey());
+
+    char other[] = "/tmp/vexa-settings-XXXXXX";
+    ASSERT_NE(mkdtemp(other), nullptr);
+    EXPECT_NE(SettingsFile::Load(other).PrefsKey(), first.PrefsKey()) << "each device has its own key";
+    fs::remove_all(other);
+}
+
+TEST_F(SettingsFileTest, HandEditedValuesAreReadAndUnknownFieldsKept) {
+    std::ofstream(SettingsPath()) << R"({"prefsKey": "abc", "httpTimeoutSeconds": 0.25, "mine": [1, 2]})";
+    const SettingsFile settings = SettingsFile::Load(folder);
+    EXPECT_EQ(settings.PrefsKey(), "abc");
+    EXPECT_EQ(settings.HttpTimeoutSeconds(), 0.25);
+    const auto saved = nlohmann::json::parse(ReadSettings());
+    EXPECT_EQ(saved["mine"], nlohmann::json::parse("[1, 2]"));
+    EXPECT_EQ(saved["prefsKey"], "abc");
+    EXPECT_EQ(saved["httpMaxBodyBytes"], SettingsFile::kDefaultHttpMaxBodyBytes) << "missing fields are added";
+}
+
+TEST_F(SettingsFileTest, EnvironmentKeyWinsOverTheFile) {
+    SettingsFile::Load(folder);
+    ScopedEnv key("VEXA_PREFS_KEY", "from the environment");
+    EXPECT_EQ(SettingsFile::Load(folder).PrefsKey(), "from the environment");
+    EXPECT_EQ(ReadSettings().find("from the environment"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, BrokenFileIsLeftAloneAndPreferencesStayInMemory) {
+    const std::string broken = "{\"prefsKey\": \"abc\", oops";
+    std::ofstream(SettingsPath()) << broken;
+    const SettingsFile settings = SettingsFile::Load(folder);
+    EXPECT_FALSE(settings.HasPrefsKey());
+    EXPECT_EQ(ReadSettings(), broken);
+    EXPECT_NE(log.find(SettingsPath().string()), std::string::npos) << log;
+
+    auto prefs = Preferences::OpenInFolder(folder, settings);
+    EXPECT_FALSE(prefs->IsPersistent());
+    prefs->SetInt("level", 3);
+    EXPECT_EQ(prefs->GetInt("level"), 3);
+    EXPECT_FALSE(fs::exists(folder / DataFolder::kPrefsFile));
+}
+
+struct FolderCase {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+};
+
+class DataFolderDefault : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(DataFolderDefault, FollowsXdgThenHome) {
+    ScopedEnv xdg("XDG_DATA_HOME", GetParam().xdg);
+    ScopedEnv home("HOME", GetParam().home);
+    EXPECT_EQ(DataFolder::Default(), fs::path(GetParam().expected));
+    EXPECT_EQ(DataFolder::Resolve("/chosen"), fs::path("/chosen"));
+    EXPECT_EQ(DataFolder::Resolve(""), fs::path(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Environment, DataFolderDefault,
+                         ::testing::Values(FolderCase{"/x/data", "/home/p", "/x/data/vexa"},
+                                           FolderCase{"relative/data", "/home/p", "/home/p/.local/share/vexa"},
+                                           FolderCase{nullptr, "/home/p", "/home/p/.local/share/vexa"},
+                                           FolderCase{"", "/home/p", "/home/p/.local/share/vexa"}));
+
+TEST(DataFolderEnsure, MakesAPrivateFolderWithParents) {
+    char pattern[] = "/tmp/vexa-folder-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path folder = fs::path(pattern) / "a" / "vexa";
+    EXPECT_TRUE(DataFolder::Ensure(folder));
+    struct stat info {};
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(DataFolder::Ensure(folder));
+    fs::remove_all(pattern);
+}
+
+} // namespace
+} // namespace vexa
