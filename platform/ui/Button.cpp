@@ -1,0 +1,56 @@
+#include "platform/ui/Button.h"
+
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+
+namespace vexa {
+
+Graphic* Button::TargetGraphic() const {
+    if (Graphic* g = targetGraphic.Get()) return g;
+    return GetComponent<Graphic>();
+}
+
+void Button::Awake() {
+    if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+}
+
+void Button::OnDisable() {
+    pointerPressed = false;
+    ApplyTransition();
+}
+
+ButtonState Button::CurrentState() const {
+    if (!interactable) return ButtonState::Disabled;
+    return pointerPressed ? ButtonState::Pressed : ButtonState::Normal;
+}
+
+void Button::ApplyTransition() {
+    Graphic* graphic = TargetGraphic();
+    if (!graphic) return;
+    ButtonState current = CurrentState();
+    if (transition == ButtonTransition::ColorTint) {
+        Color c = current == ButtonState::Pressed    ? colors.pressedColor
+                  : current == ButtonState::Disabled ? colors.disabledColor
+                                                   : colors.normalColor;
+        float m = colors.colorMultiplier;
+        graphic->SetTint(Color{c.r * m, c.g * m, c.b * m, c.a * m});
+    } else {
+        graphic->SetTint({1, 1, 1, 1});
+    }
+    if (auto* image = dynamic_cast<Image*>(graphic)) {
+        std::shared_ptr<Sprite> picture;
+        if (transition == ButtonTransition::SpriteSwap) {
+            if (current == ButtonState::Pressed) picture = spriteState.pressedSprite;
+            if (current == ButtonState::Disabled) picture = spriteState.disabledSprite;
+        }
+        image->SetOverrideSprite(std::move(picture));
+    }
+}
+
+void Button::Click() {
+    if (!IsInteractable()) return;
+    onClick.Invoke();
+}
+
+} // namespace vexa

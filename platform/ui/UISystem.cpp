@@ -1,0 +1,260 @@
+#include "platform/ui/UISystem.h"
+
+#include "platform/input/Input.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/PageView.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/window/Screen.h"
+
+#include <algorithm>
+
+namespace vexa {
+
+namespace {
+
+// Pixels the pointer must travel while down before a press becomes a drag.
+constexpr float kDragThreshold = 10.0f;
+
+struct Walk {
+    std::vector<UISystem::DrawItem>* items;
+    std::vector<Button*>* buttons;
+};
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+void Visit(const SceneObject& object, int order, bool raycastable, bool clipped, Rect clip, Walk& walk) {
+    if (object.IsDestroyed() || !object.IsActiveInHierarchy()) return;
+    if (const auto* nested = object.GetComponent<Canvas>()) {
+        if (nested->IsActiveAndEnabled() && nested->overrideSorting) order = nested->sortingOrder;
+    }
+    if (const auto* raycaster = object.GetComponent<GraphicRaycaster>()) {
+        if (raycaster->IsActiveAndEnabled()) raycastable = true;
+    }
+    for (const auto& component : object.Components()) {
+        if (component->LifecycleState().destroyed || !component->IsEnabled()) continue;
+        if (auto* graphic = dynamic_cast<Graphic*>(component.get())) {
+            walk.items->push_back({graphic, order, clipped, clip, raycastable});
+        } else if (walk.buttons) {
+            if (auto* button = dynamic_cast<Button*>(component.get())) walk.buttons->push_back(button);
+        }
+    }
+    if (const auto* view = object.GetComponent<PageView>()) {
+        if (view->IsActiveAndEnabled() && view->clipPages) {
+            if (const auto* rect = object.GetComponent<RectTransform>()) {
+                Rect viewport = rect->ScreenRect();
+                clip = clipped ? Intersect(clip, viewport) : viewport;
+                clipped = true;
+            }
+        }
+    }
+    for (const Transform* child : object.GetTransform().Children()) {
+        Visit(child->Object(), order, raycastable, clipped, clip, walk);
+    }
+}
+
+void LayoutTree(SceneObject& object) {
+    if (object.IsDestroyed() || !object.IsActiveInHierarchy()) return;
+    if (auto* rect = object.GetComponent<RectTransform>()) rect->Apply();
+    if (auto* view = object.GetComponent<PageView>()) {
+        if (view->IsActiveAndEnabled()) view->LayoutPages();
+    }
+    for (Transform* child : object.GetTransform().Children()) LayoutTree(child->Object());
+}
+
+} // namespace
+
+UISystem::UISystem(Engine& e) : engine(&e) {
+    for (Canvas* canvas : e.GetScene().FindAll<Canvas>()) {
+        if (canvas->IsActiveAndEnabled()) AddCanvas(*canvas);
+    }
+}
+
+UISystem& UISystem::Install(Engine& e) {
+    if (UISystem* existing = e.FindSystem<UISystem>()) return *existing;
+    auto system = std::make_unique<UISystem>(e);
+    UISystem& ref = *system;
+    e.AddSystem(std::move(system), kSystemOrder);
+    return ref;
+}
+
+Vector2 UISystem::ScreenSize() {
+    return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+}
+
+void UISystem::AddCanvas(Canvas& canvas) {
+    for (const auto& c : canvases) {
+        if (c.Get() == &canvas) return;
+    }
+    canvases.emplace_back(&canvas);
+}
+
+void UISystem::RemoveCanvas(Canvas& canvas) {
+    std::erase_if(canvases, [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; });
+}
+
+std::vector<Canvas*> UISystem::SortedRootCanvases() {
+    std::erase_if(canvases, [](const Ref<Canvas>& c) { return !c; });
+    std::vector<Canvas*> roots;
+    for (const auto& c : canvases) {
+        Canvas* canvas = c.Get();
+        if (canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) roots.push_back(canvas);
+    }
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return roots;
+}
+
+void UISystem::Layout() {
+    for (Canvas* canvas : SortedRootCanvases()) {
+        canvas->Fit();
+        LayoutTree(canvas->Object());
+    }
+}
+
+void UISystem::CollectCanvas(const Canvas& canvas, std::vector<DrawItem>& items, std::vector<Button*>* buttons) {
+    Walk walk{&items, buttons};
+    std::size_t first = items.size();
+    Visit(canvas.Object(), canvas.EffectiveSortingOrder(), false, false, Rect{}, walk);
+    std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(first), items.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; });
+}
+
+void UISystem::CollectAll(std::vector<DrawItem>& items, std::vector<Button*>* buttons) {
+    items.clear();
+    if (buttons) buttons->clear();
+    for (Canvas* canvas : SortedRootCanvases()) {
+        Walk walk{&items, buttons};
+        Visit(canvas->Object(), canvas->sortingOrder, false, false, Rect{}, walk);
+    }
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; });
+}
+
+bool UISystem::Hits(const DrawItem& item, Vector2 screenPoint) {
+    if (!item.raycastable || !item.graphic->raycastTarget) return false;
+    if (item.clipped && !item.clip.Contains(screenPoint)) return false;
+    return item.graphic->HitTest(screenPoint);
+}
+
+std::vector<Graphic*> UISystem::RaycastAll(Vector2 screenPoint) {
+    CollectAll(scratch, nullptr);
+    std::vector<Graphic*> hits;
+    for (auto it = scratch.rbegin(); it != scratch.rend(); ++it) {
+        if (Hits(*it, screenPoint)) hits.push_back(it->graphic);
+    }
+    return hits;
+}
+
+bool UISystem::IsPointerOverElement() {
+    Vector3 p = Input::MousePosition();
+    return !RaycastAll({p.x, p.y}).empty();
+}
+
+void UISystem::Reach(Vector2 point, Button*& button, PageView*& view) {
+    button = nullptr;
+    view = nullptr;
+    std::vector<Graphic*> hits = RaycastAll(point);
+    if (hits.empty()) return;
+    for (const Transform* t = &hits.front()->GetTransform(); t; t = t->Parent()) {
+        if (!button) {
+            if (auto* b = t->Object().GetComponent<Button>(); b && b->IsActiveAndEnabled()) button = b;
+        }
+        if (!view) {
+            if (auto* v = t->Object().GetComponent<PageView>(); v && v->IsActiveAndEnabled()) view = v;
+        }
+    }
+    // A press belongs to the nearest button; a page view further up still scrolls.
+}
+
+void UISystem::PollInput() {
+    Layout();
+    Vector3 p3 = Input::MousePosition();
+    Vector2 point{p3.x, p3.y};
+
+    if (Input::GetMouseButtonDown(0)) {
+        Button* button = nullptr;
+        PageView* view = nullptr;
+        Reach(point, button, view);
+        pressed = button && button->IsInteractable() ? button : nullptr;
+        dragView = view;
+        pressPosition = point;
+        eligibleForClick = pressed.Get() != nullptr;
+        dragging = false;
+        if (Button* b = pressed.Get()) b->SetPointerPressed(true);
+    }
+
+    if (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0)) {
+        if (PageView* view = dragView.Get()) {
+            if (!dragging && glm::length(point - pressPosition) > kDragThreshold) {
+                dragging = true;
+                eligibleForClick = false;
+                view->BeginDrag(pressPosition);
+            }
+            if (dragging) view->Drag(point);
+        }
+        if (Button* b = pressed.Get()) {
+            bool over = false;
+            if (eligibleForClick) {
+                Button* under = nullptr;
+                PageView* ignored = nullptr;
+                Reach(point, under, ignored);
+                over = under == b;
+            }
+            b->SetPointerPressed(over && Input::GetMouseButton(0));
+        }
+    }
+
+    if (Input::GetMouseButtonUp(0)) {
+        if (PageView* view = dragView.Get(); view && dragging) view->EndDrag(point);
+        Button* b = pressed.Get();
+        bool click = false;
+        if (b && eligibleForClick) {
+            Button* under = nullptr;
+            PageView* ignored = nullptr;
+            Reach(point, under, ignored);
+            click = under == b && b->IsInteractable();
+        }
+        if (b) b->SetPointerPressed(false);
+        pressed = nullptr;
+        dragView = nullptr;
+        dragging = false;
+        eligibleForClick = false;
+        if (click) b->Click();
+    }
+}
+
+void UISystem::Render() {
+    Layout();
+    CollectAll(scratch, &buttonScratch);
+    for (Button* button : buttonScratch) button->ApplyTransition();
+    UiBatch& batch = ownBatch;
+    batch.Clear();
+    bool clipping = false;
+    Rect current;
+    for (const DrawItem& item : scratch) {
+        if (item.clipped != clipping || (item.clipped && !(item.clip == current))) {
+            if (clipping) batch.PopClipRect();
+            if (item.clipped) batch.PushClipRect(item.clip);
+            clipping = item.clipped;
+            current = item.clip;
+        }
+        item.graphic->Populate(batch);
+    }
+    if (clipping) batch.PopClipRect();
+}
+
+void UISystem::BeforeSceneLoad() {
+    pressed = nullptr;
+    dragView = nullptr;
+    dragging = false;
+    eligibleForClick = false;
+}
+
+} // namespace vexa

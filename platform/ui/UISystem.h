@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/core/Rect.h"
+#include "platform/render/UiBatch.h"
+#include "platform/scene/EngineSystem.h"
+#include "platform/scene/Ref.h"
+
+#include <vector>
+
+namespace vexa {
+
+class Button;
+class Canvas;
+class Engine;
+class Graphic;
+class PageView;
+class SceneObject;
+
+// The interface's part of the frame loop.
+//
+// Input pass (after InputSystem, before "before the first frame" and the per-frame updates): every
+// canvas is fitted to the screen and laid out, then the primary pointer is routed: going down
+// presses the button under it (the topmost graphic under the pointer, or its nearest ancestor
+// with a button) and arms the nearest page view above it; moving more than a few pixels while
+// down drags the page view and cancels the press; coming up on the pressed button taps it, so tap
+// handlers run before this frame's Update. A non-interactable button swallows the press.
+//
+// Render pass (before the renderer draws): layout again (updates may have moved things), buttons
+// show their state, and every active graphic is drawn canvas by canvas from the lowest sorting
+// order, each canvas in hierarchy order (parents under their children, earlier siblings under
+// later ones), into the renderer's interface batch (or, with no renderer, into Batch()).
+class UISystem final : public EngineSystem {
+public:
+    static constexpr int kSystemOrder = -900;
+
+    explicit UISystem(Engine& engine);
+    // Adds the system to `engine` unless it has one; returns it.
+    static UISystem& Install(Engine& engine);
+
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+    static Vector2 ScreenSize();
+
+    void PollInput() override;
+    void Render() override;
+    void BeforeSceneLoad() override;
+
+    // Fits every canvas and places every rectangle.
+    void Layout();
+    // Graphics under a screen point across all canvases with a ray caster, topmost first.
+    std::vector<Graphic*> RaycastAll(Vector2 screenPoint);
+    // The primary pointer is over an element that takes taps (game code: "did this press land on
+    // the interface?").
+    bool IsPointerOverElement();
+    // This frame's interface quads when no renderer draws them.
+    const UiBatch& Batch() const { return ownBatch; }
+
+    // One graphic in drawing order, with the viewport that clips it.
+    struct DrawItem {
+        Graphic* graphic = nullptr;
+        int order = 0;
+        bool clipped = false;
+        Rect clip;
+        bool raycastable = false;
+    };
+    // The graphics of a root canvas's tree (nested canvases included) in drawing order.
+    static void CollectCanvas(const Canvas& canvas, std::vector<DrawItem>& items, std::vector<Button*>* buttons = nullptr);
+    static bool Hits(const DrawItem& item, Vector2 screenPoint);
+
+private:
+    std::vector<Canvas*> SortedRootCanvases();
+    void CollectAll(std::vector<DrawItem>& items, std::vector<Button*>* buttons);
+    // The button or page view that a press at `point` reaches.
+    void Reach(Vector2 point, Button*& button, PageView*& view);
+
+    Engine* engine;
+    std::vector<Ref<Canvas>> canvases;
+    UiBatch ownBatch;
+    std::vector<DrawItem> scratch;
+    std::vector<Button*> buttonScratch;
+
+    Ref<Button> pressed;
+    Ref<PageView> dragView;
+    Vector2 pressPosition{0, 0};
+    bool eligibleForClick = false;
+    bool dragging = false;
+};
+
+} // namespace vexa
