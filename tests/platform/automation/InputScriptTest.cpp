@@ -1,0 +1,64 @@
+#include "platform/automation/InputScript.h"
+#include "platform/automation/Summary.h"
+
+#include <gtest/gtest.h>
+
+namespace vexa {
+namespace {
+
+TEST(InputScriptTest, ReadsEveryKindInOrder) {
+    std::string error;
+    auto script = InputScript::Parse(R"({"t": 0.5, "down": [270, 300]}
+{"t": 0.6, "move": [330, 300]}
+
+{"t": 1.2, "up": true}
+{"t": 2.0, "tap": "Canvas/StartPanel/ButtonPlay"}
+{"t": 3.0, "key": "back"})",
+                                     "script", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->Events().size(), 5u);
+    EXPECT_EQ(script->Events()[1].kind, InputEvent::Kind::Move);
+    EXPECT_FLOAT_EQ(script->Events()[1].position.x, 330);
+    EXPECT_EQ(script->Events()[3].path, "Canvas/StartPanel/ButtonPlay");
+    EXPECT_EQ(script->Events()[4].line, 6);
+    EXPECT_EQ(script->TakeDue(0.55).size(), 1u);
+    EXPECT_EQ(script->TakeDue(1.5).size(), 2u);
+    EXPECT_TRUE(script->TakeDue(1.5).empty());
+    EXPECT_EQ(script->TakeDue(10).size(), 2u);
+    EXPECT_TRUE(script->IsFinished());
+}
+
+TEST(InputScriptTest, BadLinesNameTheLineAndTheProblem) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{\"t\": 1, \"down\": [1]}", "script:1: \"down\" takes [x, y]"},
+        {"not json", "script:1: not a JSON object"},
+        {"{\"down\": [1, 2]}", "script:1: \"t\" must be a number >= 0"},
+        {"{\"t\": 2, \"up\": true}\n{\"t\": 1, \"up\": true}", "script:2: events must be in time order"},
+        {"{\"t\": 1, \"jump\": true}", "script:1: expected one of down, move, up, tap, key"},
+        {"{\"t\": 1, \"key\": \"home\"}", "script:1: \"key\" knows only \"back\""},
+        {"{\"t\": 1, \"tap\": \"\"}", "script:1: \"tap\" takes a scene path"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(c.text, "script", error)) << c.text;
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(SummaryTest, FieldsKeepTheirOrderAndTypes) {
+    Summary summary;
+    summary.Set("level", 3);
+    summary.Set("outcome", "won");
+    summary.Set("enemies", std::map<std::string, int>{{"Shotgun", 5}, {"Machinegun", 1}});
+    summary.Set("generated", false);
+    summary.Set("analytics", std::vector<std::map<std::string, std::string>>{{{"status", "start"}, {"progression", "3"}}});
+    EXPECT_EQ(summary.Text(), R"({"level":3,"outcome":"won","enemies":{"Machinegun":1,"Shotgun":5},"generated":false,)"
+                              R"("analytics":[{"progression":"3","status":"start"}]})");
+}
+
+} // namespace
+} // namespace vexa
