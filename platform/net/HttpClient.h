@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/net/HttpRequest.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vexa {
+
+struct HttpSettings {
+    double timeoutSeconds = 10.0;           // whole transfer, connection included
+    std::size_t maxBodyBytes = 1024 * 1024; // a longer body ends the transfer with an error
+};
+
+// HTTP GETs on the main thread without blocking it: Poll() moves every transfer along and finishes
+// the ones that are over. Only http and https addresses (redirects included) are fetched.
+class HttpClient {
+public:
+    explicit HttpClient(HttpSettings settings = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Starts a GET; the request may already be done (with an error) when the address is refused.
+    std::shared_ptr<HttpRequest> Get(const std::string& url);
+    // Non-blocking; call once a frame.
+    void Poll();
+    // Blocks up to `maxMilliseconds` until a transfer has something to do (tools and tests, never
+    // the frame loop).
+    void WaitForActivity(int maxMilliseconds);
+    std::size_t PendingCount() const { return transfers.size(); }
+    const HttpSettings& Settings() const { return settings; }
+
+private:
+    struct Transfer;
+    void Complete(Transfer& transfer, int result);
+
+    HttpSettings settings;
+    void* multi = nullptr; // CURLM
+    std::vector<std::unique_ptr<Transfer>> transfers;
+};
+
+} // namespace vexa

@@ -1,0 +1,54 @@
+#include "platform/net/JsonDocument.h"
+
+#include <gtest/gtest.h>
+
+namespace vexa {
+namespace {
+
+struct IntCase {
+    const char* text;
+    std::optional<int> expected;
+};
+
+class JsonDocumentInt : public ::testing::TestWithParam<IntCase> {};
+
+TEST_P(JsonDocumentInt, ReadsTopLevelFieldAsInteger) {
+    std::string error;
+    const auto document = JsonDocument::Parse(GetParam().text, &error);
+    ASSERT_TRUE(document) << error;
+    EXPECT_EQ(document->TryGetInt("timeBetweenAds"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, JsonDocumentInt,
+    ::testing::Values(IntCase{R"({"timeBetweenAds": 60})", 60}, IntCase{R"({"timeBetweenAds": -7})", -7},
+                      IntCase{R"({"timeBetweenAds": 45.0})", 45}, IntCase{R"({"timeBetweenAds": "90"})", 90},
+                      IntCase{R"({"timeBetweenAds": 2147483647})", 2147483647},
+                      IntCase{R"({})", std::nullopt}, IntCase{R"({"timeBetweenAds": 60.5})", std::nullopt},
+                      IntCase{R"({"timeBetweenAds": 2147483648})", std::nullopt},
+                      IntCase{R"({"timeBetweenAds": 1e300})", std::nullopt},
+                      IntCase{R"({"timeBetweenAds": "60s"})", std::nullopt},
+                      IntCase{R"({"timeBetweenAds": true})", std::nullopt},
+                      IntCase{R"({"timeBetweenAds": null})", std::nullopt},
+                      IntCase{R"({"timeBetweenAds": [60]})", std::nullopt},
+                      IntCase{R"({"nested": {"timeBetweenAds": 5}})", std::nullopt},
+                      IntCase{R"({"timeBetweenAds": 1, "timeBetweenAds": 2})", 2}));
+
+TEST(JsonDocument, RejectsWhatIsNotAnObjectDocument) {
+    for (const char* text : {"", "   ", "[1, 2]", "60", "\"text\"", "{\"a\": 1", "{\"a\": 1} trailing", "{'a': 1}",
+                             "\xff\xfe{}"}) {
+        std::string error;
+        EXPECT_FALSE(JsonDocument::Parse(text, &error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+TEST(JsonDocument, DeepNestingCostsNoRecursion) {
+    const std::string deep = "{\"timeBetweenAds\": 3, \"x\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
+    const auto document = JsonDocument::Parse(deep);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->TryGetInt("timeBetweenAds"), 3);
+}
+
+} // namespace
+} // namespace vexa
