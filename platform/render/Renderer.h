@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/render/UiBatch.h"
+#include "platform/scene/EngineSystem.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace vexa {
+
+class Engine;
+class Window;
+class Camera;
+class RenderTexture;
+
+// Draws the frame in Render(): every camera renders the scene into the game's own picture (sky,
+// opaque meshes batched by mesh and material, then sprites, particles, trails and transparent
+// meshes back to front); the camera's image components (OnRenderImage) process it; the user
+// interface quads go on top; the picture is copied to the window and shown. Screenshots read the
+// game's picture, so headless (offscreen) and windowed runs give the same pixels.
+//
+// Set-up in main: auto window = Window::Open(options);
+//                 engine.AddSystem(std::make_unique<Renderer>(engine, *window), Renderer::kSystemOrder);
+class Renderer final : public EngineSystem {
+public:
+    static constexpr int kSystemOrder = 1000;
+
+    Renderer(Engine& engine, Window& window);
+    ~Renderer() override;
+
+    void Render() override;
+
+    // This frame's user-interface quads (see UiBatch).
+    UiBatch& Ui() { return ui; }
+
+    // RGBA pixels of the last finished frame, top row first.
+    struct Capture {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> rgba;
+        // The pixel at x, y counted from the bottom left (the game's screen coordinates).
+        Color At(int x, int y) const;
+    };
+    Capture CaptureFrame() const;
+    // Writes the last finished frame as PNG; false (and a log line naming the path) on failure.
+    bool SaveScreenshot(const std::filesystem::path& path) const;
+    static bool SavePng(const Capture& image, const std::filesystem::path& path);
+
+    struct Stats {
+        int drawCalls = 0;
+        int instances = 0;  // objects drawn
+        int uiQuads = 0;
+    };
+    const Stats& LastFrameStats() const { return stats; }
+    // Whether Render() also copies to the window and swaps (benchmarks measure without it).
+    void SetPresent(bool value) { present = value; }
+
+private:
+    struct Impl;
+    void RenderCamera(Camera& camera);
+    void DrawDynamicItem(const void* item);
+    void RunImageEffects(Camera& camera);
+    void DrawUi();
+    void Present();
+
+    Engine* engine;
+    Window* window;
+    UiBatch ui;
+    Stats stats;
+    bool present = true;
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace vexa

@@ -1,0 +1,125 @@
+#include "platform/render/Texture.h"
+
+#include "platform/core/Assert.h"
+#include "platform/core/Log.h"
+#include "platform/window/Window.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/glcorearb.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace vexa {
+namespace {
+std::size_t Channels(TextureFormat f) { return f == TextureFormat::R8 ? 1 : 4; }
+} // namespace
+
+Texture::Texture(int w, int h, TextureFormat f, std::vector<std::uint8_t> p)
+    : width(w), height(h), format(f), pixels(std::move(p)) {
+    const std::size_t expected = static_cast<std::size_t>(w > 0 ? w : 0) * static_cast<std::size_t>(h > 0 ? h : 0) * Channels(f);
+    if (!VEXA_ASSERT(w > 0 && h > 0 && pixels.size() == expected, "texture pixels must hold width*height*channels bytes")) {
+        width = height = 1;
+        pixels.assign(Channels(f), 255);
+    }
+}
+
+Texture::~Texture() {
+    if (gpuName && gpuContext == Window::ContextGeneration() && Window::Current()) glDeleteTextures(1, &gpuName);
+}
+
+std::shared_ptr<Texture> Texture::FromRgba(int w, int h, std::vector<std::uint8_t> rgba) {
+    return std::make_shared<Texture>(w, h, TextureFormat::Rgba8, std::move(rgba));
+}
+
+std::shared_ptr<Texture> Texture::FromR8(int w, int h, std::vector<std::uint8_t> alpha) {
+    return std::make_shared<Texture>(w, h, TextureFormat::R8, std::move(alpha));
+}
+
+std::shared_ptr<Texture> Texture::DecodePng(std::span<const std::uint8_t> bytes, const std::string& sourceName) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    if (!data) {
+        Log::Error("texture: cannot decode \"" + sourceName + "\": " + stbi_failure_reason());
+        return nullptr;
+    }
+    std::vector<std::uint8_t> rgba(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(data);
+    auto texture = FromRgba(w, h, std::move(rgba));
+    texture->name = sourceName;
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("texture: cannot open \"" + path.string() + "\"");
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto texture = DecodePng(bytes, path.string());
+    if (texture) texture->name = path.stem().string();
+    return texture;
+}
+
+const std::shared_ptr<Texture>& Texture::White() {
+    static const std::shared_ptr<Texture> white = FromRgba(1, 1, {255, 255, 255, 255});
+    return white;
+}
+
+void Texture::SetPixels(int w, int h, std::vector<std::uint8_t> p) {
+    if (!VEXA_ASSERT(w > 0 && h > 0 && p.size() == static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * Channels(format),
+                     "SetPixels needs width*height*channels bytes"))
+        return;
+    width = w;
+    height = h;
+    pixels = std::move(p);
+    dirty = true;
+}
+
+void Texture::Bind(int unit) const {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    if (gpuContext != Window::ContextGeneration()) {
+        gpuName = 0;
+        gpuContext = Window::ContextGeneration();
+        dirty = true;
+    }
+    if (!gpuName) glGenTextures(1, &gpuName);
+    glBindTexture(GL_TEXTURE_2D, gpuName);
+    if (dirty) {
+        dirty = false;
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * Channels(format);
+        // Image rows come top first; GL's first row is the bottom one.
+        std::vector<std::uint8_t> flipped(pixels.size());
+        for (int y = 0; y < height; ++y) {
+            std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes), rowBytes,
+                        flipped.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * rowBytes));
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (format == TextureFormat::R8) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, flipped.data());
+            const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        }
+        SetSampling();
+        return;
+    }
+    if (uploadedFilter != filterMode || uploadedWrap != wrapMode) SetSampling();
+}
+
+void Texture::SetSampling() const {
+    const GLint filter = filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    const GLint wrap = wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    uploadedFilter = filterMode;
+    uploadedWrap = wrapMode;
+}
+
+} // namespace vexa
