@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexa {
+
+enum class ProgressionStatus { Start, Complete, Fail };
+
+// "start", "complete", "fail".
+const char* ProgressionStatusName(ProgressionStatus status);
+
+struct ProgressionEvent {
+    ProgressionStatus status;
+    std::string progression;
+};
+
+// Progression analytics: every event is appended as one JSON line to analytics.jsonl in the data
+// folder, e.g. {"time":"2026-05-01T10:00:00Z","status":"start","progression":"3"}, and kept for
+// this run's summary.
+class Analytics {
+public:
+    // `file` empty: events are only kept in memory (tests, a data folder that cannot be written).
+    explicit Analytics(std::filesystem::path file = {});
+
+    // What the game calls once at start-up before its first event.
+    void Initialize();
+    bool IsInitialized() const { return initialized; }
+
+    void Progression(ProgressionStatus status, std::string_view progression);
+
+    // This run's events, oldest first.
+    const std::vector<ProgressionEvent>& Events() const { return events; }
+    std::size_t Count(ProgressionStatus status) const;
+    const std::filesystem::path& FilePath() const { return file; }
+
+private:
+    std::filesystem::path file;
+    std::vector<ProgressionEvent> events;
+    bool initialized = false;
+    bool warnedEarly = false;
+    bool warnedWrite = false;
+};
+
+} // namespace vexa

@@ -1,0 +1,25 @@
+#include "platform/services/Services.h"
+
+#include "platform/prefs/DataFolder.h"
+#include "platform/scene/Engine.h"
+
+namespace vexa {
+
+namespace {
+std::filesystem::path EventsFile(const ServicesOptions& options) {
+    if (options.dataFolder.empty()) return {};
+    return options.dataFolder / DataFolder::kAnalyticsFile;
+}
+} // namespace
+
+Services::Services(const ServicesOptions& options)
+    : analytics(EventsFile(options)), haptics(!options.headless),
+      advertising(options.adsMode, options.headless ? AdTiming{} : Advertising::WindowTiming()) {}
+
+Services* Services::Find() { return Engine::Exists() ? Engine::Get().FindSystem<Services>() : nullptr; }
+
+void Services::PollInput() {
+    advertising.Update(Engine::Exists() ? Engine::Get().Clock().unscaledDeltaTime : 0.0);
+}
+
+} // namespace vexa

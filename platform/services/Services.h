@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/scene/EngineSystem.h"
+#include "platform/services/Advertising.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Haptics.h"
+
+#include <filesystem>
+
+namespace vexa {
+
+struct ServicesOptions {
+    bool headless = true;                 // headless: no devices, advertisements take one frame
+    std::filesystem::path dataFolder;     // analytics.jsonl goes here; empty = memory only
+    AdsMode adsMode = AdsMode::Complete;
+};
+
+// The small services the game calls (analytics, haptics, advertising), as one engine system so
+// the advertising count-down runs in the frame loop. Game code reaches it with Find().
+class Services final : public EngineSystem {
+public:
+    explicit Services(const ServicesOptions& options);
+
+    // The running engine's services, or nullptr when there are none.
+    static Services* Find();
+
+    Analytics& GetAnalytics() { return analytics; }
+    Haptics& GetHaptics() { return haptics; }
+    Advertising& GetAdvertising() { return advertising; }
+
+    // Start of the frame, before "before the first frame": advertisement handlers run here.
+    void PollInput() override;
+
+private:
+    Analytics analytics;
+    Haptics haptics;
+    Advertising advertising;
+};
+
+} // namespace vexa
