@@ -1,0 +1,27 @@
+#include "platform/physics3d/Collider.h"
+
+#include "platform/physics3d/Physics3D.h"
+#include "platform/physics3d/Rigidbody.h"
+#include "platform/scene/SceneObject.h"
+
+namespace vexa {
+
+Collider::Collider(const Collider& other)
+    : Component(other), center(other.center), isTrigger(other.isTrigger), shape(other.shape) {}
+
+Collider::~Collider() {
+    if (system) system->RemoveCollider(*this);
+}
+
+Rigidbody* Collider::AttachedRigidbody() const {
+    if (shape == Shape::Mesh) return nullptr; // mesh colliders are always static
+    return GetComponentInParent<Rigidbody>();
+}
+
+void Collider::OnEnable() { Physics3D::For(GetEngine()).AddCollider(*this); }
+
+void Collider::OnDisable() {
+    if (system) system->RemoveCollider(*this);
+}
+
+} // namespace vexa

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/physics3d/Physics.h"
+#include "platform/scene/EngineSystem.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace vexa {
+
+class Collider;
+class Engine;
+class Rigidbody;
+
+// The engine's 3D world: owns the simulation, keeps it in step with the scene's Rigidbody and
+// Collider components, answers the queries behind Physics:: and sends the contact callbacks.
+//
+// Each physics step: transforms of static and kinematic colliders that moved (and dynamic bodies
+// that game code moved) go into the world, then exactly one simulation step of `dt`, then the
+// dynamic bodies' poses go to their Transforms. Pairs that started touching in the step are
+// recorded; DispatchContacts() calls OnCollisionEnter / OnTriggerEnter on the components of both
+// objects (and of their bodies' objects) after every world has stepped, so handlers may change
+// anything. Contacts are reported for dynamic-static, dynamic-dynamic and kinematic-dynamic pairs;
+// a trigger meets anything but static colliders when it is static itself.
+//
+// The same scene built in the same order steps to bit-identical results.
+//
+// Add it at start-up (Engine::AddSystem(..., Physics3D::kOrder)); a collider or body enabled in an
+// engine without one adds one itself, with the engine's assets settings.
+class Physics3D final : public EngineSystem {
+public:
+    static constexpr int kOrder = 100;
+
+    // Reads <assets>/ProjectSettings/physics.json (and the layer names) when assetsDir is given.
+    explicit Physics3D(const std::filesystem::path& assetsDir = {});
+    ~Physics3D() override;
+    Physics3D(const Physics3D&) = delete;
+    Physics3D& operator=(const Physics3D&) = delete;
+
+    // The engine's world, added on first use.
+    static Physics3D& For(Engine& engine);
+
+    // {"gravity": [x, y, z], "ignoreCollisions": [["layer", "layer"], ...]}; a bad file or entry is
+    // logged with its key and skipped, the rest still applies.
+    bool LoadSettings(const std::filesystem::path& file);
+    Vector3 Gravity() const;
+    void SetGravity(Vector3 gravity);
+    bool LayersCollide(int layerA, int layerB) const;
+    void SetLayersCollide(int layerA, int layerB, bool collide);
+
+    void PhysicsStep(float dt) override;
+    void DispatchContacts() override;
+    void BeforeSceneLoad() override;
+
+    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
+                 QueryTriggers triggers);
+    // Appends to `out`; returns how many it appended.
+    std::size_t OverlapSphere(Vector3 centre, float radius, std::uint32_t layerMask, QueryTriggers triggers,
+                              std::vector<Collider*>& out);
+    bool CheckSphere(Vector3 centre, float radius, std::uint32_t layerMask, QueryTriggers triggers);
+    void SyncTransforms();
+
+    // Objects in the simulation (bodies, static and trigger colliders).
+    std::size_t WorldObjectCount() const;
+
+    // Called by the components as they are enabled and disabled.
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+    // Builds the body now if it is waiting for the next step (mass properties are needed).
+    void EnsureBuilt(const Rigidbody& body);
+
+private:
+    struct World;
+    std::unique_ptr<World> world;
+};
+
+} // namespace vexa

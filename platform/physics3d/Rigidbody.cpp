@@ -1,0 +1,96 @@
+#include "platform/physics3d/Rigidbody.h"
+
+#include "platform/core/Assert.h"
+#include "platform/physics3d/Physics3D.h"
+#include "platform/scene/SceneObject.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace vexa {
+
+Rigidbody::Rigidbody(const Rigidbody& other)
+    : Component(other), mass(other.mass), drag(other.drag), angularDrag(other.angularDrag),
+      useGravity(other.useGravity), isKinematic(other.isKinematic) {}
+
+Rigidbody::~Rigidbody() {
+    if (system) system->RemoveBody(*this);
+}
+
+void Rigidbody::OnEnable() { Physics3D::For(GetEngine()).AddBody(*this); }
+
+void Rigidbody::OnDisable() {
+    if (system) system->RemoveBody(*this);
+}
+
+void Rigidbody::SetVelocity(Vector3 value) {
+    velocity = value;
+    velocityChanged = true;
+    wakeRequested = true;
+}
+
+void Rigidbody::SetAngularVelocity(Vector3 value) {
+    angularVelocity = value;
+    velocityChanged = true;
+    wakeRequested = true;
+}
+
+void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
+    if (isKinematic) return;
+    const float massValue = mass > 0 ? mass : 1.0f;
+    switch (mode) {
+    case ForceMode::Force: pendingForce += force; break;
+    case ForceMode::Acceleration: pendingForce += force * massValue; break;
+    case ForceMode::Impulse: velocity += force / massValue; velocityChanged = true; break;
+    case ForceMode::VelocityChange: velocity += force; velocityChanged = true; break;
+    }
+    wakeRequested = true;
+}
+
+void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
+    if (isKinematic) return;
+    switch (mode) {
+    case ForceMode::Force: pendingTorque += torque; break;
+    case ForceMode::Acceleration: pendingAngularAcceleration += torque; break;
+    case ForceMode::Impulse: ApplyAngularImpulse(torque); break;
+    case ForceMode::VelocityChange: angularVelocity += torque; velocityChanged = true; break;
+    }
+    wakeRequested = true;
+}
+
+void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode) {
+    if (isKinematic) return;
+    // The mass-free modes act like a force (impulse) of force x mass at that point.
+    const float massValue = mass > 0 ? mass : 1.0f;
+    if (mode == ForceMode::Acceleration) return AddForceAtPosition(force * massValue, position, ForceMode::Force);
+    if (mode == ForceMode::VelocityChange) return AddForceAtPosition(force * massValue, position, ForceMode::Impulse);
+    AddForce(force, mode);
+    AddTorque(glm::cross(position - WorldCenterOfMass(), force), mode);
+}
+
+void Rigidbody::ApplyAngularImpulse(Vector3 impulse) {
+    if (system) system->EnsureBuilt(*this);
+    angularVelocity += InverseInertiaWorld() * impulse;
+    velocityChanged = true;
+}
+
+glm::mat3 Rigidbody::InverseInertiaWorld() const {
+    const glm::mat3 basis = glm::mat3_cast(GetTransform().Rotation() * inertiaRotation);
+    const glm::mat3 diagonal(inverseInertia.x, 0, 0, 0, inverseInertia.y, 0, 0, 0, inverseInertia.z);
+    return basis * diagonal * glm::transpose(basis);
+}
+
+void Rigidbody::MovePosition(Vector3 position) { movePosition = position; }
+void Rigidbody::MoveRotation(Quaternion rotation) { moveRotation = rotation; }
+
+Vector3 Rigidbody::Position() const { return GetTransform().Position(); }
+Quaternion Rigidbody::Rotation() const { return GetTransform().Rotation(); }
+
+Vector3 Rigidbody::WorldCenterOfMass() const {
+    if (system) system->EnsureBuilt(*this);
+    const Transform& t = GetTransform();
+    return t.Position() + t.Rotation() * localCenterOfMass;
+}
+
+void Rigidbody::WakeUp() { wakeRequested = true; }
+
+} // namespace vexa
