@@ -1,0 +1,35 @@
+// `vexa check-assets [--assets DIR]`: loads and validates every asset file and lists what is wrong.
+#include "app/PlayOptions.h"
+#include "app/Tool.h"
+#include "platform/data/AssetCheck.h"
+#include "platform/scene/Engine.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace vexa::app {
+
+namespace {
+
+void DefineCheckAssets(CLI::App& root, int& exitCode) {
+    CLI::App* command = root.add_subcommand("check-assets", "Load and validate every asset file; list the errors");
+    auto assets = std::make_shared<std::string>();
+    command->add_option("--assets", *assets, "The assets folder (default: beside the executable, then the source tree's)");
+    command->callback([assets, &exitCode] {
+        EngineOptions options;
+        options.headless = true;
+        options.assetsDir = ResolveAssetsDir(*assets);
+        Engine engine(options);
+        const AssetCheck::Report report = AssetCheck::Run(engine);
+        for (const AssetError& error : report.errors) std::printf("%s\n", error.ToString().c_str());
+        std::printf("check-assets: %zu files in %s, %zu errors\n", report.filesChecked, options.assetsDir.c_str(),
+                    report.errors.size());
+        exitCode = report.errors.empty() ? 0 : 2;
+    });
+}
+
+} // namespace
+
+VEXA_REGISTER_TOOL(DefineCheckAssets);
+
+} // namespace vexa::app
