@@ -1,0 +1,131 @@
+#include "platform/render/Animator.h"
+
+#include "platform/render/AnimationClip.h"
+#include "platform/render/AnimatorController.h"
+#include "platform/scene/Engine.h"
+
+#include <algorithm>
+#include <map>
+
+namespace vexa {
+
+void Animator::SetTrigger(std::string_view trigger) {
+    if (!IsTriggerSet(trigger)) triggers.emplace_back(trigger);
+}
+
+void Animator::ResetTrigger(std::string_view trigger) {
+    std::erase_if(triggers, [&](const std::string& t) { return t == trigger; });
+}
+
+bool Animator::IsTriggerSet(std::string_view trigger) const {
+    return std::find(triggers.begin(), triggers.end(), trigger) != triggers.end();
+}
+
+bool Animator::Play(std::string_view stateName) {
+    const int index = controller ? controller->FindState(stateName) : -1;
+    if (index < 0) return false;
+    Enter(index, 0);
+    ApplyPose();
+    return true;
+}
+
+std::string Animator::CurrentStateName() const {
+    if (!controller || current < 0) return {};
+    return controller->states[static_cast<std::size_t>(current)].name;
+}
+
+float Animator::CurrentClipLength(int layer) const {
+    if (layer != 0 || !controller) return 0;
+    const int index = current >= 0 ? current : controller->DefaultStateIndex();
+    if (index < 0) return 0;
+    const auto& clip = controller->states[static_cast<std::size_t>(index)].clip;
+    return clip ? clip->length : 0.0f;
+}
+
+float Animator::NormalizedTime() const {
+    const float length = CurrentClipLength(0);
+    return length > 0 ? time / length : 0.0f;
+}
+
+void Animator::OnEnable() {
+    if (current < 0 && controller) Enter(controller->DefaultStateIndex(), 0);
+}
+
+void Animator::Update() { Advance(Time().deltaTime); }
+
+void Animator::Enter(int index, float fade) {
+    if (fade > 0 && current >= 0) {
+        previous = current;
+        previousTime = time;
+        fadeTime = 0;
+        fadeLength = fade;
+    } else {
+        previous = -1;
+    }
+    current = index;
+    time = 0;
+}
+
+void Animator::Advance(float dt) {
+    if (!controller || controller->states.empty()) return;
+    if (current < 0) Enter(controller->DefaultStateIndex(), 0);
+    const std::string currentName = CurrentStateName();
+
+    // A set trigger takes the first transition it opens from here.
+    for (const auto& t : controller->transitions) {
+        if (!t.from.empty() && t.from != currentName) continue;
+        if (t.from.empty() && t.to == currentName) continue;
+        if (!IsTriggerSet(t.trigger)) continue;
+        const int target = controller->FindState(t.to);
+        if (target < 0) continue;
+        ResetTrigger(t.trigger);
+        Enter(target, t.duration);
+        break;
+    }
+
+    const auto& playing = controller->states[static_cast<std::size_t>(current)];
+    time += dt * speed * playing.speed;
+    if (previous >= 0) {
+        previousTime += dt * speed * controller->states[static_cast<std::size_t>(previous)].speed;
+        fadeTime += dt;
+        if (fadeTime >= fadeLength) previous = -1;
+    }
+    ApplyPose();
+    if (playing.clip && !playing.clip->loop && !playing.next.empty() && time >= playing.clip->length) {
+        const int next = controller->FindState(playing.next);
+        if (next >= 0) Enter(next, playing.nextDuration);
+    }
+}
+
+void Animator::ApplyPose() {
+    if (!controller || current < 0) return;
+    Transform& root = GetTransform();
+    const auto& clip = controller->states[static_cast<std::size_t>(current)].clip;
+    const AnimationClip* old = previous >= 0 ? controller->states[static_cast<std::size_t>(previous)].clip.get() : nullptr;
+    if (!clip) return;
+    if (!old) {
+        clip->Sample(root, time);
+        return;
+    }
+    // Cross-fade: blend the outgoing pose into the incoming one, curve by curve.
+    const float w = fadeLength > 0 ? std::clamp(fadeTime / fadeLength, 0.0f, 1.0f) : 1.0f;
+    std::map<std::string, TransformPose> from;
+    for (std::size_t i = 0; i < old->curves.size(); ++i) from[old->curves[i].path] = old->Evaluate(i, previousTime);
+    for (std::size_t i = 0; i < clip->curves.size(); ++i) {
+        const auto& path = clip->curves[i].path;
+        Transform* target = path.empty() ? &root : root.Find(path);
+        if (!target) continue;
+        TransformPose pose = clip->Evaluate(i, time);
+        if (auto it = from.find(path); it != from.end()) {
+            const TransformPose& a = it->second;
+            if (pose.hasPosition && a.hasPosition) pose.position = a.position + (pose.position - a.position) * w;
+            if (pose.hasRotation && a.hasRotation) pose.rotation = glm::slerp(a.rotation, pose.rotation, w);
+            if (pose.hasScale && a.hasScale) pose.scale = a.scale + (pose.scale - a.scale) * w;
+        }
+        if (pose.hasPosition) target->SetLocalPosition(pose.position);
+        if (pose.hasRotation) target->SetLocalRotation(pose.rotation);
+        if (pose.hasScale) target->SetLocalScale(pose.scale);
+    }
+}
+
+} // namespace vexa
