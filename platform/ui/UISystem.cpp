@@ -1,9 +1,11 @@
 #include "platform/ui/UISystem.h"
 
+#include "platform/data/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/PageView.h"
@@ -72,6 +74,7 @@ void LayoutTree(SceneObject& object) {
 } // namespace
 
 UISystem::UISystem(Engine& e) : engine(&e) {
+    RegisterLoaders();
     for (Canvas* canvas : e.GetScene().FindAll<Canvas>()) {
         if (canvas->IsActiveAndEnabled()) AddCanvas(*canvas);
     }
@@ -83,6 +86,18 @@ UISystem& UISystem::Install(Engine& e) {
     UISystem& ref = *system;
     e.AddSystem(std::move(system), kSystemOrder);
     return ref;
+}
+
+void UISystem::RegisterLoaders() {
+    if (Resources::FindLoader(typeid(Font))) return;
+    Resources::RegisterLoader<Font>(
+        "font", {".ttf", ".otf"},
+        [](const std::filesystem::path& file, std::string& error) {
+            auto font = Font::Load(file);
+            if (!font) error = "not a TrueType font";
+            return font;
+        },
+        "Fonts");
 }
 
 Vector2 UISystem::ScreenSize() {

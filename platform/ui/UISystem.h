@@ -37,6 +37,8 @@ public:
     explicit UISystem(Engine& engine);
     // Adds the system to `engine` unless it has one; returns it.
     static UISystem& Install(Engine& engine);
+    // Makes fonts loadable through Resources (".ttf" under assets/Fonts); the constructor does it.
+    static void RegisterLoaders();
 
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);

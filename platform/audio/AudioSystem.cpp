@@ -1,0 +1,58 @@
+#include "platform/audio/AudioSystem.h"
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/MixerAudioBackend.h"
+#include "platform/audio/SilentAudioBackend.h"
+#include "platform/data/Resources.h"
+#include "platform/scene/Engine.h"
+
+#include <algorithm>
+
+namespace vexa {
+
+AudioSystem::AudioSystem(Engine& e, bool silent) : engine(&e) {
+    RegisterLoaders();
+    if (!silent && !e.Options().headless) backend = MixerAudioBackend::Open();
+    if (!backend) backend = std::make_unique<SilentAudioBackend>();
+}
+
+AudioSystem::~AudioSystem() {
+    for (const auto& source : tracked) {
+        if (AudioSource* s = source.Get()) s->Stop();
+    }
+}
+
+AudioSystem& AudioSystem::Install(Engine& e, bool silent) {
+    if (AudioSystem* existing = e.FindSystem<AudioSystem>()) return *existing;
+    auto system = std::make_unique<AudioSystem>(e, silent);
+    AudioSystem& ref = *system;
+    e.AddSystem(std::move(system), kSystemOrder);
+    return ref;
+}
+
+void AudioSystem::RegisterLoaders() {
+    if (Resources::FindLoader(typeid(AudioClip))) return;
+    Resources::RegisterLoader<AudioClip>("audio clip", {".wav"},
+                                         [](const std::filesystem::path& file, std::string& error) {
+                                             return AudioClip::LoadWav(file, error);
+                                         });
+}
+
+void AudioSystem::Track(AudioSource& source) {
+    for (const auto& s : tracked) {
+        if (s.Get() == &source) return;
+    }
+    tracked.emplace_back(&source);
+}
+
+void AudioSystem::Render() {
+    float master = AudioListener::Volume();
+    for (const auto& source : tracked) {
+        if (AudioSource* s = source.Get()) s->Advance(*backend, master);
+    }
+    std::erase_if(tracked, [](const Ref<AudioSource>& s) { return !s || !s->IsPlaying(); });
+}
+
+} // namespace vexa
