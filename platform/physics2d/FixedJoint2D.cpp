@@ -1,0 +1,3 @@
+#include "platform/physics2d/FixedJoint2D.h"
+
+namespace vexa {} // namespace vexa

@@ -1,0 +1,68 @@
+#include "platform/physics2d/Joint2D.h"
+
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/scene/SceneObject.h"
+
+#include <cmath>
+
+namespace vexa {
+
+void Joint2D::OnEnable() {
+    if (Physics2D* world = Physics2D::For(*this)) world->AddJoint(*this);
+}
+
+void Joint2D::OnDisable() {
+    if (slot) slot.world->RemoveJoint(*this);
+}
+
+void Joint2D::OnDestroy() {
+    if (slot) slot.world->RemoveJoint(*this);
+}
+
+void Joint2D::SetConnectedBody(Rigidbody2D* body) {
+    connectedBody = body;
+    Rebuild();
+}
+
+Rigidbody2D* Joint2D::AttachedRigidbody() const { return GetComponent<Rigidbody2D>(); }
+
+void Joint2D::SetAnchor(Vector2 local) {
+    anchor = local;
+    Rebuild();
+}
+
+void Joint2D::SetConnectedAnchor(Vector2 value) {
+    connectedAnchor = value;
+    Rebuild();
+}
+
+void Joint2D::SetAutoConfigureConnectedAnchor(bool value) {
+    autoConfigureConnectedAnchor = value;
+    Rebuild();
+}
+
+void Joint2D::SetEnableCollision(bool value) {
+    enableCollision = value;
+    Rebuild();
+}
+
+void Joint2D::SetBreakForce(float newtons) { breakForce = std::isnan(newtons) ? kUnbreakable : newtons; }
+
+void Joint2D::SetBreakTorque(float newtonMetres) {
+    breakTorque = std::isnan(newtonMetres) ? kUnbreakable : newtonMetres;
+}
+
+Vector2 Joint2D::ReactionForce() const { return slot ? slot.world->JointReactionForce(*this) : Vector2{0, 0}; }
+
+float Joint2D::ReactionTorque() const { return slot ? slot.world->JointReactionTorque(*this) : 0.0f; }
+
+void Joint2D::Rebuild() {
+    if (slot) slot.world->JointChanged(*this, true);
+}
+
+void Joint2D::Refresh() {
+    if (slot) slot.world->JointChanged(*this, false);
+}
+
+} // namespace vexa

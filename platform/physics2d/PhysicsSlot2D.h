@@ -1,0 +1,20 @@
+#pragma once
+
+namespace vexa {
+
+class Physics2D;
+
+// Where a component's state lives inside the 2D world. A copy (a template being instantiated)
+// starts unattached: the copy gets its own state when it is enabled.
+struct PhysicsSlot2D {
+    PhysicsSlot2D() = default;
+    PhysicsSlot2D(const PhysicsSlot2D&) {}
+    PhysicsSlot2D& operator=(const PhysicsSlot2D&) { return *this; }
+
+    explicit operator bool() const { return world != nullptr; }
+
+    Physics2D* world = nullptr;
+    int index = -1;
+};
+
+} // namespace vexa
