@@ -1,0 +1,89 @@
+#include "platform/prefs/Preferences.h"
+#include "platform/prefs/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vexa {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+// Runs the vexa binary with `arguments` (already shell-safe) and `input` on its standard input.
+ToolRun Vexa(const std::string& arguments, const std::string& input = "") {
+    const std::string command = "printf '%s' '" + input + "' | '" + std::string(VEXA_BINARY) + "' " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+class PrefsTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vexa-prefstool-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        dir = "--data-dir " + folder.string();
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    fs::path folder;
+    std::string dir;
+};
+
+TEST_F(PrefsTool, SetShowGetAndResetAgreeWithTheGamesStore) {
+    EXPECT_EQ(Vexa("prefs " + dir + " show --json").out, "{}\n");
+    EXPECT_FALSE(fs::exists(folder / "prefs.db")) << "looking creates nothing";
+
+    EXPECT_EQ(Vexa("prefs " + dir + " set level 7 --type int").status, 0);
+    EXPECT_EQ(Vexa("prefs " + dir + " set vol 0.1 --type float").status, 0);
+    EXPECT_EQ(Vexa("prefs " + dir + " set noVibro true --type bool").status, 0);
+    EXPECT_EQ(Vexa("prefs " + dir + " set skins '1 0' --type string").status, 0);
+    EXPECT_EQ(Vexa("prefs " + dir + " set hints many --type int").status, 2);
+    EXPECT_EQ(Vexa("prefs " + dir + " set hints 3 --type long").status, 2);
+
+    {
+        // The game opens the same store with the key the tool made on first use.
+        auto prefs = Preferences::OpenInFolder(folder, SettingsFile::Load(folder));
+        EXPECT_EQ(prefs->GetInt("level"), 7);
+        EXPECT_FLOAT_EQ(prefs->GetFloat("vol"), 0.1f);
+        EXPECT_TRUE(prefs->GetBool("noVibro"));
+        EXPECT_EQ(prefs->GetString("skins"), "1 0");
+        EXPECT_FALSE(prefs->HasKey("hints"));
+        prefs->SetInt("coins", 20);
+    }
+
+    const auto shown = nlohmann::json::parse(Vexa("prefs " + dir + " show --json").out);
+    EXPECT_EQ(shown, nlohmann::json::parse(R"({"coins": {"type": "int", "value": 20},
+        "level": {"type": "int", "value": 7}, "noVibro": {"type": "bool", "value": true},
+        "skins": {"type": "string", "value": "1 0"}, "vol": {"type": "float", "value": 0.1}})"));
+
+    EXPECT_EQ(Vexa("prefs " + dir + " get level").out, "7\n");
+    EXPECT_EQ(Vexa("--data-dir " + folder.string() + " prefs get vol").out, "0.1\n");
+    const ToolRun missing = Vexa("prefs " + dir + " get never");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+
+    EXPECT_EQ(Vexa("prefs " + dir + " reset", "n\n").status, 1);
+    EXPECT_EQ(Vexa("prefs " + dir + " get level").out, "7\n") << "declined: nothing changed";
+    EXPECT_EQ(Vexa("prefs " + dir + " reset", "y\n").status, 0);
+    EXPECT_EQ(Vexa("prefs " + dir + " show --json").out, "{}\n");
+    EXPECT_EQ(Vexa("prefs " + dir + " set level 2 --type int").status, 0);
+    EXPECT_EQ(Vexa("prefs " + dir + " reset --yes").status, 0);
+    EXPECT_EQ(Vexa("prefs " + dir + " get level").status, 1);
+}
+
+} // namespace
+} // namespace vexa
