@@ -40,7 +40,9 @@ void AudioSource::Stop() {
 
 bool AudioSource::IsPlaying() const {
     if (!playing) return false;
-    return loop || Now() - startTime < static_cast<double>(length);
+    // The clock sums frame times, so 30 frames of 1/60 s may fall a hair short of 0.5 s.
+    constexpr double kClockTolerance = 1e-6;
+    return loop || Now() - startTime + kClockTolerance < static_cast<double>(length);
 }
 
 float AudioSource::Time() const {
