@@ -1,0 +1,47 @@
+#include "game/play/Human.h"
+
+#include "platform/scene/FieldInfo.h"
+#include "platform/physics3d/CapsuleCollider.h"
+#include "platform/physics3d/Layers.h"
+#include "platform/physics3d/Rigidbody.h"
+#include "platform/render/Animator.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+
+#include <vector>
+
+namespace vexa {
+
+namespace {
+
+void SetLayerRecursively(SceneObject& object, int layer) {
+    object.SetLayer(layer);
+    for (Transform* child : object.GetTransform().Children()) SetLayerRecursively(child->Object(), layer);
+}
+
+} // namespace
+
+void Human::Awake() { animator = GetComponent<Animator>(); }
+
+void Human::Die() {
+    dead = true;
+    if (auto* capsule = GetComponent<CapsuleCollider>()) Destroy(capsule);
+    if (Animator* a = animator.Get()) a->SetEnabled(false);
+    // The ragdoll parts were carried by the animation; from now on physics moves them, from rest.
+    std::vector<Rigidbody*> bodies;
+    Object().GetComponentsInChildren(bodies);
+    for (Rigidbody* rb : bodies) {
+        rb->isKinematic = false;
+        rb->SetVelocity({0, 0, 0});
+        rb->SetAngularVelocity({0, 0, 0});
+    }
+    const int deadLayer = Layers::NameToLayer("dead");
+    if (VEXA_ASSERT(deadLayer >= 0, "the layer \"dead\" is missing from the layer names")) {
+        SetLayerRecursively(Object(), deadLayer);
+    }
+}
+
+VEXA_REGISTER_COMPONENT(Human, VEXA_FIELD(pelvis), VEXA_FIELD(body), VEXA_FIELD(head), VEXA_FIELD(handRight),
+                        VEXA_FIELD(handLeft), VEXA_FIELD(shield), VEXA_FIELD(dead));
+
+} // namespace vexa
