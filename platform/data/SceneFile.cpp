@@ -228,8 +228,9 @@ private:
         }
         static const char* const kKeys[] = {"name",  "id",         "layer",   "active", "position",
                                             "rotation", "scale", "components", "children"};
-        for (const auto& [key, value] : j.items()) {
-            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) ==
+        for (const auto& item : j.items()) {
+            const std::string& key = item.key();
+            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&key](const char* k) { return key == k; }) ==
                 std::end(kKeys)) {
                 Error(Child(path, key), "unknown key " + Quoted(key) + " of an object");
             }
