@@ -59,13 +59,18 @@ bool IntegerOf(const Json& v, long long& out) {
     return false;
 }
 
+bool FloatOf(const Json& v, float& out) {
+    const double d = v.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 template <std::size_t N>
 bool Floats(const Json& v, std::array<float, N>& out) {
     if (!v.is_array() || v.size() != N) return false;
     for (std::size_t i = 0; i < N; ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
-        if (!std::isfinite(out[i])) return false;
+        if (!v[i].is_number() || !FloatOf(v[i], out[i])) return false;
     }
     return true;
 }
@@ -290,7 +295,7 @@ private:
         }
         if (auto it = j.find("scale"); it != j.end()) {
             if (Floats(*it, xyz)) transform.SetLocalScale({xyz[0], xyz[1], xyz[2]});
-            else if (it->is_number()) transform.SetLocalScale(Vector3(it->get<float>()));
+            else if (float uniform = 0; it->is_number() && FloatOf(*it, uniform)) transform.SetLocalScale(Vector3(uniform));
             else Error(Child(path, "scale"), "expected [x, y, z] or one number");
         }
 
@@ -389,8 +394,8 @@ private:
             return;
         }
         case FieldKind::Float:
-            if (v.is_number()) t.setFloat(storage, v.get<double>());
-            else Error(where, "expected a number");
+            if (!v.is_number()) Error(where, "expected a number");
+            else if (!t.setFloat(storage, v.get<double>())) Error(where, v.dump() + " is out of range");
             return;
         case FieldKind::String:
             if (v.is_string()) *static_cast<std::string*>(storage) = v.get<std::string>();

@@ -5,6 +5,7 @@
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneObject.h"
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -84,8 +85,8 @@ struct ValueType {
     FieldKind kind = FieldKind::Bool;
     // Int and Enum: store an integer; false when it does not fit the member's type.
     bool (*setInteger)(void* value, long long integer) = nullptr;
-    // Float.
-    void (*setFloat)(void* value, double number) = nullptr;
+    // Float: false when the number is beyond the member's type.
+    bool (*setFloat)(void* value, double number) = nullptr;
     // Enum.
     const EnumType* enumType = nullptr;
     // Array: the elements' type, and the vector's resize and element access.
@@ -188,7 +189,11 @@ const ValueType& ValueTypeOf() {
             t.setInteger = &detail::SetInteger<V>;
         } else if constexpr (std::is_floating_point_v<V>) {
             t.kind = FieldKind::Float;
-            t.setFloat = [](void* value, double number) { *static_cast<V*>(value) = static_cast<V>(number); };
+            t.setFloat = [](void* value, double number) {
+                if (!(std::fabs(number) <= static_cast<double>(std::numeric_limits<V>::max()))) return false;
+                *static_cast<V*>(value) = static_cast<V>(number);
+                return true;
+            };
         } else if constexpr (std::is_same_v<V, std::string>) {
             t.kind = FieldKind::String;
         } else if constexpr (std::is_same_v<V, Vector2>) {

@@ -159,6 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "/children/2/components/0/fields/shotTime", "expected a number"},
         BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"a/b~": 1}}]})",
                 "/components/0/fields/a~1b~0", "unknown field"},
+        BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"shotTime": 1e300}}]})",
+                "/components/0/fields/shotTime", "1e+300 is out of range"},
         BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"ammo": 1.5}}]})",
                 "/components/0/fields/ammo", "expected an integer"},
         BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"small": 300}}]})",
