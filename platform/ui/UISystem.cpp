@@ -2,6 +2,7 @@
 
 #include "platform/data/Resources.h"
 #include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -249,8 +250,11 @@ void UISystem::Render() {
     Layout();
     CollectAll(scratch, &buttonScratch);
     for (Button* button : buttonScratch) button->ApplyTransition();
-    UiBatch& batch = ownBatch;
-    batch.Clear();
+    // The renderer draws its batch over the finished camera image and empties it; without one
+    // (headless runs without GL) the quads stay here for whoever wants to look.
+    ownBatch.Clear();
+    Renderer* renderer = engine->FindSystem<Renderer>();
+    UiBatch& batch = renderer ? renderer->Ui() : ownBatch;
     bool clipping = false;
     Rect current;
     for (const DrawItem& item : scratch) {

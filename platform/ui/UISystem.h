@@ -29,7 +29,8 @@ class SceneObject;
 // Render pass (before the renderer draws): layout again (updates may have moved things), buttons
 // show their state, and every active graphic is drawn canvas by canvas from the lowest sorting
 // order, each canvas in hierarchy order (parents under their children, earlier siblings under
-// later ones), into the renderer's interface batch (or, with no renderer, into Batch()).
+// later ones), into the renderer's interface batch (or, with no renderer, into Batch()). The
+// renderer's own Render comes later in the pass (Renderer::kSystemOrder is higher).
 class UISystem final : public EngineSystem {
 public:
     static constexpr int kSystemOrder = -900;
