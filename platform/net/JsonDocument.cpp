@@ -41,7 +41,11 @@ private:
             error = "the document's top level is not an object";
             return false;
         }
-        if (depth == 1) pendingKey.clear(); // a nested value: not kept
+        if (depth == 1) {
+            // A nested value is not kept, and it replaces an earlier field of the same name.
+            document.fields.erase(pendingKey);
+            pendingKey.clear();
+        }
         ++depth;
         return true;
     }

@@ -32,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{R"({"timeBetweenAds": null})", std::nullopt},
                       IntCase{R"({"timeBetweenAds": [60]})", std::nullopt},
                       IntCase{R"({"nested": {"timeBetweenAds": 5}})", std::nullopt},
-                      IntCase{R"({"timeBetweenAds": 1, "timeBetweenAds": 2})", 2}));
+                      IntCase{R"({"timeBetweenAds": 1, "timeBetweenAds": 2})", 2},
+                      IntCase{R"({"timeBetweenAds": 1, "timeBetweenAds": {"a": 2}})", std::nullopt}));
 
 TEST(JsonDocument, RejectsWhatIsNotAnObjectDocument) {
     for (const char* text : {"", "   ", "[1, 2]", "60", "\"text\"", "{\"a\": 1", "{\"a\": 1} trailing", "{'a': 1}",
