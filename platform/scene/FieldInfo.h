@@ -221,7 +221,13 @@ const ValueType& ValueTypeOf() {
             } else {
                 t.kind = FieldKind::ComponentRef;
                 t.target = &TypeOf<T>();
-                t.accepts = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+                t.accepts = [](const Component& c) {
+                    if constexpr (std::is_same_v<T, Component>) {
+                        return true; // Ref<Component> takes any component
+                    } else {
+                        return dynamic_cast<const T*>(&c) != nullptr;
+                    }
+                };
                 t.findOn = [](const SceneObject& o) -> Component* { return o.template GetComponent<T>(); };
             }
         } else if constexpr (detail::IsSharedPtr<V>::value) {
