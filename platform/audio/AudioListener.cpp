@@ -1,5 +1,7 @@
 #include "platform/audio/AudioListener.h"
 
+#include "platform/scene/FieldInfo.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,5 +16,7 @@ float AudioListener::Volume() { return masterVolume; }
 void AudioListener::SetVolume(float volume) {
     masterVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
 }
+
+VEXA_REGISTER_COMPONENT(AudioListener);
 
 } // namespace vexa

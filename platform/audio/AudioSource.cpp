@@ -1,5 +1,7 @@
 #include "platform/audio/AudioSource.h"
 
+#include "platform/scene/FieldInfo.h"
+
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
@@ -76,5 +78,8 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() { Stop(); }
 void AudioSource::OnDestroy() { Stop(); }
+
+VEXA_REGISTER_COMPONENT(AudioSource, VEXA_FIELD(clip), VEXA_FIELD(volume), VEXA_FIELD(loop), VEXA_FIELD(playOnAwake),
+                        VEXA_FIELD(mute));
 
 } // namespace vexa

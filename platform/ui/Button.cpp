@@ -1,5 +1,9 @@
 #include "platform/ui/Button.h"
 
+#include "platform/render/Sprite.h"
+
+#include "platform/scene/FieldInfo.h"
+
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
@@ -52,5 +56,16 @@ void Button::Click() {
     if (!IsInteractable()) return;
     onClick.Invoke();
 }
+
+VEXA_REGISTER_ENUM(ButtonTransition, None, ColorTint, SpriteSwap);
+VEXA_REGISTER_STRUCT(ColorBlock, VEXA_FIELD(normalColor), VEXA_FIELD(highlightedColor), VEXA_FIELD(pressedColor),
+                     VEXA_FIELD(selectedColor), VEXA_FIELD(disabledColor), VEXA_FIELD(colorMultiplier));
+VEXA_REGISTER_STRUCT(SpriteState, VEXA_FIELD(highlightedSprite), VEXA_FIELD(pressedSprite),
+                     VEXA_FIELD(selectedSprite), VEXA_FIELD(disabledSprite));
+using PersistentCall = UIEvent::PersistentCall;
+VEXA_REGISTER_STRUCT(PersistentCall, VEXA_FIELD(target), VEXA_FIELD(handler), VEXA_FIELD(argument), VEXA_FIELD(object));
+VEXA_REGISTER_STRUCT(UIEvent, VEXA_FIELD(persistentCalls));
+VEXA_REGISTER_COMPONENT(Button, VEXA_FIELD(interactable), VEXA_FIELD(transition), VEXA_FIELD(targetGraphic),
+                        VEXA_FIELD(colors), VEXA_FIELD(spriteState), VEXA_FIELD(onClick));
 
 } // namespace vexa

@@ -1,5 +1,7 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/scene/FieldInfo.h"
+
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"
@@ -77,5 +79,9 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() {
     if (auto* system = GetEngine().FindSystem<UISystem>()) system->RemoveCanvas(*this);
 }
+
+VEXA_REGISTER_ENUM(CanvasScaleMode, ConstantPixelSize, ScaleWithScreenSize);
+VEXA_REGISTER_COMPONENT(Canvas, VEXA_FIELD(scaleMode), VEXA_FIELD(referenceResolution), VEXA_FIELD(matchWidthOrHeight),
+                        VEXA_FIELD(scaleFactor), VEXA_FIELD(sortingOrder), VEXA_FIELD(overrideSorting));
 
 } // namespace vexa

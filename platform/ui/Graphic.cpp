@@ -1,5 +1,7 @@
 #include "platform/ui/Graphic.h"
 
+#include "platform/scene/FieldInfo.h"
+
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -36,5 +38,7 @@ UiQuad Graphic::QuadFor(const glm::mat4& toScreen, float x0, float y0, float x1,
     quad.color = DrawColor();
     return quad;
 }
+
+VEXA_REGISTER_COMPONENT(Graphic, VEXA_FIELD(color), VEXA_FIELD(raycastTarget));
 
 } // namespace vexa

@@ -1,5 +1,7 @@
 #include "platform/ui/GraphicRaycaster.h"
 
+#include "platform/scene/FieldInfo.h"
+
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -19,5 +21,7 @@ std::vector<Graphic*> GraphicRaycaster::Raycast(Vector2 screenPoint) const {
     }
     return hits;
 }
+
+VEXA_REGISTER_COMPONENT(GraphicRaycaster);
 
 } // namespace vexa

@@ -1,5 +1,7 @@
 #include "platform/ui/Image.h"
 
+#include "platform/scene/FieldInfo.h"
+
 #include "platform/render/Sprite.h"
 #include "platform/render/UiBatch.h"
 #include "platform/scene/SceneObject.h"
@@ -89,5 +91,10 @@ void Image::Populate(UiBatch& batch) const {
     }
     emit(r.x, r.y, r.x + r.width, r.y + r.height, uv);
 }
+
+VEXA_REGISTER_ENUM(ImageType, Simple, Sliced, Filled);
+VEXA_REGISTER_ENUM(FillMethod, Horizontal, Vertical);
+VEXA_REGISTER_COMPONENT(Image, VEXA_BASE(Graphic), VEXA_FIELD(sprite), VEXA_FIELD(type), VEXA_FIELD(fillMethod),
+                        VEXA_FIELD(fillOrigin), VEXA_FIELD(fillAmount), VEXA_FIELD(preserveAspect));
 
 } // namespace vexa

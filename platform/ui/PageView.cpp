@@ -1,5 +1,7 @@
 #include "platform/ui/PageView.h"
 
+#include "platform/scene/FieldInfo.h"
+
 #include "platform/core/Assert.h"
 #include "platform/scene/Engine.h"
 #include "platform/tween/Ease.h"
@@ -203,5 +205,8 @@ void PageView::Update() {
     }
     RefreshButtons();
 }
+
+VEXA_REGISTER_COMPONENT(PageView, VEXA_FIELD(content), VEXA_FIELD(previousButton), VEXA_FIELD(nextButton),
+                        VEXA_FIELD(spacing), VEXA_FIELD(snapDuration), VEXA_FIELD(swipeThreshold), VEXA_FIELD(clipPages));
 
 } // namespace vexa

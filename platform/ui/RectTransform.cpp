@@ -1,5 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
+#include "platform/scene/FieldInfo.h"
+
 #include "platform/scene/SceneObject.h"
 
 #include <algorithm>
@@ -119,5 +121,8 @@ bool RectTransform::ContainsScreenPoint(Vector2 point) const {
     Vector3 local = t.InverseTransformPoint({point.x, point.y, t.Position().z});
     return GetRect().Contains({local.x, local.y});
 }
+
+VEXA_REGISTER_COMPONENT(RectTransform, VEXA_FIELD(anchorMin), VEXA_FIELD(anchorMax), VEXA_FIELD(pivot),
+                        VEXA_FIELD(sizeDelta), VEXA_FIELD(anchoredPosition));
 
 } // namespace vexa

@@ -25,6 +25,9 @@ public:
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
     Vector2 sizeDelta{100, 100};
+    // The pivot's offset from the anchor reference point, in parent units. Code reads and sets it
+    // through AnchoredPosition()/SetAnchoredPosition(), which keep it in step with the transform.
+    mutable Vector2 anchoredPosition{0, 0};
 
     // The pivot's offset from the anchor reference point, in parent units.
     Vector2 AnchoredPosition() const;
@@ -61,7 +64,6 @@ private:
     Vector2 AnchorReference() const;
     void Sync() const;
 
-    mutable Vector2 anchoredPosition{0, 0};
     // What Apply last wrote, to tell a layout write from someone moving the transform.
     mutable Vector3 appliedLocal{0, 0, 0};
     mutable Vector2 appliedReference{0, 0};

@@ -1,5 +1,7 @@
 #include "platform/ui/Text.h"
 
+#include "platform/scene/FieldInfo.h"
+
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/RectTransform.h"
@@ -196,5 +198,13 @@ void Text::Populate(UiBatch& batch) const {
         }
     }
 }
+
+VEXA_REGISTER_ENUM(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
+                   LowerCenter, LowerRight);
+VEXA_REGISTER_ENUM(HorizontalWrapMode, Wrap, Overflow);
+VEXA_REGISTER_ENUM(VerticalWrapMode, Truncate, Overflow);
+VEXA_REGISTER_COMPONENT(Text, VEXA_BASE(Graphic), VEXA_FIELD(text), VEXA_FIELD(font), VEXA_FIELD(fontSize),
+                        VEXA_FIELD(lineSpacing), VEXA_FIELD(alignment), VEXA_FIELD(horizontalOverflow),
+                        VEXA_FIELD(verticalOverflow));
 
 } // namespace vexa
