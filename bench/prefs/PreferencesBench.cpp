@@ -1,0 +1,55 @@
+// Cost of a durable preference set (one committed SQLite transaction, WAL, synchronous=FULL) and of
+// a read (from memory). A set must stay well under a frame: the game saves in the middle of play.
+#include "platform/core/Log.h"
+#include "platform/prefs/Preferences.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <stdlib.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempStore {
+public:
+    TempStore() {
+        char pattern[] = "/tmp/vexa-prefs-bench-XXXXXX";
+        folder = mkdtemp(pattern);
+        prefs = vexa::Preferences::Open(folder / "prefs.db", "bench key");
+    }
+    ~TempStore() {
+        prefs.reset();
+        fs::remove_all(folder);
+    }
+    fs::path folder;
+    std::unique_ptr<vexa::Preferences> prefs;
+};
+
+void PrefsSetInt(benchmark::State& state) {
+    TempStore store;
+    int i = 0;
+    for (auto _ : state) store.prefs->SetInt("coins", ++i);
+}
+BENCHMARK(PrefsSetInt)->Unit(benchmark::kMicrosecond);
+
+void PrefsSetLevelResults(benchmark::State& state) {
+    TempStore store;
+    std::string levels = "9" + std::string(243, '0');
+    int i = 0;
+    for (auto _ : state) {
+        levels[static_cast<std::size_t>(1 + (i++ % 200))] = '3';
+        store.prefs->SetString("levels", levels);
+    }
+}
+BENCHMARK(PrefsSetLevelResults)->Unit(benchmark::kMicrosecond);
+
+void PrefsGetInt(benchmark::State& state) {
+    TempStore store;
+    store.prefs->SetBool("noVibro", true);
+    for (auto _ : state) benchmark::DoNotOptimize(store.prefs->GetInt("noVibro"));
+}
+BENCHMARK(PrefsGetInt);
+
+} // namespace
