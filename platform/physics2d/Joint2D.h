@@ -42,7 +42,7 @@ public:
     void SetBreakForce(float newtons);
     float BreakTorque() const { return breakTorque; }
     void SetBreakTorque(float newtonMetres);
-    // What the joint held against during the last physics step.
+    // What the joint applied to its own body during the last physics step (N, N·m).
     Vector2 ReactionForce() const;
     float ReactionTorque() const;
     bool IsBroken() const { return broken; }

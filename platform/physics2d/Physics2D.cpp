@@ -568,7 +568,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
         const int index = rb.slot.index;
         bodies[static_cast<std::size_t>(index)] = BodyRec{};
         freeBodies.push_back(index);
-        rb.slot = {};
+        rb.slot.Reset();
         --bodyCount;
         if (!rb.Object().IsDestroyed()) MarkCollidersUnder(rb.Object());
     }
@@ -715,7 +715,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
         const int index = c.slot.index;
         colliders[static_cast<std::size_t>(index)] = ColliderRec{};
         freeColliders.push_back(index);
-        c.slot = {};
+        c.slot.Reset();
         --colliderCount;
     }
 
@@ -850,7 +850,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
         const int index = j.slot.index;
         joints[static_cast<std::size_t>(index)] = JointRec{};
         freeJoints.push_back(index);
-        j.slot = {};
+        j.slot.Reset();
         --jointCount;
     }
 
@@ -1334,13 +1334,13 @@ Physics2D::Physics2D() : impl(std::make_unique<Impl>(*this)) {}
 Physics2D::~Physics2D() {
     // Components that outlive the world forget it; the library frees its own objects.
     for (auto& rec : impl->bodies) {
-        if (rec.component) rec.component->slot = {};
+        if (rec.component) rec.component->slot.Reset();
     }
     for (auto& rec : impl->colliders) {
-        if (rec.component) rec.component->slot = {};
+        if (rec.component) rec.component->slot.Reset();
     }
     for (auto& rec : impl->joints) {
-        if (rec.component) rec.component->slot = {};
+        if (rec.component) rec.component->slot.Reset();
     }
 }
 
@@ -1477,7 +1477,9 @@ void Physics2D::RemoveBody(Rigidbody2D& body) { impl->RemoveBody(body); }
 
 Physics2D::BodyState Physics2D::ReadBody(const Rigidbody2D& rb) const {
     BodyState s;
-    const b2Body* body = impl->Rec(rb).body;
+    Impl::BodyRec& rec = impl->Rec(rb);
+    impl->PickUpPose(rec); // a transform the game just moved is where the body is
+    const b2Body* body = rec.body;
     s.position = FromB2(body->GetPosition());
     s.rotation = body->GetAngle() * kRad2Deg;
     s.velocity = FromB2(body->GetLinearVelocity());
@@ -1616,12 +1618,13 @@ void Physics2D::JointChanged(Joint2D& joint, bool rebuild) {
 
 Vector2 Physics2D::JointReactionForce(const Joint2D& joint) const {
     const b2Joint* j = impl->Rec(joint).joint;
-    return j ? FromB2(j->GetReactionForce(1.0f / impl->lastDt)) : Vector2{0, 0};
+    // The library reports the force on the connected side; the game asks about its own body.
+    return j ? -FromB2(j->GetReactionForce(1.0f / impl->lastDt)) : Vector2{0, 0};
 }
 
 float Physics2D::JointReactionTorque(const Joint2D& joint) const {
     const b2Joint* j = impl->Rec(joint).joint;
-    return j ? j->GetReactionTorque(1.0f / impl->lastDt) : 0.0f;
+    return j ? -j->GetReactionTorque(1.0f / impl->lastDt) : 0.0f;
 }
 
 float Physics2D::HingeAngle(const HingeJoint2D& joint) const {

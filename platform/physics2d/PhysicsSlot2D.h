@@ -12,6 +12,10 @@ struct PhysicsSlot2D {
     PhysicsSlot2D& operator=(const PhysicsSlot2D&) { return *this; }
 
     explicit operator bool() const { return world != nullptr; }
+    void Reset() {
+        world = nullptr;
+        index = -1;
+    }
 
     Physics2D* world = nullptr;
     int index = -1;

@@ -124,6 +124,7 @@ PolygonPartition::Result PolygonPartition::ConvexPieces(std::span<const Vector2>
         const Vector2 pb = pts[static_cast<std::size_t>(remaining[1])];
         const Vector2 pc = pts[static_cast<std::size_t>(remaining[2])];
         if (Cross(pb - pa, pc - pb) > 0) pieces.push_back(remaining);
+        else result.complete = false;
     }
 
     // Merge across diagonals while the union stays convex (every diagonal is looked at once).
@@ -181,13 +182,19 @@ PolygonPartition::Result PolygonPartition::ConvexPieces(std::span<const Vector2>
         alive[static_cast<std::size_t>(q)] = false;
     }
 
+    // An outline that crosses itself can still clip down to ears; its pieces then cover more or
+    // less than its signed area.
+    double covered = 0;
     for (std::size_t p = 0; p < pieces.size(); ++p) {
         if (!alive[p]) continue;
         std::vector<Vector2> piece;
         piece.reserve(pieces[p].size());
         for (int index : pieces[p]) piece.push_back(pts[static_cast<std::size_t>(index)]);
+        covered += SignedArea(piece);
         result.pieces.push_back(std::move(piece));
     }
+    const double area = SignedArea(pts);
+    if (std::fabs(covered - area) > 1e-3 * std::max(area, 1e-6)) result.complete = false;
     return result;
 }
 

@@ -1,0 +1,122 @@
+#include "World2DFixture.h"
+
+#include <cmath>
+
+namespace vexa::test {
+namespace {
+
+class Bodies2D : public World2D {};
+
+TEST_F(Bodies2D, FallsUnderGravityAndWritesItsTransform) {
+    BoxCollider2D* box = DynamicBox("box", {0, 10}, {1, 1});
+    Steps(50); // one second
+    const Vector3 p = box->GetTransform().Position();
+    // Semi-implicit Euler over 50 steps of 0.02 s: y = 10 - g·dt²·(1 + 2 + ... + 50).
+    EXPECT_NEAR(p.y, 10 - 9.81f * 0.02f * 0.02f * (50 * 51 / 2), 1e-3f);
+    EXPECT_NEAR(box->AttachedRigidbody()->Velocity().y, -9.81f, 1e-3f);
+}
+
+// The mass the game sets is the mass the world uses, and it survives later changes that make the
+// library recompute it.
+TEST_F(Bodies2D, SetMassHoldsThroughShapeAndTypeChanges) {
+    BoxCollider2D* box = DynamicBox("box", {0, 0}, {2, 2});
+    Rigidbody2D* body = box->AttachedRigidbody();
+    body->SetGravityScale(0);
+    body->SetMass(5);
+    auto impulseGives = [&](float expected, const char* when) {
+        body->SetVelocity({0, 0});
+        body->AddForce({10, 0}, ForceMode2D::Impulse);
+        EXPECT_NEAR(body->Velocity().x, expected, 1e-4f) << when;
+    };
+    impulseGives(2, "after SetMass");
+    box->Object().AddComponent<CircleCollider2D>()->SetOffset({3, 0});
+    Steps(1);
+    impulseGives(2, "after a second collider joined");
+    body->SetBodyType(RigidbodyType2D::Kinematic);
+    body->SetBodyType(RigidbodyType2D::Dynamic);
+    impulseGives(2, "after a kinematic spell");
+    EXPECT_FLOAT_EQ(body->Mass(), 5);
+    body->SetUseAutoMass(true);
+    box->SetDensity(2);
+    EXPECT_NEAR(body->Mass(), 2 * 4 + kPi * 0.25f, 1e-3f); // the circle keeps density 1
+}
+
+TEST_F(Bodies2D, AngularSpeedsAreDegreesPerSecond) {
+    Rigidbody2D* body = DynamicBox("spin", {0, 0}, {1, 1})->AttachedRigidbody();
+    body->SetGravityScale(0);
+    body->SetAngularDrag(0);
+    body->SetAngularVelocity(90);
+    EXPECT_NEAR(body->AngularVelocity(), 90, 1e-3f);
+    Steps(50);
+    EXPECT_NEAR(body->Rotation(), 90, 1e-2f);
+    EXPECT_NEAR(body->GetTransform().EulerAngles().z, 90, 1e-2f);
+    body->SetRotation(-30);
+    EXPECT_NEAR(body->GetTransform().EulerAngles().z, 330, 1e-3f);
+}
+
+TEST_F(Bodies2D, TransformEditsAndTeleportsReachTheWorld) {
+    BoxCollider2D* box = DynamicBox("box", {0, 0}, {1, 1});
+    Rigidbody2D* body = box->AttachedRigidbody();
+    box->GetTransform().SetPosition({4, 4, 2});
+    EXPECT_EQ(Physics2D::OverlapPoint({4, 4}), box);
+    EXPECT_NEAR(body->Position().x, 4, 1e-6f);
+    body->SetPosition({-3, 1});
+    EXPECT_EQ(box->GetTransform().Position(), (Vector3{-3, 1, 2})); // depth is kept
+    EXPECT_EQ(Physics2D::OverlapPoint({-3, 1}), box);
+}
+
+TEST_F(Bodies2D, KinematicMovePositionArrivesInOneStep) {
+    const RigidbodyType2D kinematic = RigidbodyType2D::Kinematic;
+    Rigidbody2D* body = Box("mover", {0, 0}, {1, 1}, &kinematic)->AttachedRigidbody();
+    body->MovePosition({1, 0.5f});
+    Steps(1);
+    EXPECT_NEAR(body->Position().x, 1, 1e-5f);
+    EXPECT_NEAR(body->Position().y, 0.5f, 1e-5f);
+    EXPECT_EQ(body->Velocity(), (Vector2{0, 0}));
+}
+
+TEST_F(Bodies2D, IgnoredLayersPassThroughEachOther) {
+    Box("ground", {0, 0}, {10, 1});
+    BoxCollider2D* faller = DynamicBox("faller", {0, 2}, {1, 1});
+    faller->Object().SetLayer(4);
+    world->IgnoreLayerCollision(0, 4);
+    Steps(50);
+    EXPECT_LT(faller->GetTransform().Position().y, -1);
+    world->IgnoreLayerCollision(0, 4, false);
+    BoxCollider2D* stopper = DynamicBox("stopper", {3, 2}, {1, 1});
+    Steps(50);
+    EXPECT_NEAR(stopper->GetTransform().Position().y, 1.0f, 0.02f);
+}
+
+// Two identical runs give identical poses, bit for bit.
+TEST(Determinism2D, SameSceneSameSteps) {
+    auto run = [] {
+        Engine engine;
+        engine.AddSystem(std::make_unique<Physics2D>(), Physics2D::kSystemOrder);
+        Scene& scene = engine.GetScene();
+        scene.CreateObject("ground")->AddComponent<BoxCollider2D>()->SetSize({20, 1});
+        std::vector<SceneObject*> pile;
+        for (int i = 0; i < 12; ++i) {
+            SceneObject* o = scene.CreateObject("piece");
+            o->GetTransform().SetPosition({0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0});
+            o->GetTransform().SetEulerAngles({0, 0, 7.0f * static_cast<float>(i)});
+            o->AddComponent<Rigidbody2D>();
+            if (i % 2) o->AddComponent<CircleCollider2D>();
+            else o->AddComponent<PolygonCollider2D>()->SetPoints(UShape());
+            pile.push_back(o);
+        }
+        for (int f = 0; f < 180; ++f) engine.Frame(Engine::kHeadlessFrameTime);
+        std::vector<float> poses;
+        for (SceneObject* o : pile) {
+            const Vector3 p = o->GetTransform().Position();
+            const Quaternion q = o->GetTransform().Rotation();
+            poses.insert(poses.end(), {p.x, p.y, q.w, q.z});
+        }
+        return poses;
+    };
+    const auto first = run();
+    EXPECT_EQ(first, run());
+}
+
+} // namespace
+} // namespace vexa::test

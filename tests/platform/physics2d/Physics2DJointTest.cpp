@@ -1,0 +1,112 @@
+#include "World2DFixture.h"
+
+#include "platform/physics2d/FixedJoint2D.h"
+#include "platform/physics2d/HingeJoint2D.h"
+#include "platform/physics2d/JointBreakListener2D.h"
+
+namespace vexa::test {
+namespace {
+
+class BreakCounter final : public Behaviour, public JointBreakListener2D {
+public:
+    void OnJointBreak2D(Joint2D& joint) override {
+        ++breaks;
+        brokenForce = joint.BreakForce();
+    }
+    int breaks = 0;
+    float brokenForce = 0;
+};
+
+class Joints2D : public World2D {
+protected:
+    // A 10 kg box held at its centre, so the joint carries its weight (98.1 N).
+    template <typename JointType>
+    JointType* Hung(Vector2 at) {
+        BoxCollider2D* box = DynamicBox("hung", at, {1, 1});
+        box->AttachedRigidbody()->SetMass(10);
+        return box->Object().AddComponent<JointType>();
+    }
+};
+
+struct BreakCase {
+    bool hinge;
+    float breakForce;
+    bool breaks;
+};
+
+class JointBreak : public Joints2D, public ::testing::WithParamInterface<BreakCase> {};
+
+TEST_P(JointBreak, BreaksOnlyWhenPulledHarderThanItsBreakForce) {
+    const BreakCase& c = GetParam();
+    Joint2D* joint = c.hinge ? static_cast<Joint2D*>(Hung<HingeJoint2D>({0, 5})) : Hung<FixedJoint2D>({0, 5});
+    joint->SetBreakForce(c.breakForce);
+    auto* counter = joint->Object().AddComponent<BreakCounter>();
+    Steps(30);
+    SceneObject& object = joint->Object();
+    if (c.breaks) {
+        EXPECT_EQ(counter->breaks, 1);
+        EXPECT_EQ(counter->brokenForce, c.breakForce);
+        EXPECT_EQ(object.GetComponent<Joint2D>(), nullptr); // destroyed
+        EXPECT_LT(object.GetTransform().Position().y, 4.5f);  // and the box fell
+    } else {
+        EXPECT_EQ(counter->breaks, 0);
+        ASSERT_EQ(object.GetComponent<Joint2D>(), joint);
+        EXPECT_NEAR(joint->ReactionForce().y, 98.1f, 0.5f);
+        EXPECT_NEAR(object.GetTransform().Position().y, 5, 0.01f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, JointBreak,
+                         ::testing::Values(BreakCase{true, 150, false}, BreakCase{true, 60, true},
+                                           BreakCase{false, 150, false}, BreakCase{false, 60, true}));
+
+TEST_F(Joints2D, MotorReachesItsSpeed) {
+    auto* hinge = Hung<HingeJoint2D>({0, 0});
+    hinge->SetUseMotor(true);
+    hinge->SetMotor({90, 1000});
+    Steps(25);
+    // Joined to the world, the body turns at minus the motor speed (clockwise for positive).
+    EXPECT_NEAR(hinge->AttachedRigidbody()->AngularVelocity(), -90, 0.01f);
+    EXPECT_NEAR(hinge->JointSpeed(), 90, 0.01f);
+    hinge->SetMotor({-30, 1000});
+    Steps(5);
+    EXPECT_NEAR(hinge->AttachedRigidbody()->AngularVelocity(), 30, 0.01f);
+}
+
+TEST_F(Joints2D, HingeToTheWorldSwingsAboutItsAnchor) {
+    auto* hinge = Hung<HingeJoint2D>({0, 0});
+    hinge->SetAnchor({1, 0}); // a point 1 m to its right, pinned where it stands
+    Steps(15);
+    EXPECT_NEAR(hinge->ConnectedAnchor().x, 1, 1e-5f);
+    Rigidbody2D* body = hinge->AttachedRigidbody();
+    const Vector2 centre = body->Position();
+    EXPECT_NEAR(glm::length(centre - Vector2{1, 0}), 1, 0.01f); // swung down about (1, 0)
+    EXPECT_LT(centre.y, -0.2f);
+}
+
+TEST_F(Joints2D, ConnectedBodiesMoveTogetherWithAnAutomaticAnchor) {
+    auto* fixed = Hung<FixedJoint2D>({0, 3});
+    BoxCollider2D* other = DynamicBox("other", {2, 3}, {1, 1});
+    fixed->SetConnectedBody(other->AttachedRigidbody());
+    Steps(40);
+    EXPECT_NEAR(fixed->ConnectedAnchor().x, -2, 1e-4f);
+    const Vector3 a = fixed->GetTransform().Position();
+    const Vector3 b = other->GetTransform().Position();
+    EXPECT_NEAR(glm::length(b - a), 2, 0.01f);
+    EXPECT_LT(a.y, 2); // nothing holds the pair: it falls as one
+}
+
+TEST_F(Joints2D, JointWhoseConnectedBodyIsDestroyedHoldsNothing) {
+    auto* hinge = Hung<HingeJoint2D>({0, 3});
+    BoxCollider2D* other = DynamicBox("other", {0, 4}, {1, 1});
+    hinge->SetConnectedBody(other->AttachedRigidbody());
+    Steps(1);
+    EXPECT_EQ(world->JointCount(), 1u);
+    engine.GetScene().Destroy(&other->Object());
+    Steps(10);
+    EXPECT_EQ(world->JointCount(), 0u);
+    EXPECT_LT(hinge->GetTransform().Position().y, 2.9f); // not pinned to the world instead
+}
+
+} // namespace
+} // namespace vexa::test
