@@ -1,5 +1,7 @@
 #include "platform/render/Animator.h"
 
+#include "platform/scene/FieldInfo.h"
+
 #include "platform/render/AnimationClip.h"
 #include "platform/render/AnimatorController.h"
 #include "platform/scene/Engine.h"
@@ -127,5 +129,7 @@ void Animator::ApplyPose() {
         if (pose.hasScale) target->SetLocalScale(pose.scale);
     }
 }
+
+VEXA_REGISTER_COMPONENT(Animator, VEXA_FIELD(controller), VEXA_FIELD(speed));
 
 } // namespace vexa

@@ -1,5 +1,7 @@
 #include "platform/render/Camera.h"
 
+#include "platform/scene/FieldInfo.h"
+
 #include "platform/scene/Engine.h"
 #include "platform/window/Screen.h"
 
@@ -85,5 +87,11 @@ Ray Camera::ViewportPointToRay(Vector3 viewport) const {
 }
 
 Ray Camera::ScreenPointToRay(Vector3 screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+
+VEXA_REGISTER_ENUM(CameraClear, Sky, SolidColor, DepthOnly, Nothing);
+VEXA_REGISTER_COMPONENT(Camera, VEXA_FIELD(fieldOfView), VEXA_FIELD(orthographic), VEXA_FIELD(orthographicSize),
+                        VEXA_FIELD(nearClipPlane), VEXA_FIELD(farClipPlane), VEXA_FIELD(depth), VEXA_FIELD(clearFlags),
+                        VEXA_FIELD(backgroundColor), VEXA_FIELD(skyTop), VEXA_FIELD(skyHorizon), VEXA_FIELD(skyGround),
+                        VEXA_FIELD(cullingMask), VEXA_FIELD(isMain));
 
 } // namespace vexa

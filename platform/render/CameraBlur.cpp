@@ -1,5 +1,7 @@
 #include "platform/render/CameraBlur.h"
 
+#include "platform/scene/FieldInfo.h"
+
 #include "platform/render/Graphics.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderTexture.h"
@@ -38,5 +40,7 @@ void CameraBlur::OnRenderImage(RenderTexture& source, RenderTexture& destination
     RenderTexture::ReleaseTemporary(a);
     RenderTexture::ReleaseTemporary(b);
 }
+
+VEXA_REGISTER_COMPONENT(CameraBlur, VEXA_FIELD(blendAmount), VEXA_FIELD(iterations));
 
 } // namespace vexa

@@ -31,8 +31,7 @@ public:
 
     // Transparent draws: lower first, then back to front.
     int sortingOrder = 0;
-
-protected:
+    // The shared materials as scene files set them (prefer the calls above in code).
     std::vector<std::shared_ptr<Material>> materials;
 
 private:

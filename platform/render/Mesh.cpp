@@ -1,5 +1,7 @@
 #include "platform/render/Mesh.h"
 
+#include "platform/scene/FieldInfo.h"
+
 #include "platform/core/Log.h"
 #include "platform/window/Window.h"
 
@@ -257,6 +259,8 @@ std::vector<Vector2> ArcProfile(float centreY, float startAngle, float endAngle,
 
 std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
     switch (type) {
+    case PrimitiveType::None:
+        break;
     case PrimitiveType::Cube: {
         Builder b;
         const std::array<std::pair<Vector3, Vector3>, 6> faces{{{{0, 0, -1}, {0, 1, 0}},
@@ -297,10 +301,12 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
 }
 
 const std::shared_ptr<Mesh>& Mesh::Builtin(PrimitiveType type) {
-    static std::array<std::shared_ptr<Mesh>, 6> shapes;
+    static std::array<std::shared_ptr<Mesh>, 7> shapes;
     auto& slot = shapes[static_cast<std::size_t>(type)];
     if (!slot) slot = CreatePrimitive(type);
     return slot;
 }
+
+VEXA_REGISTER_ENUM(PrimitiveType, None, Cube, Sphere, Capsule, Cylinder, Plane, Quad);
 
 } // namespace vexa

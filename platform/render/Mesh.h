@@ -9,7 +9,7 @@
 
 namespace vexa {
 
-enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
+enum class PrimitiveType { None, Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 
 // Triangles to draw: vertex positions, optional normals, texture coordinates and colours, and an
 // index list (three per triangle, clockwise seen from the front). Built-in shapes are low-poly with

@@ -1,5 +1,8 @@
 #include "platform/render/ParticleSystem.h"
 
+#include "platform/scene/FieldInfo.h"
+
+#include "platform/render/Material.h"
 #include "platform/scene/Engine.h"
 
 #include <glm/geometric.hpp>
@@ -174,5 +177,16 @@ void ParticleSystem::Simulate(float dt) {
     }
     if (state == State::Finishing && particles.empty()) Finish();
 }
+
+VEXA_REGISTER_ENUM(ParticleShape, Point, Sphere, Cone);
+VEXA_REGISTER_ENUM(ParticleSpace, Local, World);
+VEXA_REGISTER_ENUM(ParticleStopAction, None, Callback, Disable, Destroy);
+VEXA_REGISTER_STRUCT(ParticleSystem::Burst, VEXA_FIELD(time), VEXA_FIELD(count));
+VEXA_REGISTER_COMPONENT(ParticleSystem, VEXA_FIELD(duration), VEXA_FIELD(looping), VEXA_FIELD(playOnAwake),
+                        VEXA_FIELD(startLifetime), VEXA_FIELD(startSpeed), VEXA_FIELD(startSize), VEXA_FIELD(startRotation),
+                        VEXA_FIELD(startColor), VEXA_FIELD(gravityModifier), VEXA_FIELD(drag), VEXA_FIELD(maxParticles),
+                        VEXA_FIELD(simulationSpace), VEXA_FIELD(rateOverTime), VEXA_FIELD(bursts), VEXA_FIELD(shape),
+                        VEXA_FIELD(shapeRadius), VEXA_FIELD(coneAngle), VEXA_FIELD(endSize), VEXA_FIELD(endTint),
+                        VEXA_FIELD(stopAction), VEXA_FIELD(materials), VEXA_FIELD(sortingOrder));
 
 } // namespace vexa

@@ -1,5 +1,8 @@
 #include "platform/render/TrailRenderer.h"
 
+#include "platform/scene/FieldInfo.h"
+
+#include "platform/render/Material.h"
 #include "platform/scene/Engine.h"
 
 #include <glm/geometric.hpp>
@@ -26,5 +29,9 @@ void TrailRenderer::LateUpdate() {
     const Vector3 here = GetTransform().Position();
     if (points.empty() || glm::length(here - points.back().position) >= minVertexDistance) AddPosition(here);
 }
+
+VEXA_REGISTER_COMPONENT(TrailRenderer, VEXA_FIELD(time), VEXA_FIELD(startWidth), VEXA_FIELD(endWidth),
+                        VEXA_FIELD(startColor), VEXA_FIELD(endColor), VEXA_FIELD(minVertexDistance), VEXA_FIELD(emitting),
+                        VEXA_FIELD(materials), VEXA_FIELD(sortingOrder));
 
 } // namespace vexa
