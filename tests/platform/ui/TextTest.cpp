@@ -1,0 +1,120 @@
+#include "platform/ui/Font.h"
+#include "platform/ui/Text.h"
+#include "tests/platform/ui/UiTestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace vexa::test {
+namespace {
+
+class TextTest : public UiTestScene {
+protected:
+    Text* MakeText(const std::string& value, float w, float h) {
+        SceneObject* canvas = MakeCanvas("Canvas");
+        auto* text = MakeRect("Text", canvas, 100, 100, w, h)->AddComponent<Text>();
+        text->text = value;
+        text->fontSize = 40;
+        return text;
+    }
+    static std::string Joined(const Text& text) {
+        std::string out;
+        for (const auto& line : text.Layout()) {
+            for (char32_t c : line.characters) out.push_back(static_cast<char>(c));
+            out.push_back('|');
+        }
+        return out;
+    }
+};
+
+TEST_F(TextTest, WrapsAtWordsInsideTheWidth) {
+    Text* text = MakeText("the quick brown fox jumps over the lazy dog", 300, 400);
+    ASSERT_NE(text->ResolvedFont(), nullptr) << "the shipped font loads";
+    const auto& lines = text->Layout();
+    ASSERT_GT(lines.size(), 2u);
+    for (const auto& line : lines) EXPECT_LE(line.width, 300.0f);
+    EXPECT_EQ(Joined(*text), "the quick brown|fox jumps over|the lazy dog|");
+
+    text->horizontalOverflow = HorizontalWrapMode::Overflow;
+    EXPECT_EQ(text->Layout().size(), 1u);
+    text->text = "first\nsecond";
+    EXPECT_EQ(Joined(*text), "first|second|");
+    // A word longer than the line breaks between letters.
+    text->horizontalOverflow = HorizontalWrapMode::Wrap;
+    text->text = "WWWWWWWWWWWWWWWWWWWW";
+    ASSERT_GT(text->Layout().size(), 1u);
+    for (const auto& line : text->Layout()) EXPECT_LE(line.width, 300.0f);
+}
+
+struct AlignCase {
+    const char* what;
+    TextAnchor alignment;
+    float expectedLeft;      // of the line, in rectangle-local units (rect spans -150..150)
+    bool top;                // first line hangs from the top, else the last sits on the bottom
+};
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.what; }
+
+class TextAlignment : public TextTest, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(TextAlignment, PlacesTheBlockInTheRectangle) {
+    const auto& c = GetParam();
+    Text* text = MakeText("Level 2 | 20", 300, 200);
+    text->GetRectTransform().pivot = {0.5f, 0.5f};
+    text->alignment = c.alignment;
+    const Font& font = *text->ResolvedFont();
+    const auto& lines = text->Layout();
+    ASSERT_EQ(lines.size(), 1u);
+    float width = lines[0].width;
+    float left = c.expectedLeft < 0 ? -150.0f : c.expectedLeft > 0 ? 150.0f - width : -width * 0.5f;
+    EXPECT_NEAR(lines[0].x, left, 1e-3f) << c.what;
+    if (c.top) {
+        EXPECT_NEAR(lines[0].baseline, 100 - font.Ascent(40), 1e-3f) << c.what;
+    } else {
+        EXPECT_NEAR(lines[0].baseline + font.Descent(40), -100, 1e-3f) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Anchors, TextAlignment,
+                         ::testing::Values(AlignCase{"upper left", TextAnchor::UpperLeft, -1, true},
+                                           AlignCase{"upper right", TextAnchor::UpperRight, 1, true},
+                                           AlignCase{"lower centre", TextAnchor::LowerCenter, 0, false},
+                                           AlignCase{"lower right", TextAnchor::LowerRight, 1, false}));
+
+TEST_F(TextTest, TruncatesLinesThatDoNotFitAndDrawsOneQuadPerVisibleLetter) {
+    Text* text = MakeText("one\ntwo\nthree\nfour", 300, 100);
+    text->verticalOverflow = VerticalWrapMode::Truncate;
+    EXPECT_EQ(Joined(*text), "one|two|");
+    text->verticalOverflow = VerticalWrapMode::Overflow;
+    EXPECT_EQ(text->Layout().size(), 4u);
+
+    text->text = "NICE TRY";
+    StepFrames(1);
+    const auto& entries = ui->Batch().Entries();
+    ASSERT_EQ(entries.size(), 7u);  // the space draws nothing
+    const Texture* atlas = entries[0].quad.texture;
+    ASSERT_NE(atlas, nullptr);
+    Rect area = text->GetRectTransform().ScreenRect();
+    for (const auto& entry : entries) {
+        EXPECT_EQ(entry.quad.texture, atlas) << "one atlas, one draw";
+        for (Vector2 corner : entry.quad.corners) {
+            EXPECT_GE(corner.x, area.x - 2);
+            EXPECT_LE(corner.x, area.x + area.width);
+            EXPECT_LE(corner.y, area.y + area.height + 1);
+        }
+    }
+    // Fading the text to nothing draws nothing.
+    text->SetAlpha(0);
+    StepFrames(1);
+    EXPECT_TRUE(ui->Batch().Entries().empty());
+}
+
+TEST(FontTest, MissingAndBrokenFontsLoadAsNothing) {
+    EXPECT_EQ(Font::Load("/nonexistent/font.ttf"), nullptr);
+    EXPECT_EQ(Font::FromMemory({1, 2, 3, 4}, "junk"), nullptr);
+    EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xFF"), (std::u32string{U'a', 0xE9, 0xFFFD}));
+}
+
+} // namespace
+} // namespace vexa::test
