@@ -674,11 +674,16 @@ struct Physics3D::World {
         AddToWorld(index);
     }
 
-    // A collider object's pose relative to the body object (unscaled world frames).
+    // A collider object's pose in the body object's (unscaled) frame, from the local transforms
+    // between them: it only changes when one of those does, whatever the body does in the world.
     static std::pair<Vector3, Quaternion> RelativePose(const Transform& bodyT, const Transform& colliderT) {
-        if (&bodyT == &colliderT) return {{0, 0, 0}, {1, 0, 0, 0}};
-        const Quaternion inverse = glm::inverse(bodyT.Rotation());
-        return {inverse * (colliderT.Position() - bodyT.Position()), glm::normalize(inverse * colliderT.Rotation())};
+        Vector3 position{0, 0, 0};
+        Quaternion rotation{1, 0, 0, 0};
+        for (const Transform* n = &colliderT; n && n != &bodyT; n = n->Parent()) {
+            position = n->LocalPosition() + n->LocalRotation() * (n->LocalScale() * position);
+            rotation = n->LocalRotation() * rotation;
+        }
+        return {bodyT.LossyScale() * position, rotation};
     }
 
     void BuildBody(std::uint32_t index) {

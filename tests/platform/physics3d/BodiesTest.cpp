@@ -1,0 +1,218 @@
+#include "tests/platform/physics3d/Physics3DFixture.h"
+
+#include <cstring>
+
+namespace vexa::testing {
+namespace {
+
+constexpr float kDt = GameClock::kFixedDeltaTime;
+
+using Bodies = Physics3DFixture;
+
+TEST_F(Bodies, KinematicRagdollTurnedDynamicStartsAtRestThenFalls) {
+    Rigidbody* part = BoxBody("part", {0, 5, 0}, 0.5f, true);
+    // Animated while kinematic: Bullet gives it the velocity of that motion.
+    for (int i = 0; i < 10; ++i) {
+        part->GetTransform().SetPosition({0.1f * float(i), 5, 0});
+        Steps(1);
+        EXPECT_FLOAT_EQ(part->Position().y, 5.0f);
+    }
+    EXPECT_NEAR(part->Velocity().x, 0.1f / kDt, 1e-2f);
+
+    part->isKinematic = false;
+    part->SetVelocity({0, 0, 0});
+    part->SetAngularVelocity({0, 0, 0});
+    const Vector3 start = part->Position();
+    Steps(1);
+    EXPECT_NEAR(part->Velocity().x, 0.0f, 1e-6f);
+    EXPECT_NEAR(part->Velocity().y, -9.81f * kDt, 1e-4f);
+    Steps(24);
+    EXPECT_NEAR(part->Position().x, start.x, 1e-5f);
+    EXPECT_NEAR(part->Position().y, start.y - 9.81f * kDt * kDt * 25 * 26 / 2, 1e-3f);
+
+    // And back: a kinematic body holds where its Transform puts it.
+    part->isKinematic = true;
+    part->GetTransform().SetPosition({0, 8, 0});
+    Steps(5);
+    EXPECT_FLOAT_EQ(part->Position().y, 8.0f);
+}
+
+struct PushCase {
+    const char* name;
+    ForceMode mode;
+    float expectedAtOnce;   // velocity right after the call
+    float expectedAfterOne; // after one step
+    float expectedAfterTwo; // after a second step without another call
+};
+
+class Push : public Physics3DFixture, public ::testing::WithParamInterface<PushCase> {};
+
+TEST_P(Push, ForcesActForOneStepImpulsesAtOnce) {
+    Rigidbody* body = BoxBody("body", {0, 5, 0});
+    body->mass = 2.0f;
+    body->useGravity = false;
+    body->angularDrag = 0;
+    Steps(1);
+    body->AddForce({10, 0, 0}, GetParam().mode);
+    EXPECT_NEAR(body->Velocity().x, GetParam().expectedAtOnce, 1e-5f);
+    Steps(1);
+    EXPECT_NEAR(body->Velocity().x, GetParam().expectedAfterOne, 1e-5f);
+    Steps(1);
+    EXPECT_NEAR(body->Velocity().x, GetParam().expectedAfterTwo, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Push,
+                         ::testing::Values(PushCase{"Force", ForceMode::Force, 0, 10 / 2.0f * kDt, 10 / 2.0f * kDt},
+                                           PushCase{"Acceleration", ForceMode::Acceleration, 0, 10 * kDt, 10 * kDt},
+                                           PushCase{"Impulse", ForceMode::Impulse, 5, 5, 5},
+                                           PushCase{"VelocityChange", ForceMode::VelocityChange, 10, 10, 10}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(Bodies, ForceAtAPointAlsoTurnsTheBody) {
+    Rigidbody* body = BoxBody("body", {0, 5, 0});
+    body->useGravity = false;
+    body->angularDrag = 0;
+    Steps(1);
+    body->AddForceAtPosition({0, 0, 1}, {0, 5, 0}, ForceMode::Impulse); // through the centre
+    EXPECT_NEAR(glm::length(body->AngularVelocity()), 0.0f, 1e-6f);
+    body->AddForceAtPosition({0, 0, 1}, {0.5f, 5, 0}, ForceMode::Impulse);
+    // Unit cube, unit mass: I = 1/6, so w = 6 * (r x J) = 6 * (0.5 x 1) about -y.
+    EXPECT_NEAR(body->AngularVelocity().y, -3.0f, 1e-4f);
+    EXPECT_NEAR(body->Velocity().z, 2.0f, 1e-5f);
+    Steps(10);
+    EXPECT_NEAR(body->AngularVelocity().y, -3.0f, 1e-3f);
+    EXPECT_LT(body->Rotation().y, 0.0f); // turning about -y
+    body->isKinematic = true;
+    body->AddForce({100, 0, 0}, ForceMode::Impulse); // kinematic bodies ignore pushes
+    Steps(1);
+    EXPECT_NEAR(body->Velocity().x, 0.0f, 1e-5f);
+}
+
+TEST_F(Bodies, DragSlowsTheBodyEachStep) {
+    Rigidbody* body = BoxBody("body", {0, 5, 0});
+    body->useGravity = false;
+    body->drag = 5.0f;
+    body->SetVelocity({1, 0, 0});
+    Steps(1);
+    EXPECT_NEAR(body->Velocity().x, 1.0f / (1.0f + kDt * 5.0f), 1e-5f);
+}
+
+TEST_F(Bodies, BodiesAddedAndDestroyedAtRunTime) {
+    Ground();
+    SceneObject* crate = StaticBox("crate", {0, 3, 0}, {1, 1, 1});
+    Steps(10);
+    EXPECT_FLOAT_EQ(crate->GetTransform().Position().y, 3.0f); // static: no body yet
+
+    auto* body = crate->AddComponent<Rigidbody>();
+    Steps(100);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.02f); // fell and rests on the ground
+
+    crate->GetTransform().SetPosition({0, 3, 0});
+    Destroy(body);
+    Steps(20);
+    EXPECT_FLOAT_EQ(crate->GetTransform().Position().y, 3.0f); // static again, where it was put
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "crate");
+    EXPECT_EQ(hit.GetRigidbody(), nullptr);
+
+    const std::size_t before = physics->WorldObjectCount();
+    Destroy(crate);
+    Steps(1);
+    EXPECT_EQ(physics->WorldObjectCount(), before - 1);
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "ground");
+}
+
+TEST_F(Bodies, TeleportingADynamicBodyMovesIt) {
+    Rigidbody* body = BoxBody("body", {0, 5, 0});
+    Steps(5);
+    body->GetTransform().SetPosition({3, 20, 0});
+    Steps(1);
+    EXPECT_NEAR(body->Position().x, 3.0f, 1e-5f);
+    EXPECT_GT(body->Position().y, 19.0f);
+    body->MovePosition({-3, 20, 0});
+    Steps(1);
+    EXPECT_NEAR(body->Position().x, -3.0f, 1e-5f);
+}
+
+TEST_F(Bodies, ChildCollidersFormOneCompoundBody) {
+    Ground();
+    SceneObject* root = Make("root", {0, 3, 0});
+    auto* left = Make("left", {-1, 3, 0}, root)->AddComponent<BoxCollider>();
+    // The ball hangs lower, so it lands first.
+    auto* right = Make("right", {1, 2.5f, 0}, root)->AddComponent<SphereCollider>();
+    right->radius = 0.5f;
+    left->size = {1, 1, 1};
+    auto* body = root->AddComponent<Rigidbody>();
+    auto* recorder = root->AddComponent<ContactRecorder>();
+    Steps(1);
+    EXPECT_EQ(physics->WorldObjectCount(), 2u); // ground + the compound
+    EXPECT_EQ(left->AttachedRigidbody(), body);
+    // The box is bigger than the ball, so the centre of mass sits left of the middle.
+    EXPECT_LT(body->WorldCenterOfMass().x, 0.0f);
+    EXPECT_GT(body->WorldCenterOfMass().x, -1.0f);
+
+    Steps(150);
+    ASSERT_FALSE(recorder->collisions.empty());
+    EXPECT_EQ(recorder->collisions.front(), "ground");
+    EXPECT_EQ(recorder->own.front(), right);
+    // It tips over onto the box as well; each child pair is its own contact.
+    EXPECT_NE(std::find(recorder->own.begin(), recorder->own.end(), left), recorder->own.end());
+    EXPECT_EQ(std::count(recorder->collisions.begin(), recorder->collisions.end(), "ground"),
+              static_cast<std::ptrdiff_t>(recorder->collisions.size()));
+    // The children kept their place within the body.
+    const Vector3 offset = left->GetTransform().Position() - right->GetTransform().Position();
+    EXPECT_NEAR(glm::length(offset), std::sqrt(4.25f), 1e-4f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(right->GetTransform().Position() + Vector3(0, 5, 0), {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "right");
+    ASSERT_TRUE(Physics::Raycast(left->GetTransform().Position() + Vector3(0, 5, 0), {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "left");
+    EXPECT_EQ(hit.GetRigidbody(), body);
+}
+
+// A pile of boxes dropped on the ground, with a push and a late-added body.
+std::vector<float> PileRun() {
+    Engine engine;
+    engine.AddSystem(std::make_unique<Physics3D>(), Physics3D::kOrder);
+    Scene& scene = engine.GetScene();
+    scene.CreateObject("ground")->AddComponent<BoxCollider>()->size = {20, 1, 20};
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 24; ++i) {
+        SceneObject* o = scene.CreateObject("box" + std::to_string(i));
+        o->GetTransform().SetPosition({0.3f * float(i % 3), 1.0f + 1.1f * float(i), 0.2f * float(i % 2)});
+        o->GetTransform().SetEulerAngles({7.0f * float(i), 13.0f * float(i), 0});
+        o->AddComponent<BoxCollider>();
+        bodies.push_back(o->AddComponent<Rigidbody>());
+    }
+    std::vector<float> out;
+    for (int frame = 0; frame < 240; ++frame) {
+        if (frame == 60) bodies[5]->AddForce({300, 0, 0}, ForceMode::Impulse);
+        if (frame == 90) {
+            SceneObject* late = scene.CreateObject("late");
+            late->GetTransform().SetPosition({0, 12, 0});
+            late->AddComponent<SphereCollider>();
+            bodies.push_back(late->AddComponent<Rigidbody>());
+        }
+        engine.Frame(Engine::kHeadlessFrameTime);
+    }
+    for (Rigidbody* b : bodies) {
+        const Vector3 p = b->Position();
+        const Quaternion q = b->Rotation();
+        out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    }
+    return out;
+}
+
+TEST(Physics3DDeterminism, TwoIdenticalRunsAreBitEqual) {
+    const std::vector<float> first = PileRun();
+    const std::vector<float> second = PileRun();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+    // The pile did move (the run is not trivially equal).
+    EXPECT_LT(first[1], 2.0f);
+}
+
+} // namespace
+} // namespace vexa::testing
