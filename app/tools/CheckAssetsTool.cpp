@@ -7,6 +7,17 @@
 #include <cstdio>
 #include <memory>
 
+// The modules whose resources the check reads register their loaders here, as their systems
+// would when the game runs.
+#if __has_include("platform/audio/AudioSystem.h")
+#include "platform/audio/AudioSystem.h"
+#define VEXA_CHECK_AUDIO 1
+#endif
+#if __has_include("platform/ui/UISystem.h")
+#include "platform/ui/UISystem.h"
+#define VEXA_CHECK_UI 1
+#endif
+
 namespace vexa::app {
 
 namespace {
@@ -20,6 +31,12 @@ void DefineCheckAssets(CLI::App& root, int& exitCode) {
         options.headless = true;
         options.assetsDir = ResolveAssetsDir(*assets);
         Engine engine(options);
+#ifdef VEXA_CHECK_AUDIO
+        AudioSystem::RegisterLoaders();
+#endif
+#ifdef VEXA_CHECK_UI
+        UISystem::RegisterLoaders();
+#endif
         const AssetCheck::Report report = AssetCheck::Run(engine);
         for (const AssetError& error : report.errors) std::printf("%s\n", error.ToString().c_str());
         std::printf("check-assets: %zu files in %s, %zu errors\n", report.filesChecked, options.assetsDir.c_str(),

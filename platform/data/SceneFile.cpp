@@ -440,6 +440,10 @@ private:
             for (std::size_t i = 0; i < v.size(); ++i) ApplyValue(*t.element, t.at(storage, i), v[i], Child(where, i), depth + 1);
             return;
         case FieldKind::Struct:
+            if (t.structType->fields.empty()) {
+                Error(where, "the type " + t.structType->name + " has no registered fields (VEXA_REGISTER_STRUCT)");
+                return;
+            }
             if (!v.is_object()) {
                 Error(where, "expected an object of " + t.structType->name + " fields");
                 return;
