@@ -20,7 +20,7 @@ public:
     static constexpr double kDefaultHttpTimeoutSeconds = 10.0;
     static constexpr std::size_t kDefaultHttpMaxBodyBytes = 1024 * 1024;
 
-    // Reads (or creates) <folder>/settings.json. A file that cannot be parsed is left untouched for
+    // Reads (or creates) <folder>/settings.json; the folder must exist (DataFolder::Ensure). A file that cannot be parsed is left untouched for
     // a person to repair and logged; the result then has no preferences key (HasPrefsKey() false),
     // so nothing gets written under a key that would not be found again.
     static SettingsFile Load(const std::filesystem::path& folder);

@@ -63,7 +63,8 @@ void Append64(std::string& out, std::uint64_t v) {
 } // namespace
 
 ValueObscurer::ValueObscurer(std::string_view secret) {
-    // Two independent keys from the secret, one per use, so the tag never leaks keystream.
+    // Two independent keys from the secret, one per use, so the tag never leaks keystream. The
+    // constants only set this derivation apart from other uses of SipHash; they are not a secret.
     auto derive = [secret](char purpose, std::uint64_t half) {
         std::string input;
         input.push_back(purpose);
