@@ -3,6 +3,8 @@
 #include "platform/net/HttpClient.h"
 #include "platform/scene/EngineSystem.h"
 
+#include <string>
+
 namespace vexa {
 
 // Puts HTTP into the frame loop: transfers move along in every input pass, so a routine waiting
@@ -16,11 +18,16 @@ public:
 
     std::shared_ptr<HttpRequest> Get(const std::string& url) { return client.Get(url); }
     HttpClient& Client() { return client; }
+    // Base address of the remote configuration (the settings' "configUrl" or --config-url); empty
+    // when none is configured. The document path is appended by RemoteConfig::DocumentUrl.
+    void SetConfigBase(std::string base) { configBase = std::move(base); }
+    const std::string& ConfigBase() const { return configBase; }
 
     void PollInput() override { client.Poll(); }
 
 private:
     HttpClient client;
+    std::string configBase;
 };
 
 } // namespace vexa

@@ -1,0 +1,9 @@
+#include "game/play/Level.h"
+
+#include "platform/scene/FieldInfo.h"
+
+namespace vexa {
+
+VEXA_REGISTER_COMPONENT(Level, VEXA_FIELD(delayMin), VEXA_FIELD(delayMax), VEXA_FIELD(starsMarks));
+
+} // namespace vexa

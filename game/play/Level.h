@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+#include <vector>
+
+namespace vexa {
+
+// Settings at the root of every level template: the pause between enemy turns and the stars bar's
+// thresholds.
+class Level final : public Behaviour {
+public:
+    float delayMin = 0; // seconds; bounds of the pause after a turn of a single-shot enemy
+    float delayMax = 0;
+    // [0]: the most enemy shots that still keep the third star; [1]: the most that keep the second,
+    // also the full length of the stars bar.
+    std::vector<int> starsMarks;
+};
+
+} // namespace vexa
