@@ -320,7 +320,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     };
     struct ColliderRec {
         Collider2D* component = nullptr;
-        std::uint64_t serial = 0;
+        std::uint64_t serial = 0; // order of joining the world; below 2^32 (pair keys pack two)
         b2Body* body = nullptr;    // where the fixtures live
         b2Body* ownBody = nullptr; // a static body of its own when no Rigidbody2D carries it
         Rigidbody2D* attached = nullptr;
@@ -344,7 +344,6 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     struct Pair {
         std::uint64_t lo = 0, hi = 0;
         ObjectId a, b; // components: a has serial lo
-        b2Contact* contact = nullptr; // only during the post-step pass
         bool operator<(const Pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
         bool SameAs(const Pair& o) const { return lo == o.lo && hi == o.hi; }
     };
@@ -385,7 +384,9 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     std::vector<int> freeJoints;
     std::size_t bodyCount = 0, colliderCount = 0, jointCount = 0;
 
-    std::vector<Pair> touching, touchingNow, overlapping, overlappingNow;
+    std::vector<std::uint64_t> touching, touchingKeys;           // pair keys, sorted
+    std::vector<std::pair<std::uint64_t, b2Contact*>> touchingNow; // scratch for one step
+    std::vector<Pair> overlapping, overlappingNow;
     std::vector<Impact> impacts;
     std::vector<Event> events, dispatching;
     std::vector<ObjectId> brokenJoints;
@@ -976,6 +977,12 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
         return p;
     }
 
+    static std::uint64_t PairKey(std::uint64_t x, std::uint64_t y) {
+        return x < y ? (x << 32) | y : (y << 32) | x;
+    }
+
+    // Collision enter: the colliders touching after this step that did not touch after the last
+    // one. Pieces of the same two colliders count as one pair.
     void CollectTouching() {
         touchingNow.clear();
         for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) {
@@ -983,32 +990,38 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
             b2Fixture* fa = contact->GetFixtureA();
             b2Fixture* fb = contact->GetFixtureB();
             if (fa->IsSensor() || fb->IsSensor()) continue;
-            Pair p = MakePair(RecOf(fa), RecOf(fb));
-            p.contact = contact;
-            touchingNow.push_back(p);
+            touchingNow.push_back({PairKey(RecOf(fa).serial, RecOf(fb).serial), contact});
         }
-        std::stable_sort(touchingNow.begin(), touchingNow.end());
+        std::sort(touchingNow.begin(), touchingNow.end(),
+                  [](const auto& x, const auto& y) { return x.first < y.first; });
+        touchingKeys.clear();
         std::size_t k = 0;
         for (std::size_t i = 0; i < touchingNow.size(); ++i) {
-            const Pair& p = touchingNow[i];
-            if (i > 0 && p.SameAs(touchingNow[i - 1])) continue; // pieces of the same pair
-            while (k < touching.size() && touching[k] < p) ++k;
-            if (k < touching.size() && touching[k].SameAs(p)) continue;
-            Event e{EventType::CollisionEnter, p.a, p.b};
+            const std::uint64_t key = touchingNow[i].first;
+            if (i > 0 && key == touchingNow[i - 1].first) continue;
+            touchingKeys.push_back(key);
+            while (k < touching.size() && touching[k] < key) ++k;
+            if (k < touching.size() && touching[k] == key) continue;
+            b2Contact* first = touchingNow[i].second;
+            const ColliderRec& x = RecOf(first->GetFixtureA());
+            const ColliderRec& y = RecOf(first->GetFixtureB());
+            const bool xFirst = x.serial < y.serial;
+            const std::uint64_t lo = xFirst ? x.serial : y.serial;
+            Event e{EventType::CollisionEnter, (xFirst ? x : y).component->Id(), (xFirst ? y : x).component->Id()};
             bool haveImpact = false;
             for (const Impact& im : impacts) {
-                if (im.lo == p.lo && im.hi == p.hi) {
+                if (PairKey(im.lo, im.hi) == key) {
                     e.relativeVelocity = im.relativeVelocity;
                     haveImpact = true;
                     break;
                 }
             }
-            for (std::size_t j = i; j < touchingNow.size() && touchingNow[j].SameAs(p); ++j) {
-                b2Contact* c = touchingNow[j].contact;
+            for (std::size_t j = i; j < touchingNow.size() && touchingNow[j].first == key; ++j) {
+                b2Contact* c = touchingNow[j].second;
                 b2WorldManifold wm;
                 c->GetWorldManifold(&wm);
                 // The library's normal points from fixture A to fixture B; events point a to b.
-                const bool flip = RecOf(c->GetFixtureA()).serial != p.lo;
+                const bool flip = RecOf(c->GetFixtureA()).serial != lo;
                 const b2Vec2 n = flip ? -wm.normal : wm.normal;
                 for (int q = 0; q < c->GetManifold()->pointCount; ++q) {
                     e.contacts.push_back({FromB2(wm.points[q]), FromB2(n), wm.separations[q]});
@@ -1023,11 +1036,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
             }
             events.push_back(std::move(e));
         }
-        touchingNow.erase(std::unique(touchingNow.begin(), touchingNow.end(),
-                                      [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
-                          touchingNow.end());
-        for (Pair& p : touchingNow) p.contact = nullptr;
-        std::swap(touching, touchingNow);
+        std::swap(touching, touchingKeys);
     }
 
     struct Gather final : b2QueryCallback {
