@@ -4,8 +4,8 @@
 
 namespace vexa {
 
-Color RenderSettings::ambientSky{0.55f, 0.60f, 0.68f, 1};
-Color RenderSettings::ambientGround{0.30f, 0.28f, 0.27f, 1};
+Color RenderSettings::ambientSky{0.42f, 0.45f, 0.52f, 1};
+Color RenderSettings::ambientGround{0.24f, 0.22f, 0.21f, 1};
 
 VEXA_REGISTER_COMPONENT(Light, VEXA_FIELD(color), VEXA_FIELD(intensity));
 

@@ -9,8 +9,8 @@ namespace vexa {
 // the brightest active one; without any, a soft default from above-front.
 class Light final : public Component {
 public:
-    Color color{1.0f, 0.96f, 0.9f, 1};
-    float intensity = 1.0f;
+    Color color{1.0f, 0.95f, 0.88f, 1};
+    float intensity = 0.75f;
 };
 
 // Scene-wide lighting: the ambient light from the sky (faces turned up) and the ground (faces

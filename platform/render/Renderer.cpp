@@ -311,7 +311,7 @@ void Renderer::RenderCamera(Camera& camera) {
 
     // The brightest sun lights the scene; without one, a soft light from above and in front.
     d.lightDir = glm::normalize(Vector3{0.35f, -1.0f, 0.55f});
-    d.lightColor = {0.85f, 0.82f, 0.78f, 1};
+    d.lightColor = {0.72f, 0.69f, 0.65f, 1};
     float brightest = -1;
     for (Light* l : engine->GetScene().FindAll<Light>()) {
         if (!l->IsEnabled() || l->intensity <= brightest) continue;
@@ -599,6 +599,8 @@ void Renderer::Present() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window->SwapBuffers();
 }
+
+void Renderer::WaitForGpu() const { glFinish(); }
 
 Renderer::Capture Renderer::CaptureFrame() const {
     Capture c;

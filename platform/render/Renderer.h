@@ -56,6 +56,8 @@ public:
     const Stats& LastFrameStats() const { return stats; }
     // Whether Render() also copies to the window and swaps (benchmarks measure without it).
     void SetPresent(bool value) { present = value; }
+    // Blocks until the GPU has finished everything submitted (timing the whole frame).
+    void WaitForGpu() const;
 
 private:
     struct Impl;

@@ -145,26 +145,35 @@ void main() {
 }
 )";
 
-// Sky gradient from the view direction (perspective) or the screen height (orthographic).
+// Sky gradient from the view direction (perspective) or the screen height (orthographic). Points
+// of the far and near planes are affine in screen position, so the ray per corner interpolates
+// exactly and the per-pixel work stays small.
+const char* kSkyVertex = R"(#version 330 core
+uniform mat4 u_InvViewProj;
+out vec2 v_UV;
+out vec3 v_Ray;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_UV = p;
+    vec2 ndc = p * 2.0 - 1.0;
+    vec4 nearP = u_InvViewProj * vec4(ndc, -1.0, 1.0);
+    vec4 farP = u_InvViewProj * vec4(ndc, 1.0, 1.0);
+    v_Ray = farP.xyz / farP.w - nearP.xyz / nearP.w;
+    gl_Position = vec4(ndc, 0.0, 1.0);
+}
+)";
+
 const char* kSkyFragment = R"(#version 330 core
 in vec2 v_UV;
-uniform mat4 u_InvViewProj;
+in vec3 v_Ray;
 uniform vec3 u_SkyTop;
 uniform vec3 u_SkyHorizon;
 uniform vec3 u_SkyGround;
 uniform float u_Orthographic;
 out vec4 o_Color;
 void main() {
-    float h;
-    if (u_Orthographic > 0.5) {
-        h = v_UV.y * 1.2 - 0.2;
-    } else {
-        vec4 nearP = u_InvViewProj * vec4(v_UV * 2.0 - 1.0, -1.0, 1.0);
-        vec4 farP = u_InvViewProj * vec4(v_UV * 2.0 - 1.0, 1.0, 1.0);
-        vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
-        h = dir.y;
-    }
-    vec3 c = h >= 0.0 ? mix(u_SkyHorizon, u_SkyTop, pow(clamp(h, 0.0, 1.0), 0.6))
+    float h = u_Orthographic > 0.5 ? v_UV.y * 1.2 - 0.2 : normalize(v_Ray).y;
+    vec3 c = h >= 0.0 ? mix(u_SkyHorizon, u_SkyTop, sqrt(clamp(h, 0.0, 1.0)))
                       : mix(u_SkyHorizon, u_SkyGround, clamp(-h * 4.0, 0.0, 1.0));
     o_Color = vec4(c, 1.0);
 }
@@ -194,7 +203,7 @@ void RegisterBuiltinShaders() {
     Shader::Register("Hidden/PostEffectShader", kFullScreenVertex, kPostEffectFragment, fullScreen);
     Shader::Register("Hidden/Blur", kFullScreenVertex, kBlurFragment, fullScreen);
     Shader::Register("Hidden/BlurComposite", kFullScreenVertex, kBlurCompositeFragment, fullScreen);
-    Shader::Register("Hidden/Sky", kFullScreenVertex, kSkyFragment, fullScreen);
+    Shader::Register("Hidden/Sky", kSkyVertex, kSkyFragment, fullScreen);
 }
 
 } // namespace vexa
