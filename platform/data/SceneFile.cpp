@@ -9,7 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+#include <deque>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -111,6 +113,13 @@ bool ColorOf(const Json& v, Color& out) {
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
+// One spelling per file, to notice a template that includes itself.
+std::string Canonical(std::string_view file) {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::weakly_canonical(std::filesystem::path(file), ec);
+    return ec ? std::string(file) : path.string();
+}
+
 // A field of `type` by name, looking through the base classes named with VEXA_BASE.
 const FieldInfo* FindField(const std::vector<std::shared_ptr<const FieldInfo>>& fields, std::string_view name,
                            int depth = 0) {
@@ -132,16 +141,45 @@ std::string EnumChoices(const EnumType& type) {
     return out;
 }
 
+std::optional<Json> Parse(std::string_view text, std::string_view fileName, std::vector<AssetError>& errors) {
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& e) {
+        std::string message = e.what();
+        // nlohmann's messages start with "[json.exception.parse_error.101] ".
+        if (auto close = message.find("] "); message.rfind("[json.exception", 0) == 0 && close != std::string::npos) {
+            message.erase(0, close + 2);
+        }
+        errors.push_back(AssetError{std::string(fileName), "", "invalid JSON: " + message});
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::vector<AssetError>& errors) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        errors.push_back(AssetError{file.string(), "", "cannot be read"});
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
+}
+
 // Builds one file's objects. Objects and components are made first (so every local id is known),
 // then the fields are set; on any error Rollback destroys all that was made.
 class Builder {
 public:
-    Builder(Scene& target, std::string_view fileName, std::vector<AssetError>& sink)
-        : scene(target), file(fileName), errors(sink) {}
+    Builder(Scene& target, std::string_view fileName, std::vector<AssetError>& sink) : scene(target), errors(sink) {
+        scopes.push_back(Scope{std::string(fileName), {}, nullptr, {}, false});
+        scope = &scopes.back();
+        including.push_back(Canonical(fileName));
+    }
 
     SceneObject* BuildTemplate(const Json& root, std::string defaultName) {
         SceneObject* made = BuildObject(root, "", nullptr, 0, Mode::TemplateRoot, std::move(defaultName));
         if (made) ApplyFields();
+        ReportIncludes();
         if (failed) {
             Rollback();
             return nullptr;
@@ -167,6 +205,7 @@ public:
             }
             ApplyFields();
         }
+        ReportIncludes();
         if (failed) {
             Rollback();
             return false;
@@ -182,10 +221,11 @@ public:
 
     void Error(std::string where, std::string message) {
         failed = true;
+        scope->failed = true;
         if (errors.size() - firstError >= kMaxErrors) return;
-        errors.push_back(AssetError{file, std::move(where), std::move(message)});
+        errors.push_back(AssetError{scope->file, std::move(where), std::move(message)});
         if (errors.size() - firstError == kMaxErrors) {
-            errors.push_back(AssetError{file, "", "too many errors; stopped listing"});
+            errors.push_back(AssetError{scope->file, "", "too many errors; stopped listing"});
         }
     }
 
@@ -197,11 +237,84 @@ private:
         Component* component = nullptr;
         std::string where;
     };
+    // One file's ids: an included template's ids are its own.
+    struct Scope {
+        std::string file;
+        std::map<std::string, Target, std::less<>> ids;
+        Scope* includedBy;
+        std::string includedAt; // the "template" key in includedBy's file
+        bool failed;
+    };
     struct Pending {
         Component* component;
         const Json* fields;
         std::string where;
+        Scope* scope;
     };
+
+    // An error inside an included template is listed with that file; the including file says
+    // where it included it.
+    void ReportIncludes() {
+        for (auto it = scopes.rbegin(); it != scopes.rend(); ++it) {
+            if (!it->failed || !it->includedBy) continue;
+            Scope* inner = scope;
+            scope = it->includedBy;
+            Error(it->includedAt, "the included template " + it->file + " has errors");
+            scope = inner;
+        }
+    }
+
+    void SetActiveFlag(SceneObject& object, Mode mode, bool active) {
+        if (mode != Mode::SceneRoot) {
+            object.SetActive(active);
+            return;
+        }
+        for (auto& entry : sceneRoots) {
+            if (entry.first == &object) {
+                entry.second = active;
+                return;
+            }
+        }
+        sceneRoots.emplace_back(&object, active);
+    }
+
+    // The object tree of another template file, built in place as if it were written here.
+    SceneObject* Include(const Json& v, const std::string& where, SceneObject* parent, int depth, Mode mode,
+                         const std::string& defaultName) {
+        if (!v.is_string()) {
+            Error(where, "expected a template path");
+            return nullptr;
+        }
+        const std::string& path = v.get_ref<const std::string&>();
+        const auto file = Resources::Resolve("Resources", path, ".json");
+        if (!file) {
+            Error(where, "no template " + Quoted(path));
+            return nullptr;
+        }
+        const std::string key = Canonical(file->string());
+        if (std::find(including.begin(), including.end(), key) != including.end()) {
+            Error(where, "template " + Quoted(path) + " includes itself");
+            return nullptr;
+        }
+        std::vector<AssetError> readErrors;
+        auto text = ReadFile(*file, readErrors);
+        auto doc = text ? Parse(*text, file->string(), readErrors) : std::nullopt;
+        if (!doc) {
+            for (const AssetError& e : readErrors) errors.push_back(e);
+            Error(where, "template " + Quoted(path) + " cannot be read");
+            return nullptr;
+        }
+        docs.push_back(std::move(*doc));
+        scopes.push_back(Scope{file->string(), {}, scope, where, false});
+        Scope* outer = scope;
+        scope = &scopes.back();
+        including.push_back(key);
+        const std::string name = mode == Mode::TemplateRoot ? defaultName : file->stem().string();
+        SceneObject* root = BuildObject(docs.back(), "", parent, depth + 1, mode, name);
+        including.pop_back();
+        scope = outer;
+        return root;
+    }
 
     bool ReadId(const Json& j, const std::string& path, std::string& id) {
         auto it = j.find("id");
@@ -214,7 +327,7 @@ private:
             Error(Child(path, "id"), "expected a string or integer id");
             return false;
         }
-        if (auto previous = ids.find(id); previous != ids.end()) {
+        if (auto previous = scope->ids.find(id); previous != scope->ids.end()) {
             Error(Child(path, "id"), "id " + Quoted(id) + " is already used at " + previous->second.where);
             return false;
         }
@@ -231,8 +344,8 @@ private:
             Error(path, "objects nested deeper than " + std::to_string(kMaxDepth));
             return nullptr;
         }
-        static const char* const kKeys[] = {"name",  "id",         "layer",   "active", "position",
-                                            "rotation", "scale", "components", "children"};
+        static const char* const kKeys[] = {"template", "name",  "id",         "layer",   "active",
+                                            "position", "rotation", "scale", "components", "children"};
         for (const auto& item : j.items()) {
             const std::string& key = item.key();
             if (std::find_if(std::begin(kKeys), std::end(kKeys), [&key](const char* k) { return key == k; }) ==
@@ -241,14 +354,21 @@ private:
             }
         }
 
-        std::string name = std::move(defaultName);
-        if (auto it = j.find("name"); it != j.end()) {
-            if (it->is_string()) name = it->get<std::string>();
+        std::string name = defaultName;
+        const auto nameIt = j.find("name");
+        if (nameIt != j.end()) {
+            if (nameIt->is_string()) name = nameIt->get<std::string>();
             else Error(Child(path, "name"), "expected a string");
         }
 
         SceneObject* object = nullptr;
-        if (mode == Mode::TemplateRoot) {
+        const auto templateIt = j.find("template");
+        if (templateIt != j.end()) {
+            // The keys written here apply on top of the included template's root.
+            object = Include(*templateIt, Child(path, "template"), parent, depth, mode, defaultName);
+            if (!object) return nullptr;
+            if (nameIt != j.end() && nameIt->is_string()) object->SetName(name);
+        } else if (mode == Mode::TemplateRoot) {
             object = scene.CreateTemplate(name);
             built.push_back(object);
         } else if (mode == Mode::SceneRoot) {
@@ -260,15 +380,14 @@ private:
         }
 
         std::string id;
-        if (ReadId(j, path, id)) ids.emplace(id, Target{object, nullptr, path});
+        if (ReadId(j, path, id)) scope->ids.emplace(id, Target{object, nullptr, path});
 
-        bool active = true;
         if (auto it = j.find("active"); it != j.end()) {
-            if (it->is_boolean()) active = it->get<bool>();
+            if (it->is_boolean()) SetActiveFlag(*object, mode, it->get<bool>());
             else Error(Child(path, "active"), "expected true or false");
+        } else if (templateIt == j.end()) {
+            SetActiveFlag(*object, mode, true);
         }
-        if (mode == Mode::SceneRoot) sceneRoots.emplace_back(object, active);
-        else object->SetActive(active);
 
         if (auto it = j.find("layer"); it != j.end()) {
             long long number = 0;
@@ -351,19 +470,21 @@ private:
             return;
         }
         std::string id;
-        if (ReadId(j, path, id)) ids.emplace(id, Target{nullptr, component, path});
+        if (ReadId(j, path, id)) scope->ids.emplace(id, Target{nullptr, component, path});
         if (auto it = j.find("enabled"); it != j.end()) {
             if (it->is_boolean()) component->SetEnabled(it->get<bool>());
             else Error(Child(path, "enabled"), "expected true or false");
         }
         if (auto it = j.find("fields"); it != j.end()) {
-            if (it->is_object()) pending.push_back(Pending{component, &*it, Child(path, "fields")});
+            if (it->is_object()) pending.push_back(Pending{component, &*it, Child(path, "fields"), scope});
             else Error(Child(path, "fields"), "expected an object of field values");
         }
     }
 
     void ApplyFields() {
+        Scope* outer = scope;
         for (const Pending& p : pending) {
+            scope = p.scope;
             const ComponentType& type = p.component->Type();
             for (const auto& [key, value] : p.fields->items()) {
                 const std::string where = Child(p.where, key);
@@ -375,6 +496,7 @@ private:
                 ApplyValue(*field->type, field->address(static_cast<void*>(p.component)), value, where, 0);
             }
         }
+        scope = outer;
     }
 
     void ApplyValue(const ValueType& t, void* storage, const Json& v, const std::string& where, int depth) {
@@ -539,8 +661,8 @@ private:
             Error(Child(where, "ref"), "expected a string or integer id");
             return;
         }
-        auto found = ids.find(id);
-        if (found == ids.end()) {
+        auto found = scope->ids.find(id);
+        if (found == scope->ids.end()) {
             Error(Child(where, "ref"), "dangling reference: no object or component has id " + Quoted(id));
             return;
         }
@@ -567,40 +689,17 @@ private:
     }
 
     Scene& scene;
-    std::string file;
     std::vector<AssetError>& errors;
     std::size_t firstError = errors.size();
     bool failed = false;
-    std::map<std::string, Target, std::less<>> ids;
+    std::deque<Scope> scopes; // stable addresses: Pending and Scope point into it
+    Scope* scope = nullptr;
+    std::deque<Json> docs;    // included files; Pending points into them
+    std::vector<std::string> including;
     std::vector<Pending> pending;
     std::vector<SceneObject*> built;
     std::vector<std::pair<SceneObject*, bool>> sceneRoots;
 };
-
-std::optional<Json> Parse(std::string_view text, std::string_view fileName, std::vector<AssetError>& errors) {
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        std::string message = e.what();
-        // nlohmann's messages start with "[json.exception.parse_error.101] ".
-        if (auto close = message.find("] "); message.rfind("[json.exception", 0) == 0 && close != std::string::npos) {
-            message.erase(0, close + 2);
-        }
-        errors.push_back(AssetError{std::string(fileName), "", "invalid JSON: " + message});
-        return std::nullopt;
-    }
-}
-
-std::optional<std::string> ReadFile(const std::filesystem::path& file, std::vector<AssetError>& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back(AssetError{file.string(), "", "cannot be read"});
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return std::move(text).str();
-}
 
 } // namespace
 

@@ -116,6 +116,13 @@ TEST_F(ResourcesBroken, BrokenFilesGiveEmptyAndLogTheirErrors) {
     EXPECT_EQ(Resources::Load<ProbeClip>("Empty"), nullptr);
     EXPECT_THAT(log, HasSubstr("Empty.clip: empty clip"));
     EXPECT_NE(Resources::LoadTemplate("Fine"), nullptr);
+    // An error inside an included template names that file, and the including file says where.
+    log.clear();
+    EXPECT_EQ(Resources::LoadTemplate("Outer"), nullptr);
+    EXPECT_THAT(log, HasSubstr("Broken.json: /components/0/fields/spread: expected a number"));
+    EXPECT_THAT(log, HasSubstr("Outer.json: /children/1/template: the included template"));
+    EXPECT_EQ(Resources::LoadTemplate("Self"), nullptr);
+    EXPECT_THAT(log, HasSubstr("Self.json: /children/0/template: template 'Self' includes itself"));
 }
 
 TEST_F(ResourcesBroken, TheAssetCheckListsEveryBrokenFileAndLeavesTheSceneAlone) {
@@ -127,8 +134,11 @@ TEST_F(ResourcesBroken, TheAssetCheckListsEveryBrokenFileAndLeavesTheSceneAlone)
                            HasSubstr("physics.json: : invalid JSON"),
                            "Broken.json: /components/0/fields/spread: expected a number",
                            HasSubstr("Loop.json: /components/0/fields/bullet/resource: no template 'Loop'"),
-                           "Bad.json: /objects/0/components/0/type: unknown component type 'NoSuchThing'"));
-    EXPECT_EQ(report.filesChecked, 7u);
+                           "Bad.json: /objects/0/components/0/type: unknown component type 'NoSuchThing'",
+                           "Broken.json: /components/0/fields/spread: expected a number",
+                           HasSubstr("Outer.json: /children/1/template: the included template"),
+                           "Self.json: /children/0/template: template 'Self' includes itself"));
+    EXPECT_EQ(report.filesChecked, 9u);
     EXPECT_TRUE(scene.Roots().empty());
 }
 
@@ -138,7 +148,7 @@ TEST_F(ResourcesGood, TheAssetCheckPassesAGoodFolder) {
     const int awakeBefore = ProbeGuard::awakeCount;
     const AssetCheck::Report report = AssetCheck::Run(engine);
     for (const AssetError& e : report.errors) ADD_FAILURE() << e.ToString();
-    EXPECT_EQ(report.filesChecked, 5u);
+    EXPECT_EQ(report.filesChecked, 6u);
     EXPECT_TRUE(scene.Roots().empty());
     EXPECT_EQ(ProbeGuard::awakeCount, awakeBefore); // checking a scene runs none of it
 }

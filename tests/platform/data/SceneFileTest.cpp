@@ -101,6 +101,31 @@ TEST_F(SceneFileTemplate, InstantiatingRedirectsReferencesIntoTheCopy) {
     EXPECT_NE(first->GetComponent<ProbeGuard>()->gun.Get(), second->GetComponent<ProbeGuard>()->gun.Get());
 }
 
+TEST_F(SceneFileTemplate, IncludesOtherTemplatesWithTheirOwnIdsAndOverrides) {
+    SceneObject* squad = Resources::LoadTemplate("Squad");
+    ASSERT_NE(squad, nullptr) << log;
+    EXPECT_EQ(squad->Name(), "Squad");
+    ASSERT_EQ(squad->GetTransform().ChildCount(), 2u);
+    SceneObject& left = squad->GetTransform().GetChild(0)->Object();
+    SceneObject& second = squad->GetTransform().GetChild(1)->Object();
+    EXPECT_EQ(left.Name(), "Left");
+    EXPECT_EQ(second.Name(), "Guard"); // the included root's own name
+    EXPECT_EQ(left.GetTransform().LocalPosition(), Vector3(-1, 0, 0));
+    EXPECT_EQ(second.GetTransform().LocalPosition(), Vector3(1, 2, 3));
+    EXPECT_EQ(left.Layer(), 0);
+    EXPECT_EQ(second.Layer(), 12);
+    EXPECT_FALSE(second.IsActiveSelf());
+    // Ids inside each included copy point into that copy; the squad's ids are the squad's.
+    for (SceneObject* guardObject : {&left, &second}) {
+        auto* guard = guardObject->GetComponent<ProbeGuard>();
+        ASSERT_NE(guard, nullptr);
+        EXPECT_EQ(guard->gun.Get(), GunAt(*guardObject, "Hand/Gun"));
+    }
+    auto* leader = squad->GetComponent<ProbeGuard>();
+    EXPECT_EQ(leader->target.Get(), &left);
+    EXPECT_EQ(leader->gun.Get(), GunAt(second, "Extra"));
+}
+
 struct BadFile {
     const char* text;
     const char* where;
@@ -198,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"gun": {"resource": "Guard"}}}]})",
                 "/components/0/fields/gun/resource", "the root of template 'Guard' has no ProbeGun"},
         BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"clip": "Silence"}}]})",
-                "/components/0/fields/clip", "no probe clip \"Silence\""}));
+                "/components/0/fields/clip", "no probe clip \"Silence\""},
+        BadFile{R"({"children": [{"template": "Nope"}]})", "/children/0/template", "no template 'Nope'"},
+        BadFile{R"({"children": [{"template": "Guard", "unknown": 1}]})", "/children/0/unknown", "unknown key"}));
 
 TEST_F(SceneFileTemplate, ListsEveryErrorOfAFile) {
     std::vector<AssetError> errors;
