@@ -21,6 +21,9 @@ namespace {
 
 constexpr std::size_t kFiftyMegabytes = 50u * 1024 * 1024;
 
+// A proxy set in the environment must not stand between the tests and their own servers.
+[[maybe_unused]] const bool kNoProxy = setenv("NO_PROXY", "127.0.0.1", 1) == 0;
+
 // A real server on 127.0.0.1 and an ephemeral port, on its own thread for one test.
 class LocalServer {
 public:
