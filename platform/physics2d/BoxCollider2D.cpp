@@ -1,10 +1,17 @@
 #include "platform/physics2d/BoxCollider2D.h"
 
+#include "platform/scene/FieldInfo.h"
+
 namespace vexa {
 
 void BoxCollider2D::SetSize(Vector2 value) {
     size = value;
     ShapeChanged();
 }
+
+const bool BoxCollider2D::registered = [] {
+    using VexaSelf = BoxCollider2D;
+    return RegisterComponent<VexaSelf>("BoxCollider2D", {VEXA_BASE(Collider2D), VEXA_FIELD(size)});
+}();
 
 } // namespace vexa

@@ -1,10 +1,17 @@
 #include "platform/physics2d/CircleCollider2D.h"
 
+#include "platform/scene/FieldInfo.h"
+
 namespace vexa {
 
 void CircleCollider2D::SetRadius(float value) {
     radius = value;
     ShapeChanged();
 }
+
+const bool CircleCollider2D::registered = [] {
+    using VexaSelf = CircleCollider2D;
+    return RegisterComponent<VexaSelf>("CircleCollider2D", {VEXA_BASE(Collider2D), VEXA_FIELD(radius)});
+}();
 
 } // namespace vexa

@@ -14,6 +14,7 @@ public:
 
 private:
     float radius = 0.5f;
+    static const bool registered; // the fields scene files may set
 };
 
 } // namespace vexa

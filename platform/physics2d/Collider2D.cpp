@@ -1,5 +1,7 @@
 #include "platform/physics2d/Collider2D.h"
 
+#include "platform/scene/FieldInfo.h"
+
 #include "platform/physics2d/Physics2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/scene/SceneObject.h"
@@ -60,5 +62,11 @@ bool Collider2D::OverlapPoint(Vector2 worldPoint) const {
 }
 
 ColliderDistance2D Collider2D::Distance(const Collider2D& other) const { return Physics2D::Distance(*this, other); }
+
+const bool Collider2D::registered = [] {
+    using VexaSelf = Collider2D;
+    return RegisterComponent<VexaSelf>("Collider2D", {VEXA_FIELD(isTrigger), VEXA_FIELD(density), VEXA_FIELD(friction),
+                                                      VEXA_FIELD(bounciness), VEXA_FIELD(offset)});
+}();
 
 } // namespace vexa

@@ -1,3 +1,12 @@
 #include "platform/physics2d/FixedJoint2D.h"
 
-namespace vexa {} // namespace vexa
+#include "platform/scene/FieldInfo.h"
+
+namespace vexa {
+
+const bool FixedJoint2D::registered = [] {
+    using VexaSelf = FixedJoint2D;
+    return RegisterComponent<VexaSelf>("FixedJoint2D", {VEXA_BASE(Joint2D)});
+}();
+
+} // namespace vexa

@@ -1,5 +1,7 @@
 #include "platform/physics2d/HingeJoint2D.h"
 
+#include "platform/scene/FieldInfo.h"
+
 #include "platform/physics2d/Physics2D.h"
 
 namespace vexa {
@@ -27,5 +29,14 @@ void HingeJoint2D::SetLimits(JointAngleLimits2D value) {
 float HingeJoint2D::JointAngle() const { return Slot() ? Slot().world->HingeAngle(*this) : 0.0f; }
 
 float HingeJoint2D::JointSpeed() const { return Slot() ? Slot().world->HingeSpeed(*this) : 0.0f; }
+
+VEXA_REGISTER_STRUCT(JointMotor2D, VEXA_FIELD(motorSpeed), VEXA_FIELD(maxMotorTorque));
+VEXA_REGISTER_STRUCT(JointAngleLimits2D, VEXA_FIELD(min), VEXA_FIELD(max));
+
+const bool HingeJoint2D::registered = [] {
+    using VexaSelf = HingeJoint2D;
+    return RegisterComponent<VexaSelf>("HingeJoint2D", {VEXA_BASE(Joint2D), VEXA_FIELD(useMotor), VEXA_FIELD(motor),
+                                                        VEXA_FIELD(useLimits), VEXA_FIELD(limits)});
+}();
 
 } // namespace vexa

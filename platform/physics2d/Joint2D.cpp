@@ -1,5 +1,7 @@
 #include "platform/physics2d/Joint2D.h"
 
+#include "platform/scene/FieldInfo.h"
+
 #include "platform/physics2d/Physics2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/scene/SceneObject.h"
@@ -64,5 +66,13 @@ void Joint2D::Rebuild() {
 void Joint2D::Refresh() {
     if (slot) slot.world->JointChanged(*this, false);
 }
+
+const bool Joint2D::registered = [] {
+    using VexaSelf = Joint2D;
+    return RegisterComponent<VexaSelf>(
+        "Joint2D", {VEXA_FIELD(connectedBody), VEXA_FIELD(anchor), VEXA_FIELD(connectedAnchor),
+                    VEXA_FIELD(autoConfigureConnectedAnchor), VEXA_FIELD(enableCollision), VEXA_FIELD(breakForce),
+                    VEXA_FIELD(breakTorque)});
+}();
 
 } // namespace vexa

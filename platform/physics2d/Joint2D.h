@@ -73,6 +73,7 @@ private:
     float breakTorque = kUnbreakable;
     bool broken = false;
     PhysicsSlot2D slot;
+    static const bool registered; // the fields scene files may set
 };
 
 } // namespace vexa

@@ -14,18 +14,20 @@ public:
     PolygonCollider2D();
 
     // The first outline; setting it leaves exactly one.
-    const std::vector<Vector2>& Points() const;
-    void SetPoints(std::vector<Vector2> points);
-    std::size_t PathCount() const { return paths.size(); }
+    const std::vector<Vector2>& Points() const { return points; }
+    void SetPoints(std::vector<Vector2> value);
+    std::size_t PathCount() const { return 1 + extraPaths.size(); }
     // Outline `index`; an empty list past the last one.
     const std::vector<Vector2>& GetPath(std::size_t index) const;
-    // Replaces outline `index`, adding outlines up to it when needed.
+    // Replaces outline `index`, adding empty outlines up to it when needed.
     void SetPath(std::size_t index, std::vector<Vector2> points);
     void SetPathCount(std::size_t count);
     std::size_t TotalPointCount() const;
 
 private:
-    std::vector<std::vector<Vector2>> paths;
+    std::vector<Vector2> points;
+    std::vector<std::vector<Vector2>> extraPaths; // outlines 1, 2, ...
+    static const bool registered; // the fields scene files may set
 };
 
 } // namespace vexa

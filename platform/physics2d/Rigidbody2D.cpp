@@ -1,5 +1,7 @@
 #include "platform/physics2d/Rigidbody2D.h"
 
+#include "platform/scene/FieldInfo.h"
+
 #include "platform/physics2d/Physics2D.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
@@ -149,5 +151,15 @@ void Rigidbody2D::SetSimulated(bool value) {
     simulated = value;
     if (slot) slot.world->WriteBody(*this, Physics2D::BodyWrite::Settings);
 }
+
+VEXA_REGISTER_ENUM(RigidbodyType2D, Dynamic, Kinematic, Static);
+
+const bool Rigidbody2D::registered = [] {
+    using VexaSelf = Rigidbody2D;
+    return RegisterComponent<VexaSelf>(
+        "Rigidbody2D", {VEXA_FIELD(bodyType), VEXA_FIELD(mass), VEXA_FIELD(useAutoMass), VEXA_FIELD(velocity),
+                        VEXA_FIELD(angularVelocity), VEXA_FIELD(gravityScale), VEXA_FIELD(drag),
+                        VEXA_FIELD(angularDrag), VEXA_FIELD(freezeRotation), VEXA_FIELD(simulated)});
+}();
 
 } // namespace vexa

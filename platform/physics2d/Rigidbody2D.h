@@ -83,6 +83,7 @@ private:
     bool freezeRotation = false;
     bool simulated = true;
     PhysicsSlot2D slot;
+    static const bool registered; // the fields scene files may set
 };
 
 } // namespace vexa
