@@ -1,5 +1,11 @@
 #include "tests/render/RenderFixture.h"
 
+#include "platform/render/CameraBlur.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Shader.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/window/Screen.h"
 
 namespace vexa::test {
@@ -25,6 +31,102 @@ TEST_F(RendererTest, LitCubeShowsWhereTheCameraSeesIt) {
     // The other side of the picture shows the sky.
     const Color empty = image.At(Screen::Width() - static_cast<int>(at.x), static_cast<int>(at.y));
     EXPECT_TRUE(Near(empty, camera->skyHorizon, 0.2f)) << empty.r << " " << empty.g << " " << empty.b;
+}
+
+// Many copies of one mesh with one look are drawn in one call, each in its own colour.
+TEST_F(RendererTest, RepeatedMeshesShareOneDrawAndKeepTheirColours) {
+    Camera* camera = MakeCamera({0, 0, -20}, {0, 0, 0});
+    camera->clearFlags = CameraClear::SolidColor;
+    camera->backgroundColor = {0, 0, 0, 1};
+    auto shared = Material::Create("Vexa/Unlit");
+    std::vector<Vector3> spots;
+    for (int i = 0; i < 100; ++i) {
+        const Vector3 at{static_cast<float>(i % 10) - 4.5f, static_cast<float>(i / 10) * 1.6f - 7.2f, 0};
+        SceneObject* o = Make("Cube");
+        o->GetTransform().SetPosition(at);
+        o->GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
+        o->AddComponent<MeshFilter>()->primitive = PrimitiveType::Cube;
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(shared);
+        if (i % 2) r->GetMaterial()->color = {0, 0, 1, 1};  // its own copy, same look otherwise
+        spots.push_back(at);
+    }
+    const auto image = Frame();
+    EXPECT_LE(renderer->LastFrameStats().drawCalls, 2);
+    EXPECT_EQ(renderer->LastFrameStats().instances, 100);
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        const Vector3 p = camera->WorldToScreenPoint(spots[i]);
+        const Color c = image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+        EXPECT_TRUE(Near(c, i % 2 ? Color{0, 0, 1, 1} : Color{1, 1, 1, 1}, 0.02f)) << "cube " << i;
+    }
+}
+
+// Sprites, transparent meshes and particles over a black background, each where it belongs.
+TEST_F(RendererTest, SpritesTransparencyAndParticlesShowInTheirPlaces) {
+    Camera* camera = MakeCamera({0, 0, -10}, {0, 0, 0});
+    camera->clearFlags = CameraClear::SolidColor;
+    camera->backgroundColor = {0, 0, 0, 1};
+
+    SceneObject* coin = Make("Coin");
+    coin->GetTransform().SetPosition({-2, 2, 0});
+    auto* sprite = coin->AddComponent<SpriteRenderer>();
+    sprite->sprite = Sprite::Create(Texture::FromRgba(2, 2, std::vector<std::uint8_t>(16, 255)), 2);
+    sprite->color = {1, 0.8f, 0, 1};
+
+    SceneObject* glass = MakeMesh("Glass", PrimitiveType::Quad, {1, 1, 1, 0.5f}, {2, 2, 0}, "Vexa/UnlitTransparent");
+
+    SceneObject* burst = Make("Burst");
+    burst->GetTransform().SetPosition({0, -2, 0});
+    auto* particles = burst->AddComponent<ParticleSystem>();
+    particles->startSpeed = {0, 0};
+    particles->startSize = {1, 1};
+    particles->endSize = 1;
+    particles->endTint = {1, 1, 1, 1};
+    particles->rateOverTime = 0;
+    particles->bursts = {{0, 3}};
+    particles->startColor = {0, 1, 0, 1};
+    particles->shapeRadius = 0;
+
+    const auto image = Frame();
+    auto at = [&](Vector3 world) {
+        const Vector3 p = camera->WorldToScreenPoint(world);
+        return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_TRUE(Near(at({-2, 2, 0}), {1, 0.8f, 0, 1}, 0.02f));
+    EXPECT_TRUE(Near(at({2, 2, 0}), {0.5f, 0.5f, 0.5f, 1}, 0.02f));
+    EXPECT_GT(at({0, -2, 0}).g, 0.8f);
+    EXPECT_TRUE(Near(at({0, 0, 0}), {0, 0, 0, 1}, 0.01f));
+    // The quad faces the camera only from the front.
+    glass->GetTransform().SetEulerAngles({0, 180, 0});
+    glass->GetComponent<MeshRenderer>()->SharedMaterial()->shader = Shader::Find("Vexa/Unlit");
+    const auto back = Frame();
+    const Vector3 g = camera->WorldToScreenPoint({2, 2, 0});
+    EXPECT_TRUE(Near(back.At(static_cast<int>(g.x), static_cast<int>(g.y)), {0, 0, 0, 1}, 0.01f));
+}
+
+// User-interface quads: over the camera's effects (sharp above the blur), font atlases as alpha,
+// clip rectangles.
+TEST_F(RendererTest, InterfaceQuadsDrawOnTopSharpAndClipped) {
+    Camera* camera = MakeCamera({0, 0, -10}, {0, 0, 0});
+    camera->Object().AddComponent<CameraBlur>()->blendAmount = 1;
+    auto atlas = Texture::FromR8(2, 1, {0, 255});  // left texel clear, right texel solid
+    atlas->filterMode = FilterMode::Point;
+    UiBatch& ui = renderer->Ui();
+    ui.DrawRect({10, 10, 40, 40}, {0, 0, 1, 1}, {1, 0, 0, 1});
+    ui.DrawRect({60, 10, 40, 40}, {0, 0, 1, 1}, {0, 0, 1, 1}, atlas.get());
+    ui.PushClipRect({0, 100, 50, 100});
+    ui.DrawRect({10, 120, 80, 20}, {0, 0, 1, 1}, {0, 1, 0, 1});
+    ui.PopClipRect();
+    const auto image = Frame();
+    EXPECT_EQ(renderer->LastFrameStats().uiQuads, 3);
+    EXPECT_TRUE(Near(image.At(11, 11), {1, 0, 0, 1}, 0.01f));  // no blur at its edge
+    EXPECT_TRUE(Near(image.At(48, 48), {1, 0, 0, 1}, 0.01f));
+    EXPECT_TRUE(Near(image.At(90, 30), {0, 0, 1, 1}, 0.01f));   // solid half of the atlas
+    EXPECT_FALSE(Near(image.At(70, 30), {0, 0, 1, 1}, 0.3f));   // clear half shows the scene
+    EXPECT_TRUE(Near(image.At(40, 130), {0, 1, 0, 1}, 0.01f));
+    EXPECT_FALSE(Near(image.At(60, 130), {0, 1, 0, 1}, 0.3f));  // clipped away
+    // The batch is emptied once drawn.
+    EXPECT_EQ(ui.QuadCount(), 0u);
 }
 
 } // namespace
