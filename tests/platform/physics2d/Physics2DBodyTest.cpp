@@ -88,6 +88,40 @@ TEST_F(Bodies2D, IgnoredLayersPassThroughEachOther) {
     EXPECT_NEAR(stopper->GetTransform().Position().y, 1.0f, 0.02f);
 }
 
+// A joint marker's way: a static collider gets a body later, which then carries it; when the body
+// goes, the collider stays static where it was left.
+TEST_F(Bodies2D, ABodyAddedLaterCarriesTheColliderAndLeavesItBehind) {
+    BoxCollider2D* box = Box("block", {0, 0}, {1, 1});
+    Rigidbody2D* body = box->Object().AddComponent<Rigidbody2D>();
+    body->SetBodyType(RigidbodyType2D::Kinematic);
+    body->SetVelocity({1, 0});
+    Steps(50);
+    EXPECT_EQ(box->AttachedRigidbody(), body);
+    EXPECT_EQ(Physics2D::OverlapPoint({1.4f, 0}), box);
+    EXPECT_EQ(Physics2D::OverlapPoint({0.45f, 0}), nullptr);
+    engine.GetScene().Destroy(body);
+    Steps(10);
+    EXPECT_EQ(box->AttachedRigidbody(), nullptr);
+    EXPECT_EQ(world->BodyCount(), 0u);
+    EXPECT_EQ(Physics2D::OverlapPoint({1.4f, 0}), box);
+}
+
+TEST_F(Bodies2D, CopiesOfATemplateAreBodiesOfTheirOwn) {
+    SceneObject* crate = engine.GetScene().CreateTemplate("Crate");
+    crate->AddComponent<Rigidbody2D>()->SetMass(3);
+    crate->AddComponent<CircleCollider2D>();
+    EXPECT_EQ(world->BodyCount(), 0u); // a template takes no part in the world
+    SceneObject* a = engine.GetScene().Instantiate(*crate, Vector3{0, 0, 0}, Quaternion{1, 0, 0, 0});
+    SceneObject* b = engine.GetScene().Instantiate(*crate, Vector3{5, 0, 0}, Quaternion{1, 0, 0, 0});
+    a->GetComponent<Rigidbody2D>()->SetGravityScale(0);
+    Steps(10);
+    EXPECT_EQ(world->BodyCount(), 2u);
+    EXPECT_FLOAT_EQ(b->GetComponent<Rigidbody2D>()->Mass(), 3);
+    EXPECT_EQ(a->GetTransform().Position().y, 0);
+    EXPECT_LT(b->GetTransform().Position().y, -0.1f);
+    EXPECT_EQ(Physics2D::OverlapPoint({5, b->GetTransform().Position().y}), b->GetComponent<Collider2D>());
+}
+
 // Two identical runs give identical poses, bit for bit.
 TEST(Determinism2D, SameSceneSameSteps) {
     auto run = [] {

@@ -40,9 +40,9 @@ TEST_P(JointBreak, BreaksOnlyWhenPulledHarderThanItsBreakForce) {
     const BreakCase& c = GetParam();
     Joint2D* joint = c.hinge ? static_cast<Joint2D*>(Hung<HingeJoint2D>({0, 5})) : Hung<FixedJoint2D>({0, 5});
     joint->SetBreakForce(c.breakForce);
-    auto* counter = joint->Object().AddComponent<BreakCounter>();
-    Steps(30);
     SceneObject& object = joint->Object();
+    auto* counter = object.AddComponent<BreakCounter>();
+    Steps(30);
     if (c.breaks) {
         EXPECT_EQ(counter->breaks, 1);
         EXPECT_EQ(counter->brokenForce, c.breakForce);
