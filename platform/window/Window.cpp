@@ -33,6 +33,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         Log::Error("window: " + lastError);
         return nullptr;
     }
+    if (options.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
     // Mesa's slow reference rasteriser draws different pixels; headless pictures must match a

@@ -11,6 +11,9 @@ struct WindowOptions {
     int height = 960;
     bool resizable = true;
     bool vsync = true;
+    // No visible window (SDL's offscreen driver), as headless runs with --screenshot need; the
+    // SDL_VIDEODRIVER=offscreen environment variable does the same.
+    bool offscreen = false;
     std::string title = "Vexa";
 };
 
