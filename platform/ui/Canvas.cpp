@@ -1,3 +1,4 @@
+#include "platform/ui/ExactComponent.h"
 #include "platform/ui/Canvas.h"
 
 #include "platform/scene/FieldInfo.h"
@@ -48,7 +49,7 @@ int Canvas::EffectiveSortingOrder() const {
 }
 
 RectTransform& Canvas::GetRectTransform() const {
-    auto* rect = Object().GetComponent<RectTransform>();
+    auto* rect = ExactComponent<RectTransform>(Object());
     if (!rect) rect = Object().AddComponent<RectTransform>();
     return *rect;
 }

@@ -1,3 +1,4 @@
+#include "platform/ui/ExactComponent.h"
 #include "platform/ui/Graphic.h"
 
 #include "platform/scene/FieldInfo.h"
@@ -14,7 +15,7 @@ Color Graphic::DrawColor() const {
 }
 
 RectTransform& Graphic::GetRectTransform() const {
-    auto* rect = Object().GetComponent<RectTransform>();
+    auto* rect = ExactComponent<RectTransform>(Object());
     if (!rect) rect = Object().AddComponent<RectTransform>();
     return *rect;
 }

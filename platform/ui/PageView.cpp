@@ -6,6 +6,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/tween/Ease.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ExactComponent.h"
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ namespace {
 constexpr float kOverscroll = 0.3f;
 
 RectTransform& RectOf(SceneObject& object) {
-    auto* rect = object.GetComponent<RectTransform>();
+    auto* rect = ExactComponent<RectTransform>(object);
     return rect ? *rect : *object.AddComponent<RectTransform>();
 }
 
@@ -29,7 +30,7 @@ RectTransform* PageView::Content() const {
     if (RectTransform* c = content.Get()) return c;
     for (Transform* child : GetTransform().Children()) {
         if (child->Object().IsDestroyed()) continue;
-        if (auto* rect = child->Object().GetComponent<RectTransform>()) return rect;
+        if (auto* rect = ExactComponent<RectTransform>(child->Object())) return rect;
     }
     return nullptr;
 }
@@ -58,7 +59,7 @@ SceneObject* PageView::GetPage(int index) const {
 float PageView::PageStride() const {
     RectTransform* c = Content();
     RectTransform* view = c ? c->ParentRect() : nullptr;
-    if (!view) view = GetComponent<RectTransform>();
+    if (!view) view = ExactComponent<RectTransform>(Object());
     return (view ? view->Size().x : 0) + spacing;
 }
 

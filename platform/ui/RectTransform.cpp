@@ -1,3 +1,4 @@
+#include "platform/ui/ExactComponent.h"
 #include "platform/ui/RectTransform.h"
 
 #include "platform/scene/FieldInfo.h"
@@ -22,7 +23,7 @@ void RectTransform::Awake() { Apply(); }
 
 RectTransform* RectTransform::ParentRect() const {
     const Transform* parent = GetTransform().Parent();
-    return parent ? parent->Object().GetComponent<RectTransform>() : nullptr;
+    return parent ? ExactComponent<RectTransform>(parent->Object()) : nullptr;
 }
 
 Vector2 RectTransform::Size() const {

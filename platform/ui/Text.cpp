@@ -92,12 +92,19 @@ const Font* Text::ResolvedFont() const {
     return fallback.get();
 }
 
+bool Text::CacheMatches(const Font* f, float width, float height) const {
+    const CacheKey& k = cacheKey;
+    return cached && k.font == f && k.fontSize == fontSize && k.lineSpacing == lineSpacing && k.width == width &&
+           k.height == height && k.alignment == alignment && k.horizontal == horizontalOverflow &&
+           k.vertical == verticalOverflow && k.text == text;
+}
+
 const std::vector<Text::Line>& Text::Layout() const {
     const Font* f = ResolvedFont();
     Rect rect = GetRectTransform().GetRect();
-    CacheKey key{text, f, fontSize, lineSpacing, rect.width, rect.height, alignment, horizontalOverflow, verticalOverflow};
-    if (cached && key == cacheKey) return lines;
-    cacheKey = key;
+    if (CacheMatches(f, rect.width, rect.height)) return lines;
+    cacheKey = CacheKey{text, f, fontSize, lineSpacing, rect.width, rect.height, alignment, horizontalOverflow,
+                        verticalOverflow};
     cached = true;
     lines.clear();
     if (!f || text.empty()) return lines;
@@ -132,6 +139,16 @@ const std::vector<Text::Line>& Text::Layout() const {
         line.width = LineWidth(*f, chars, fontSize);
         line.baseline = baseline;
         line.x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - line.width) * 0.5f : rect.x + rect.width - line.width;
+        float pen = line.x;
+        char32_t before = 0;
+        line.pens.reserve(chars.size());
+        for (char32_t c : chars) {
+            float advance = f->Advance(c, before, fontSize);
+            // Kerning pulls this character towards the one before it.
+            line.pens.push_back(pen + advance - f->Advance(c, 0, fontSize));
+            pen += advance;
+            before = c;
+        }
         lines.push_back(std::move(line));
         baseline -= lineHeight;
     }
@@ -175,17 +192,15 @@ void Text::Populate(UiBatch& batch) const {
     float k = f->Ascent(fontSize) / f->Ascent(static_cast<float>(atlas.pixelSize));
     float invW = 1.0f / static_cast<float>(atlas.width), invH = 1.0f / static_cast<float>(atlas.height);
     for (const Line& line : laid) {
-        float pen = line.x;
-        char32_t before = 0;
-        for (char32_t c : line.characters) {
+        for (std::size_t i = 0; i < line.characters.size(); ++i) {
+            char32_t c = line.characters[i];
+            if (c == U' ') continue;
             auto it = atlas.glyphs.find(c);
             if (it == atlas.glyphs.end()) it = atlas.glyphs.find(0xFFFD);
-            float advance = f->Advance(c, before, fontSize);
-            if (it != atlas.glyphs.end() && c != U' ') {
+            if (it != atlas.glyphs.end()) {
                 const AtlasGlyph& g = it->second;
-                // Kerning moves the glyph before its box is placed.
-                float kern = advance - f->Advance(c, 0, fontSize);
-                float x0 = pen + kern + g.xoff * k, x1 = pen + kern + g.xoff2 * k;
+                float pen = line.pens[i];
+                float x0 = pen + g.xoff * k, x1 = pen + g.xoff2 * k;
                 float y0 = line.baseline - g.yoff2 * k, y1 = line.baseline - g.yoff * k;
                 UiQuad quad = QuadFor(toScreen, x0, y0, x1, y1);
                 quad.texture = atlas.texture.get();
@@ -193,8 +208,6 @@ void Text::Populate(UiBatch& batch) const {
                 quad.uv = Rect{g.u0 * invW, 1.0f - g.v1 * invH, (g.u1 - g.u0) * invW, (g.v1 - g.v0) * invH};
                 batch.DrawQuad(quad);
             }
-            pen += advance;
-            before = c;
         }
     }
 }

@@ -37,6 +37,7 @@ public:
     // One laid-out line: its characters and where its baseline starts (local units).
     struct Line {
         std::u32string characters;
+        std::vector<float> pens; // where each character's box starts (kerning included)
         float x = 0;
         float baseline = 0;
         float width = 0;
@@ -50,6 +51,7 @@ public:
     void Populate(UiBatch& batch) const override;
 
 private:
+    bool CacheMatches(const Font* f, float width, float height) const;
     struct CacheKey {
         std::string text;
         const Font* font = nullptr;

@@ -1,3 +1,4 @@
+#include "platform/ui/ExactComponent.h"
 #include "platform/ui/UISystem.h"
 
 #include "platform/data/Resources.h"
@@ -33,12 +34,23 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-void Visit(const SceneObject& object, int order, bool raycastable, bool clipped, Rect clip, Walk& walk) {
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// `pageParent`: the content object of the nearest clipping page view above, whose children are
+// its pages.
+void Visit(const SceneObject& object, int order, bool raycastable, bool clipped, Rect clip, Walk& walk,
+           const Transform* pageParent, bool isPage) {
     if (object.IsDestroyed() || !object.IsActiveInHierarchy()) return;
-    if (const auto* nested = object.GetComponent<Canvas>()) {
+    // A page that lies wholly outside its view is neither drawn nor hit: skip all of it.
+    if (isPage && clipped) {
+        if (const auto* rect = ExactComponent<RectTransform>(object); rect && !Overlaps(rect->ScreenRect(), clip)) return;
+    }
+    if (const auto* nested = ExactComponent<Canvas>(object)) {
         if (nested->IsActiveAndEnabled() && nested->overrideSorting) order = nested->sortingOrder;
     }
-    if (const auto* raycaster = object.GetComponent<GraphicRaycaster>()) {
+    if (const auto* raycaster = ExactComponent<GraphicRaycaster>(object)) {
         if (raycaster->IsActiveAndEnabled()) raycastable = true;
     }
     for (const auto& component : object.Components()) {
@@ -49,24 +61,26 @@ void Visit(const SceneObject& object, int order, bool raycastable, bool clipped,
             if (auto* button = dynamic_cast<Button*>(component.get())) walk.buttons->push_back(button);
         }
     }
-    if (const auto* view = object.GetComponent<PageView>()) {
+    if (const auto* view = ExactComponent<PageView>(object)) {
         if (view->IsActiveAndEnabled() && view->clipPages) {
-            if (const auto* rect = object.GetComponent<RectTransform>()) {
+            if (const auto* rect = ExactComponent<RectTransform>(object)) {
                 Rect viewport = rect->ScreenRect();
                 clip = clipped ? Intersect(clip, viewport) : viewport;
                 clipped = true;
+                if (const RectTransform* content = view->Content()) pageParent = &content->GetTransform();
             }
         }
     }
-    for (const Transform* child : object.GetTransform().Children()) {
-        Visit(child->Object(), order, raycastable, clipped, clip, walk);
+    const Transform& self = object.GetTransform();
+    for (const Transform* child : self.Children()) {
+        Visit(child->Object(), order, raycastable, clipped, clip, walk, pageParent, pageParent == &self);
     }
 }
 
 void LayoutTree(SceneObject& object) {
     if (object.IsDestroyed() || !object.IsActiveInHierarchy()) return;
-    if (auto* rect = object.GetComponent<RectTransform>()) rect->Apply();
-    if (auto* view = object.GetComponent<PageView>()) {
+    if (auto* rect = ExactComponent<RectTransform>(object)) rect->Apply();
+    if (auto* view = ExactComponent<PageView>(object)) {
         if (view->IsActiveAndEnabled()) view->LayoutPages();
     }
     for (Transform* child : object.GetTransform().Children()) LayoutTree(child->Object());
@@ -116,15 +130,20 @@ void UISystem::RemoveCanvas(Canvas& canvas) {
     std::erase_if(canvases, [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; });
 }
 
-std::vector<Canvas*> UISystem::SortedRootCanvases() {
+const std::vector<Canvas*>& UISystem::SortedRootCanvases() {
     std::erase_if(canvases, [](const Ref<Canvas>& c) { return !c; });
-    std::vector<Canvas*> roots;
+    std::vector<Canvas*>& roots = rootScratch;
+    roots.clear();
     for (const auto& c : canvases) {
         Canvas* canvas = c.Get();
         if (canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) roots.push_back(canvas);
     }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Insertion sort: stable, and no buffer for the handful of canvases a game has.
+    for (std::size_t i = 1; i < roots.size(); ++i) {
+        for (std::size_t j = i; j > 0 && roots[j]->sortingOrder < roots[j - 1]->sortingOrder; --j) {
+            std::swap(roots[j], roots[j - 1]);
+        }
+    }
     return roots;
 }
 
@@ -138,7 +157,7 @@ void UISystem::Layout() {
 void UISystem::CollectCanvas(const Canvas& canvas, std::vector<DrawItem>& items, std::vector<Button*>* buttons) {
     Walk walk{&items, buttons};
     std::size_t first = items.size();
-    Visit(canvas.Object(), canvas.EffectiveSortingOrder(), false, false, Rect{}, walk);
+    Visit(canvas.Object(), canvas.EffectiveSortingOrder(), false, false, Rect{}, walk, nullptr, false);
     std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(first), items.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; });
 }
@@ -148,9 +167,11 @@ void UISystem::CollectAll(std::vector<DrawItem>& items, std::vector<Button*>* bu
     if (buttons) buttons->clear();
     for (Canvas* canvas : SortedRootCanvases()) {
         Walk walk{&items, buttons};
-        Visit(canvas->Object(), canvas->sortingOrder, false, false, Rect{}, walk);
+        Visit(canvas->Object(), canvas->sortingOrder, false, false, Rect{}, walk, nullptr, false);
     }
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; });
+    auto byOrder = [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; };
+    // Already in order unless a nested canvas sorts on its own (stable_sort takes a buffer).
+    if (!std::is_sorted(items.begin(), items.end(), byOrder)) std::stable_sort(items.begin(), items.end(), byOrder);
 }
 
 bool UISystem::Hits(const DrawItem& item, Vector2 screenPoint) {

@@ -72,7 +72,7 @@ public:
     static bool Hits(const DrawItem& item, Vector2 screenPoint);
 
 private:
-    std::vector<Canvas*> SortedRootCanvases();
+    const std::vector<Canvas*>& SortedRootCanvases();
     void CollectAll(std::vector<DrawItem>& items, std::vector<Button*>* buttons);
     // The button or page view that a press at `point` reaches.
     void Reach(Vector2 point, Button*& button, PageView*& view);
@@ -82,6 +82,7 @@ private:
     UiBatch ownBatch;
     std::vector<DrawItem> scratch;
     std::vector<Button*> buttonScratch;
+    std::vector<Canvas*> rootScratch;
 
     Ref<Button> pressed;
     Ref<PageView> dragView;
