@@ -21,9 +21,12 @@
 
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace vexa {
@@ -1393,6 +1396,58 @@ void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
 bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) const {
     if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) return false;
     return ((impl->masks[layerA] >> layerB) & 1u) == 0;
+}
+
+bool Physics2D::LoadSettings(const std::filesystem::path& file, const std::function<int(std::string_view)>& layerOf) {
+    const std::string where = file.string();
+    std::ifstream in(file);
+    if (!in) {
+        Log::Error(where + ": cannot read the 2D physics settings");
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        Log::Error(where + ": not a JSON object; 2D physics settings unchanged");
+        return false;
+    }
+    if (auto it = doc.find("gravity"); it != doc.end()) {
+        if (it->is_array() && it->size() >= 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
+            SetGravity({(*it)[0].get<float>(), (*it)[1].get<float>()});
+        } else {
+            Log::Error(where + ": gravity: expected [x, y]");
+        }
+    }
+    if (auto it = doc.find("queriesHitTriggers"); it != doc.end()) {
+        if (it->is_boolean()) queriesHitTriggers = it->get<bool>();
+        else Log::Error(where + ": queriesHitTriggers: expected true or false");
+    }
+    if (auto it = doc.find("ignoreCollisions"); it != doc.end()) {
+        if (!it->is_array()) {
+            Log::Error(where + ": ignoreCollisions: expected a list of layer pairs");
+        } else {
+            auto layer = [&](const nlohmann::json& v) {
+                if (v.is_number_integer()) {
+                    const auto n = v.get<long long>();
+                    return n >= 0 && n < 32 ? static_cast<int>(n) : -1;
+                }
+                return v.is_string() && layerOf ? layerOf(v.get<std::string>()) : -1;
+            };
+            for (std::size_t i = 0; i < it->size(); ++i) {
+                const auto& pair = (*it)[i];
+                const int a = pair.is_array() && pair.size() == 2 ? layer(pair[0]) : -1;
+                const int b = pair.is_array() && pair.size() == 2 ? layer(pair[1]) : -1;
+                if (a < 0 || b < 0) {
+                    Log::Error(where + ": ignoreCollisions[" + std::to_string(i) + "]: expected two known layers, got " +
+                               pair.dump());
+                    continue;
+                }
+                IgnoreLayerCollision(a, b);
+            }
+        }
+    }
+    return true;
 }
 
 void Physics2D::SyncTransforms() { impl->Sync(0); }

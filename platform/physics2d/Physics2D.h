@@ -6,7 +6,10 @@
 #include "platform/scene/EngineSystem.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <limits>
+#include <string_view>
 #include <memory>
 #include <span>
 #include <vector>
@@ -52,6 +55,11 @@ public:
     // The layer collision matrix: by default every layer meets every layer.
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+    // Reads {"gravity": [x, y], "ignoreCollisions": [["a", "b"], ...], "queriesHitTriggers": false}
+    // (every key optional; layers by name through `layerOf`, which gives -1 for an unknown name, or
+    // by number). Bad entries are logged with the file and the entry, and the rest still applies;
+    // false when the file cannot be read or parsed.
+    bool LoadSettings(const std::filesystem::path& file, const std::function<int(std::string_view)>& layerOf);
 
     // Queries on the running engine's world (empty answers when there is none).
     static Collider2D* OverlapPoint(Vector2 point, std::uint32_t layerMask = kAllLayers);

@@ -1,6 +1,10 @@
 #include "World2DFixture.h"
 
+#include "platform/core/Log.h"
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace vexa::test {
 namespace {
@@ -150,6 +154,32 @@ TEST(Determinism2D, SameSceneSameSteps) {
     };
     const auto first = run();
     EXPECT_EQ(first, run());
+}
+
+} // namespace
+} // namespace vexa::test
+
+namespace vexa::test {
+namespace {
+
+TEST_F(Bodies2D, SettingsFileSetsTheLayerMatrixAndNamesBadEntries) {
+    const auto file = std::filesystem::temp_directory_path() / "vexa_physics2d_settings.json";
+    std::ofstream(file) << R"({"gravity": [0, -5], "queriesHitTriggers": true,
+        "ignoreCollisions": [["nonCollidable", "Default"], [14, 14], ["nowhere", "Default"], "poo"]})";
+    std::string log;
+    Log::SetCapture(&log);
+    auto layerOf = [](std::string_view name) { return name == "Default" ? 0 : name == "nonCollidable" ? 14 : -1; };
+    EXPECT_TRUE(world->LoadSettings(file, layerOf));
+    Log::SetCapture(nullptr);
+    std::filesystem::remove(file);
+    EXPECT_TRUE(world->GetIgnoreLayerCollision(0, 14));
+    EXPECT_TRUE(world->GetIgnoreLayerCollision(14, 14));
+    EXPECT_FALSE(world->GetIgnoreLayerCollision(0, 0));
+    EXPECT_EQ(world->Gravity(), (Vector2{0, -5}));
+    EXPECT_TRUE(world->QueriesHitTriggers());
+    EXPECT_NE(log.find("ignoreCollisions[2]"), std::string::npos);
+    EXPECT_NE(log.find("ignoreCollisions[3]"), std::string::npos);
+    EXPECT_FALSE(world->LoadSettings(file, layerOf)); // gone now
 }
 
 } // namespace
