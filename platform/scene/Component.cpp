@@ -10,49 +10,49 @@ namespace vexa {
 
 Component::Component() = default;
 
-Component::Component(const Component& other) : enabled(other.enabled) {}
+Component::Component(const Component& other) : enabledFlag(other.enabledFlag) {}
 
-Component::~Component() { Handles::Release(handle); }
+Component::~Component() { Handles::Release(componentHandle); }
 
-Transform& Component::GetTransform() const { return object->GetTransform(); }
+Transform& Component::GetTransform() const { return ownerObject->GetTransform(); }
 
-Engine& Component::GetEngine() const { return object->GetScene().GetEngine(); }
+Engine& Component::GetEngine() const { return ownerObject->GetScene().GetEngine(); }
 
 void Component::SetEnabled(bool value) {
-    if (enabled == value) return;
-    enabled = value;
-    if (!object || state.destroyed || object->IsTemplate()) return;
-    Scene& scene = object->GetScene();
+    if (enabledFlag == value) return;
+    enabledFlag = value;
+    if (!ownerObject || lifecycle.destroyed || ownerObject->IsTemplate()) return;
+    Scene& scene = ownerObject->GetScene();
     if (value) {
-        if (object->IsActiveInHierarchy()) scene.Enable(*this);
+        if (ownerObject->IsActiveInHierarchy()) scene.Enable(*this);
     } else {
         scene.Disable(*this);
     }
 }
 
 bool Component::IsActiveAndEnabled() const {
-    return enabled && object && object->IsActiveInHierarchy() && !state.destroyed;
+    return enabledFlag && ownerObject && ownerObject->IsActiveInHierarchy() && !lifecycle.destroyed;
 }
 
 RoutineId Component::StartRoutine(std::string_view name, Routine routine) {
-    if (!object || state.destroyed || !object->IsActiveInHierarchy()) {
-        Log::Debug("routine \"" + std::string(name) + "\" not started: its object \"" +
-                   (object ? object->Name() : std::string("?")) + "\" is inactive or destroyed");
+    if (!ownerObject || lifecycle.destroyed || !ownerObject->IsActiveInHierarchy()) {
+        Log::Debug("routine \"" + std::string(name) + "\" not started: its ownerObject \"" +
+                   (ownerObject ? ownerObject->Name() : std::string("?")) + "\" is inactive or destroyed");
         return {};
     }
     return GetEngine().Routines().Start(this, name, std::move(routine));
 }
 
 void Component::StopRoutine(std::string_view name) {
-    if (object) GetEngine().Routines().Stop(this, name);
+    if (ownerObject) GetEngine().Routines().Stop(this, name);
 }
 
 void Component::StopAllRoutines() {
-    if (object) GetEngine().Routines().StopAll(this);
+    if (ownerObject) GetEngine().Routines().StopAll(this);
 }
 
 bool Component::IsRoutineRunning(std::string_view name) const {
-    return object && GetEngine().Routines().RunningCount(this, name) > 0;
+    return ownerObject && GetEngine().Routines().RunningCount(this, name) > 0;
 }
 
 } // namespace vexa

@@ -51,13 +51,13 @@ public:
     virtual void OnRenderImage(RenderTexture& /*source*/, RenderTexture& /*destination*/) { wantsRenderImage = false; }
     virtual void OnParticleSystemStopped() {}
 
-    SceneObject& Object() const { return *object; }
+    SceneObject& Object() const { return *ownerObject; }
     Transform& GetTransform() const;
-    ObjectId Id() const { return handle; }
-    const ComponentType& Type() const { return *type; }
+    ObjectId Id() const { return componentHandle; }
+    const ComponentType& Type() const { return *componentType; }
     Engine& GetEngine() const;
 
-    bool IsEnabled() const { return enabled; }
+    bool IsEnabled() const { return enabledFlag; }
     void SetEnabled(bool value);
     // Enabled and on an object that is active in the hierarchy.
     bool IsActiveAndEnabled() const;
@@ -80,7 +80,7 @@ public:
         bool enabledCalled = false; // OnEnable ran without an OnDisable since
         bool destroyed = false;
     };
-    const State& LifecycleState() const { return state; }
+    const State& LifecycleState() const { return lifecycle; }
 
     bool WantsRenderImage() const { return wantsRenderImage; }
 
@@ -94,11 +94,11 @@ protected:
 private:
     friend class SceneObject;
     friend class Scene;
-    SceneObject* object = nullptr;
-    const ComponentType* type = nullptr;
-    ObjectId handle{};
-    bool enabled = true;
-    State state;
+    SceneObject* ownerObject = nullptr;
+    const ComponentType* componentType = nullptr;
+    ObjectId componentHandle{};
+    bool enabledFlag = true;
+    State lifecycle;
 };
 
 // The usual base of game components (named for readability in game code).

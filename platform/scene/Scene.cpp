@@ -67,21 +67,21 @@ void Scene::OnAttached(Component& component) {
 }
 
 void Scene::Awaken(Component& component) {
-    if (component.state.awoken || component.state.destroyed) return;
-    component.state.awoken = true;
+    if (component.lifecycle.awoken || component.lifecycle.destroyed) return;
+    component.lifecycle.awoken = true;
     pendingStart.push_back(&component);
     component.Awake();
 }
 
 void Scene::Enable(Component& component) {
-    if (component.state.enabledCalled || component.state.destroyed || !component.state.awoken) return;
-    component.state.enabledCalled = true;
+    if (component.lifecycle.enabledCalled || component.lifecycle.destroyed || !component.lifecycle.awoken) return;
+    component.lifecycle.enabledCalled = true;
     component.OnEnable();
 }
 
 void Scene::Disable(Component& component) {
-    if (!component.state.enabledCalled) return;
-    component.state.enabledCalled = false;
+    if (!component.lifecycle.enabledCalled) return;
+    component.lifecycle.enabledCalled = false;
     component.OnDisable();
 }
 
@@ -108,14 +108,14 @@ SceneObject* Scene::CloneTree(const SceneObject& source, SceneObject* parent,
     copy->transform.localRotation = source.transform.localRotation;
     copy->transform.localScale = source.transform.localScale;
     for (const auto& component : source.components) {
-        if (component->state.destroyed) continue;
+        if (component->lifecycle.destroyed) continue;
         const ComponentType& type = component->Type();
         if (!type.clone) {
             Log::Error("cannot copy a component of type " + type.name + " on \"" + source.name + "\"");
             continue;
         }
         Component* c = copy->Attach(type.clone(*component), type);
-        map.emplace_back(component->handle, c->handle);
+        map.emplace_back(component->componentHandle, c->componentHandle);
     }
     for (const Transform* child : source.transform.children) {
         if (!child->object->destroyed) CloneTree(*child->object, copy, map);
@@ -173,9 +173,9 @@ SceneObject* Scene::Instantiate(const SceneObject& source, Vector3 position, Qua
 }
 
 void Scene::MarkDestroyed(Component& component) {
-    if (component.state.destroyed) return;
-    component.state.destroyed = true;
-    Handles::Retire(component.handle);
+    if (component.lifecycle.destroyed) return;
+    component.lifecycle.destroyed = true;
+    Handles::Retire(component.componentHandle);
     engine->Routines().StopAll(&component);
     componentsDirty = true;
 }
@@ -199,7 +199,7 @@ void Scene::Destroy(SceneObject* object) {
 }
 
 void Scene::Destroy(Component* component) {
-    if (!component || component->state.destroyed) return;
+    if (!component || component->lifecycle.destroyed) return;
     MarkDestroyed(*component);
     pendingComponentDestroy.push_back(component);
 }
@@ -250,9 +250,9 @@ void Scene::RunStarts() {
         std::swap(startScratch, pendingStart);
         for (std::size_t i = 0; i < startScratch.size(); ++i) {
             Component* c = startScratch[i];
-            if (c->state.destroyed || c->state.started) continue;
+            if (c->lifecycle.destroyed || c->lifecycle.started) continue;
             if (c->IsActiveAndEnabled()) {
-                c->state.started = true;
+                c->lifecycle.started = true;
                 c->Start();
             } else {
                 pendingStart.push_back(c); // starts once it is active and enabled
@@ -270,7 +270,7 @@ void Scene::RunFixedUpdate() {
     const std::size_t count = components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components[i];
-        if (c->wantsFixedUpdate && c->state.started && c->IsActiveAndEnabled()) c->FixedUpdate();
+        if (c->wantsFixedUpdate && c->lifecycle.started && c->IsActiveAndEnabled()) c->FixedUpdate();
     }
 }
 
@@ -278,7 +278,7 @@ void Scene::RunUpdate() {
     const std::size_t count = components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components[i];
-        if (c->wantsUpdate && c->state.started && c->IsActiveAndEnabled()) c->Update();
+        if (c->wantsUpdate && c->lifecycle.started && c->IsActiveAndEnabled()) c->Update();
     }
 }
 
@@ -286,7 +286,7 @@ void Scene::RunLateUpdate() {
     const std::size_t count = components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components[i];
-        if (c->wantsLateUpdate && c->state.started && c->IsActiveAndEnabled()) c->LateUpdate();
+        if (c->wantsLateUpdate && c->lifecycle.started && c->IsActiveAndEnabled()) c->LateUpdate();
     }
 }
 
@@ -306,7 +306,7 @@ void Scene::FlushDestroyed() {
             SceneObject& owner = c->Object();
             if (owner.destroyed) continue; // goes with its object
             Disable(*c);
-            if (c->state.awoken) c->OnDestroy();
+            if (c->lifecycle.awoken) c->OnDestroy();
             auto& list = owner.components;
             auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
             if (it != list.end()) {
@@ -326,7 +326,7 @@ void Scene::FlushDestroyed() {
             }
             for (SceneObject* object : tree) {
                 for (auto& c : object->components) {
-                    if (c->state.awoken) c->OnDestroy();
+                    if (c->lifecycle.awoken) c->OnDestroy();
                 }
                 object->activeInHierarchy = false;
             }
@@ -347,8 +347,8 @@ void Scene::FlushDestroyed() {
         }
         componentsDirty = true;
         // Components of dead objects leave the update lists before anything is freed.
-        std::erase_if(components, [](Component* c) { return c->state.destroyed; });
-        std::erase_if(pendingStart, [](Component* c) { return c->state.destroyed; });
+        std::erase_if(components, [](Component* c) { return c->lifecycle.destroyed; });
+        std::erase_if(pendingStart, [](Component* c) { return c->lifecycle.destroyed; });
         componentsDirty = false;
         // Destructors may create or destroy more: run them after the bookkeeping is consistent.
         auto deadObjects = std::move(graveyard);
@@ -363,7 +363,7 @@ void Scene::FlushDestroyed() {
         deadComponents.clear();
     }
     if (componentsDirty) {
-        std::erase_if(components, [](Component* c) { return c->state.destroyed; });
+        std::erase_if(components, [](Component* c) { return c->lifecycle.destroyed; });
         componentsDirty = false;
     }
 }

@@ -34,7 +34,7 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
     // Components first, then children: a parent is ready before its children hear of it.
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component& c = *components[i];
-        if (c.state.destroyed) continue;
+        if (c.lifecycle.destroyed) continue;
         if (now) {
             scene->Awaken(c);
             if (c.IsEnabled()) scene->Enable(c);
@@ -51,9 +51,9 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
 Component* SceneObject::Attach(std::unique_ptr<Component> component, const ComponentType& type) {
     if (!VEXA_ASSERT(!destroyed, "added a component to a destroyed object")) return nullptr;
     Component* c = component.get();
-    c->object = this;
-    c->type = &type;
-    c->handle = Handles::Acquire(static_cast<void*>(c));
+    c->ownerObject = this;
+    c->componentType = &type;
+    c->componentHandle = Handles::Acquire(static_cast<void*>(c));
     components.push_back(std::move(component));
     scene->OnAttached(*c);
     return c;

@@ -132,11 +132,11 @@ T* SceneObject::GetComponentInParent() const {
     return nullptr;
 }
 
-template <typename T> T* Component::GetComponent() const { return object->GetComponent<T>(); }
+template <typename T> T* Component::GetComponent() const { return ownerObject->GetComponent<T>(); }
 template <typename T> T* Component::GetComponentInChildren(bool includeInactive) const {
-    return object->GetComponentInChildren<T>(includeInactive);
+    return ownerObject->GetComponentInChildren<T>(includeInactive);
 }
-template <typename T> T* Component::GetComponentInParent() const { return object->GetComponentInParent<T>(); }
+template <typename T> T* Component::GetComponentInParent() const { return ownerObject->GetComponentInParent<T>(); }
 
 template <typename T>
 ObjectId Ref<T>::IdOf(T* target) {
