@@ -53,16 +53,20 @@ void ForgetAll() {
 // Lives on a hidden template of the engine's scene: when the engine ends, so does the cache.
 class ResourceScope final : public Component {
 public:
-    ~ResourceScope() override { ForgetAll(); }
+    ~ResourceScope() override {
+        // Only when the cache is this engine's (a live anchor belongs to another engine).
+        if (!TheCache().anchor.Get()) ForgetAll();
+    }
 };
 
 // The cache for the running engine (a new engine starts with an empty one); false without one.
 bool EnsureScope() {
     if (!Engine::Exists()) return false;
     Cache& cache = TheCache();
-    if (!cache.anchor.Get()) {
+    SceneObject* anchor = cache.anchor.Get();
+    if (!anchor || &anchor->GetScene() != &Engine::Get().GetScene()) {
         ForgetAll();
-        SceneObject* anchor = Engine::Get().GetScene().CreateTemplate("(resource store)");
+        anchor = Engine::Get().GetScene().CreateTemplate("(resource store)");
         anchor->AddComponent<ResourceScope>();
         cache.anchor = anchor;
     }

@@ -101,6 +101,16 @@ TEST(ResourcesEngines, ANewEngineStartsWithAnEmptyStore) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(&again->GetScene(), &engine.GetScene());
     EXPECT_NE(Resources::Load<ProbeClip>("Shot"), oldClip);
+    {
+        // An engine made while another runs has its own store, and leaves the other's working.
+        Engine inner(AssetsAt(DataFixtures() / "assets"));
+        SceneObject* innerGuard = Resources::LoadTemplate("Guard");
+        ASSERT_NE(innerGuard, nullptr);
+        EXPECT_EQ(&innerGuard->GetScene(), &inner.GetScene());
+    }
+    SceneObject* outerGuard = Resources::LoadTemplate("Guard");
+    ASSERT_NE(outerGuard, nullptr);
+    EXPECT_EQ(&outerGuard->GetScene(), &engine.GetScene());
 }
 
 class ResourcesBroken : public DataTest {
