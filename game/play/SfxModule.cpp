@@ -39,14 +39,17 @@ constexpr std::pair<const char*, const char*> kClips[] = {
 void SfxModule::Awake() {
     // Clips load through the audio module's loader, whether or not its system has been installed yet.
     AudioSystem::RegisterLoaders();
+    std::string missing;
     for (const auto& [name, path] : kClips) {
         std::shared_ptr<AudioClip> clip = Resources::Load<AudioClip>(path);
-        if (!clip) Log::Warn(std::string("SfxModule: no audio clip \"") + path + "\" for the sound \"" + name + "\"");
+        if (!clip) missing += (missing.empty() ? "" : ", ") + std::string(path);
         sfxList[name] = std::move(clip);
     }
+    if (!missing.empty()) Log::Warn("SfxModule: these sounds stay silent, no audio clip in the resource store: " + missing);
 }
 
 AudioSource* SfxModule::PlaySound(std::string_view clipName) {
+    if (!sfxList.contains(clipName)) return PlaySound(clipName, nullptr); // reports the unknown name
     AudioSource* free = nullptr;
     for (AudioSource* source : Object().GetComponents<AudioSource>()) {
         if (!source->IsPlaying()) {

@@ -1,0 +1,103 @@
+#include "game/play/GlobalManager.h"
+#include "platform/net/HttpSystem.h"
+#include "tests/game/play/ProgressStoreScene.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <thread>
+
+namespace vexa::test {
+namespace {
+
+// A real server on 127.0.0.1 that answers the configuration path with one status and body.
+class ConfigServer {
+public:
+    ConfigServer(int status, std::string body) {
+        server.Get("/gameConfigs/VexaConfig.json", [status, body](const httplib::Request&, httplib::Response& res) {
+            res.status = status;
+            res.set_content(body, "application/json");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~ConfigServer() {
+        server.stop();
+        thread.join();
+    }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+private:
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+};
+
+struct ConfigCase {
+    const char* name;
+    int status;
+    const char* body;
+    int stored;             // "config_timeBetweenAds" afterwards (45 = the first-launch value kept)
+    const char* errorLine;  // expected in the log, or nullptr when the download succeeds
+};
+
+class RemoteConfiguration : public ProgressStoreScene, public ::testing::WithParamInterface<ConfigCase> {
+protected:
+    // Runs frames until the store's download routine is over (guarded by the wall clock).
+    void FetchWith(const std::string& base) {
+        Run();
+        auto system = std::make_unique<HttpSystem>();
+        HttpSystem* http = system.get();
+        http->SetConfigBase(base);
+        engine->AddSystem(std::move(system), 0);
+        GlobalManager* manager = GlobalManager::GetInstance();
+        ASSERT_NE(manager, nullptr);
+        StepFrames(1);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (manager->IsRoutineRunning("WaitForRequest") && std::chrono::steady_clock::now() < deadline) {
+            http->Client().WaitForActivity(5);
+            StepFrames(1);
+        }
+        EXPECT_FALSE(manager->IsRoutineRunning("WaitForRequest"));
+    }
+};
+
+TEST_P(RemoteConfiguration, StoresTheTimeBetweenAdsOrKeepsIt) {
+    const ConfigCase& c = GetParam();
+    ConfigServer server(c.status, c.body);
+    FetchWith(server.Base());
+    EXPECT_EQ(Prefs::GetInt("config_timeBetweenAds"), c.stored);
+    EXPECT_NE(log.find("Fetch Config\n"), std::string::npos);
+    EXPECT_NE(log.find("GlobalManager START\n"), std::string::npos);
+    if (c.errorLine) {
+        EXPECT_NE(log.find(std::string("conf Received ") + c.errorLine), std::string::npos) << log;
+        EXPECT_NE(log.find(std::string("Remote config receive error: ") + c.errorLine), std::string::npos) << log;
+    } else {
+        EXPECT_NE(log.find("conf Received \n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Remote config receive error"), std::string::npos) << log;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, RemoteConfiguration,
+    ::testing::Values(ConfigCase{"Field", 200, R"({"timeBetweenAds": 60})", 60, nullptr},
+                      ConfigCase{"FieldMissing", 200, R"({"other": 60})", 0, nullptr},
+                      ConfigCase{"FieldNotAnInteger", 200, R"({"timeBetweenAds": [60]})", 0, nullptr},
+                      ConfigCase{"NotJson", 200, "<html>oops", 45, nullptr},
+                      ConfigCase{"ServerError", 500, R"({"timeBetweenAds": 5})", 45, "HTTP status 500"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(ProgressStoreScene, NoConfigurationAddressKeepsTheValue) {
+    Run();
+    engine->AddSystem(std::make_unique<HttpSystem>(), 0);
+    GlobalManager::GetInstance();
+    Prefs::SetInt("config_timeBetweenAds", 30);
+    StepFrames(2);
+    EXPECT_EQ(Prefs::GetInt("config_timeBetweenAds"), 30);
+    EXPECT_NE(log.find("Remote config receive error: no address of the remote configuration is set"),
+              std::string::npos)
+        << log;
+}
+
+} // namespace
+} // namespace vexa::test
