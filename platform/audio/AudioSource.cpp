@@ -11,6 +11,10 @@
 
 namespace vexa {
 
+AudioSource::AudioSource(const AudioSource& other)
+    : Behaviour(other), clip(other.clip), volume(other.volume), loop(other.loop), playOnAwake(other.playOnAwake),
+      mute(other.mute) {}
+
 double AudioSource::Now() const { return GetEngine().Clock().unscaledTime; }
 
 void AudioSource::Play() {

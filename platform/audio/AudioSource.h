@@ -15,6 +15,10 @@ class AudioClip;
 // and headless runs agree.
 class AudioSource final : public Behaviour {
 public:
+    AudioSource() = default;
+    // A copy (an instantiated template) takes the settings, not the sound playing on the original.
+    AudioSource(const AudioSource& other);
+
     std::shared_ptr<AudioClip> clip;
     float volume = 1;        // 0..1, times the listener's master volume
     bool loop = false;

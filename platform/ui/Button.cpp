@@ -10,6 +10,11 @@
 
 namespace vexa {
 
+Button::Button(const Button& other)
+    : Behaviour(other), interactable(other.interactable), transition(other.transition),
+      targetGraphic(other.targetGraphic), colors(other.colors), spriteState(other.spriteState),
+      onClick(other.onClick) {}
+
 Graphic* Button::TargetGraphic() const {
     if (Graphic* g = targetGraphic.Get()) return g;
     return GetComponent<Graphic>();

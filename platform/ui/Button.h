@@ -39,6 +39,10 @@ enum class ButtonState { Normal, Pressed, Disabled };
 // either end means no tap. The interface system routes the pointer (see UISystem).
 class Button final : public Behaviour {
 public:
+    Button() = default;
+    // A copy is not pressed, whatever the original is.
+    Button(const Button& other);
+
     bool interactable = true;
     ButtonTransition transition = ButtonTransition::ColorTint;
     Ref<Graphic> targetGraphic; // empty: the graphic on the same object

@@ -26,6 +26,12 @@ RectTransform& RectOf(SceneObject& object) {
 
 } // namespace
 
+PageView::PageView(const PageView& other)
+    : Behaviour(other), content(other.content), previousButton(other.previousButton), nextButton(other.nextButton),
+      spacing(other.spacing), snapDuration(other.snapDuration), swipeThreshold(other.swipeThreshold),
+      clipPages(other.clipPages), currentPage(other.currentPage),
+      scroll(static_cast<float>(other.currentPage) * other.PageStride()) {}
+
 RectTransform* PageView::Content() const {
     if (RectTransform* c = content.Get()) return c;
     for (Transform* child : GetTransform().Children()) {

@@ -15,6 +15,10 @@ class SceneObject;
 // buttons turn them. The view places its content and pages itself (their anchors are overwritten).
 class PageView final : public Behaviour {
 public:
+    PageView() = default;
+    // A copy shows the same page, at rest.
+    PageView(const PageView& other);
+
     Ref<RectTransform> content;     // empty: the first child with a rectangle
     Ref<Button> previousButton;
     Ref<Button> nextButton;

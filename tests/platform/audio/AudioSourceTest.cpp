@@ -137,6 +137,24 @@ TEST_F(AudioSourceTest, BusyStateFollowsLoopingActivationAndPause) {
     EXPECT_EQ(FramesUntilSilent(*awake), 15);
 }
 
+TEST_F(AudioSourceTest, CopiesTakeTheSettingsNotTheSound) {
+    AudioSource* source = MakeSource(Clip(0.5));
+    source->volume = 0.3f;
+    source->playOnAwake = false;  // else the copy starts its own sound as it wakes
+    source->Play();
+    StepFrames(6);
+    SceneObject* copy = scene.Instantiate(source->Object());
+    auto* copied = copy->GetComponent<AudioSource>();
+    EXPECT_EQ(copied->volume, 0.3f);
+    EXPECT_TRUE(copied->clip);
+    EXPECT_FALSE(copied->IsPlaying());
+    copied->Stop();
+    EXPECT_TRUE(source->IsPlaying());
+    copied->Play();
+    EXPECT_EQ(FramesUntilSilent(*source), 24);
+    EXPECT_TRUE(copied->IsPlaying());
+}
+
 TEST_F(AudioSourceTest, MasterVolumeIsClampedAndKeptAcrossSceneLoads) {
     struct Case {
         float set, expected;
