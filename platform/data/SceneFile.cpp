@@ -344,7 +344,7 @@ private:
             Error(path, "objects nested deeper than " + std::to_string(kMaxDepth));
             return nullptr;
         }
-        static const char* const kKeys[] = {"template", "name",  "id",         "layer",   "active",
+        static const char* const kKeys[] = {"template", "overrides", "name",  "id",         "layer",   "active",
                                             "position", "rotation", "scale", "components", "children"};
         for (const auto& item : j.items()) {
             const std::string& key = item.key();
@@ -418,6 +418,11 @@ private:
             else Error(Child(path, "scale"), "expected [x, y, z] or one number");
         }
 
+        if (auto it = j.find("overrides"); it != j.end()) {
+            if (templateIt == j.end()) Error(Child(path, "overrides"), "overrides go with \"template\"");
+            else Overrides(*it, Child(path, "overrides"), *object);
+        }
+
         if (auto it = j.find("components"); it != j.end()) {
             const std::string list = Child(path, "components");
             if (!it->is_array()) {
@@ -437,6 +442,45 @@ private:
             }
         }
         return object;
+    }
+
+    // {"Enemy": {fields}, "Gun/Muzzle:Light": {fields}}: fields set on the first component of that
+    // type on the included root, or on the object at that path below it. References name ids of
+    // the including file.
+    void Overrides(const Json& j, const std::string& path, SceneObject& root) {
+        if (!j.is_object()) {
+            Error(path, "expected {\"ComponentType\": {fields}, \"child/path:ComponentType\": {fields}}");
+            return;
+        }
+        for (const auto& item : j.items()) {
+            const std::string& key = item.key();
+            const std::string where = Child(path, key);
+            const std::size_t colon = key.rfind(':');
+            const std::string typeName = colon == std::string::npos ? key : key.substr(colon + 1);
+            SceneObject* target = &root;
+            if (colon != std::string::npos) {
+                Transform* found = root.GetTransform().Find(std::string_view(key).substr(0, colon));
+                if (!found) {
+                    Error(where, "the included template has no object " + Quoted(key.substr(0, colon)));
+                    continue;
+                }
+                target = &found->Object();
+            }
+            Component* component = nullptr;
+            for (const auto& c : target->Components()) {
+                if (c->Type().name == typeName) {
+                    component = c.get();
+                    break;
+                }
+            }
+            if (!component) {
+                Error(where, "no " + typeName + " there to override");
+            } else if (!item.value().is_object()) {
+                Error(where, "expected an object of field values");
+            } else {
+                pending.push_back(Pending{component, &item.value(), where, scope});
+            }
+        }
     }
 
     void BuildComponent(const Json& j, const std::string& path, SceneObject& object) {

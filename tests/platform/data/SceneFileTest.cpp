@@ -121,6 +121,12 @@ TEST_F(SceneFileTemplate, IncludesOtherTemplatesWithTheirOwnIdsAndOverrides) {
         ASSERT_NE(guard, nullptr);
         EXPECT_EQ(guard->gun.Get(), GunAt(*guardObject, "Hand/Gun"));
     }
+    // Overrides on the second copy only, with references to the squad's own ids.
+    EXPECT_EQ(left.GetComponent<ProbeGuard>()->label, "north gate");
+    EXPECT_EQ(second.GetComponent<ProbeGuard>()->label, "south");
+    EXPECT_EQ(second.GetComponent<ProbeGuard>()->target.Get(), &left);
+    EXPECT_FLOAT_EQ(GunAt(left, "Hand/Gun")->spread, 4);
+    EXPECT_FLOAT_EQ(GunAt(second, "Hand/Gun")->spread, 9);
     auto* leader = squad->GetComponent<ProbeGuard>();
     EXPECT_EQ(leader->target.Get(), &left);
     EXPECT_EQ(leader->gun.Get(), GunAt(second, "Extra"));
@@ -225,7 +231,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"clip": "Silence"}}]})",
                 "/components/0/fields/clip", "no probe clip \"Silence\""},
         BadFile{R"({"children": [{"template": "Nope"}]})", "/children/0/template", "no template 'Nope'"},
-        BadFile{R"({"children": [{"template": "Guard", "unknown": 1}]})", "/children/0/unknown", "unknown key"}));
+        BadFile{R"({"children": [{"template": "Guard", "unknown": 1}]})", "/children/0/unknown", "unknown key"},
+        BadFile{R"({"overrides": {}})", "/overrides", "overrides go with \"template\""},
+        BadFile{R"({"children": [{"template": "Guard", "overrides": {"ProbeGun": {}}}]})",
+                "/children/0/overrides/ProbeGun", "no ProbeGun there to override"},
+        BadFile{R"({"children": [{"template": "Guard", "overrides": {"Hand/Nope:ProbeGun": {}}}]})",
+                "/children/0/overrides/Hand~1Nope:ProbeGun", "the included template has no object 'Hand/Nope'"},
+        BadFile{R"({"children": [{"template": "Guard", "overrides": {"ProbeGuard": {"ammo": "many"}}}]})",
+                "/children/0/overrides/ProbeGuard/ammo", "expected an integer"}));
 
 TEST_F(SceneFileTemplate, ListsEveryErrorOfAFile) {
     std::vector<AssetError> errors;
