@@ -40,6 +40,11 @@ void AudioSystem::RegisterLoaders() {
                                          });
 }
 
+namespace {
+// Clips load through Resources from the start, with or without an audio system (tests, tools).
+[[maybe_unused]] const bool loadersRegistered = (AudioSystem::RegisterLoaders(), true);
+} // namespace
+
 void AudioSystem::Track(AudioSource& source) {
     for (const auto& s : tracked) {
         if (s.Get() == &source) return;

@@ -15,7 +15,7 @@ class Engine;
 // The sound of the game: the mixer in windowed runs (silent, with a log line, when there is no
 // sound device), silence headless. Once a frame, after rendering, it ends the voices of sources
 // whose clips have run their length and follows volume changes (the master volume too).
-// Creating it makes audio clips loadable through Resources (".wav" under assets/Resources).
+// Audio clips load through Resources (".wav" under assets/Resources).
 class AudioSystem final : public EngineSystem {
 public:
     static constexpr int kSystemOrder = 800;

@@ -115,6 +115,11 @@ void UISystem::RegisterLoaders() {
         "Fonts");
 }
 
+namespace {
+// Fonts load through Resources from the start, with or without an interface system.
+[[maybe_unused]] const bool loadersRegistered = (UISystem::RegisterLoaders(), true);
+} // namespace
+
 Vector2 UISystem::ScreenSize() {
     return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
 }
