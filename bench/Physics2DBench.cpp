@@ -4,13 +4,16 @@
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/Physics2D.h"
+#include "platform/physics2d/PolygonPartition.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/scene/Engine.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -141,6 +144,28 @@ void BM_Physics2DEngineOverRaw(benchmark::State& state) {
     state.counters["same_result"] = same ? 1 : 0;
 }
 BENCHMARK(BM_Physics2DEngineOverRaw)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A wavy, strongly concave outline of n points (a hill line closed below), split for the library.
+void BM_ConcaveOutlineToPieces(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Vector2> outline;
+    const int top = std::max(n - 2, 2);
+    for (int i = 0; i < top; ++i) {
+        const float x = 20.0f * static_cast<float>(i) / static_cast<float>(top - 1);
+        outline.push_back({x, 3.0f + std::sin(x * 3.0f) + 0.5f * std::sin(x * 11.0f)});
+    }
+    outline.push_back({20, -1});
+    outline.push_back({0, -1});
+    std::reverse(outline.begin(), outline.end());
+    std::size_t pieces = 0;
+    for (auto _ : state) {
+        const auto result = PolygonPartition::ConvexPieces(outline);
+        pieces = result.pieces.size();
+        benchmark::DoNotOptimize(pieces);
+    }
+    state.counters["pieces"] = static_cast<double>(pieces);
+}
+BENCHMARK(BM_ConcaveOutlineToPieces)->Arg(8)->Arg(64)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace vexa
