@@ -100,7 +100,7 @@ TEST_F(UiRenderTest, PanelDrawsOverTheScene) {
     Make("Sun")->AddComponent<Light>();
     SceneObject* sun = scene.FindByName("Sun");
     sun->GetTransform().SetEulerAngles({50, -30, 0});
-    MakeMesh("Cube", PrimitiveType::Cube, {0.95f, 0.45f, 0.2f, 1}, {0, 0, 0})->GetTransform().SetEulerAngles({20, 35, 0});
+    MakeMesh("Cube", PrimitiveType::Cube, {0.95f, 0.45f, 0.2f, 1}, {0.3f, -4.9f, 0})->GetTransform().SetEulerAngles({20, 35, 0});
 
     auto box = RoundedBox(96, 40);
     auto star = Star(128);
