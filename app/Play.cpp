@@ -1,26 +1,41 @@
 #include "app/PlayOptions.h"
 
+#include "game/combat/Enemy.h"
+#include "game/play/GlobalManager.h"
+#include "game/play/LevelManager.h"
+#include "game/ui/UIManager.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/automation/InputScript.h"
+#include "platform/automation/Summary.h"
 #include "platform/core/Log.h"
+#include "platform/data/SceneFile.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
+#include "platform/net/HttpSystem.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics3d/Physics3D.h"
+#include "platform/prefs/DataFolder.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/prefs/SettingsFile.h"
+#include "platform/render/RenderResources.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/services/Services.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
+#include "platform/window/Screen.h"
+#include "platform/window/Window.h"
 
 #include <chrono>
 #include <cstdlib>
-#include <unistd.h>
+#include <map>
 
 #ifndef VEXA_SOURCE_ASSETS
 #define VEXA_SOURCE_ASSETS "assets"
 #endif
 
 namespace vexa::app {
-
-std::filesystem::path ResolveDataDir(const std::filesystem::path& requested) {
-    if (!requested.empty()) return requested;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "vexa";
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return std::filesystem::path(home) / ".local" / "share" / "vexa";
-    }
-    return std::filesystem::current_path() / "vexa-data";
-}
 
 std::filesystem::path ResolveAssetsDir(const std::filesystem::path& requested) {
     if (!requested.empty()) return requested;
@@ -33,44 +48,266 @@ std::filesystem::path ResolveAssetsDir(const std::filesystem::path& requested) {
     return VEXA_SOURCE_ASSETS;
 }
 
-int RunPlay(const PlayOptions& options) {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One run of the game: boots the services, loads the main scene, runs the frame loop until the
+// run is over and writes the summary.
+class PlaySession {
+public:
+    explicit PlaySession(const PlayOptions& o) : options(o) {}
+    int Run();
+
+private:
+    bool Boot();
+    void InstallSystems(Engine& engine);
+    void FeedInput(Engine& engine);
+    bool TapByPath(Engine& engine, const std::string& path, int line);
+    bool UntilReached(Engine& engine) const;
+    void MaybeScreenshot(Engine& engine, bool last);
+    void WriteSummary(Engine& engine) const;
+
+    PlayOptions options;
+    std::filesystem::path dataDir;
+    std::unique_ptr<Preferences> preferences;
+    SettingsFile settings = SettingsFile::InMemory();
+    std::optional<InputScript> script;
+    std::unique_ptr<Window> window;
+    Renderer* renderer = nullptr;
+    Clock::time_point wallStart = Clock::now();
+    std::uint64_t firstSceneLoads = 0;
+    bool screenshotTaken = false;
+    bool pendingTapRelease = false;
+    int exitCode = 0;
+};
+
+bool PlaySession::Boot() {
     LogLevel level = LogLevel::Info;
     ParseLogLevel(options.logLevel, level);
     Log::SetLevel(level);
-    const auto dataDir = ResolveDataDir(options.dataDir);
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    Log::OpenFile(dataDir / "vexa.log");
+    dataDir = DataFolder::Resolve(options.dataDir);
+    if (dataDir.empty() || !DataFolder::Ensure(dataDir)) {
+        Log::Error("no data folder: saved progress lives in memory for this run");
+    } else {
+        Log::OpenFile(dataDir / "vexa.log");
+        settings = SettingsFile::Load(dataDir);
+        preferences = Preferences::OpenInFolder(dataDir, settings);
+    }
+    if (!preferences) preferences = Preferences::InMemory();
+    Prefs::Attach(preferences.get());
+    if (!options.inputScript.empty()) {
+        std::string error;
+        script = InputScript::Load(options.inputScript, error);
+        if (!script) {
+            std::fprintf(stderr, "vexa: %s\n", error.c_str());
+            Log::Error("input script: " + error);
+            return false;
+        }
+    }
+    return true;
+}
 
+void PlaySession::InstallSystems(Engine& engine) {
+    Screen::SetSize(options.width, options.height);
+    engine.AddSystem(std::make_unique<InputSystem>(engine), InputSystem::kSystemOrder);
+
+    ServicesOptions services;
+    services.headless = options.headless;
+    services.dataFolder = dataDir;
+    ParseAdsMode(options.ads, services.adsMode);
+    engine.AddSystem(std::make_unique<Services>(services), -800);
+
+    HttpSettings http;
+    http.timeoutSeconds = settings.HttpTimeoutSeconds();
+    http.maxBodyBytes = settings.HttpMaxBodyBytes();
+    auto httpSystem = std::make_unique<HttpSystem>(http);
+    httpSystem->SetConfigBase(!options.configUrl.empty() ? options.configUrl : settings.ConfigUrl());
+    engine.AddSystem(std::move(httpSystem), -700);
+
+    engine.AddSystem(std::make_unique<Physics3D>(engine.Options().assetsDir), Physics3D::kOrder);
+    engine.AddSystem(std::make_unique<Physics2D>(), Physics2D::kSystemOrder);
+    AudioSystem::Install(engine, options.headless);
+    UISystem::Install(engine);
+
+    RegisterRenderResources();
+    UISystem::RegisterLoaders();
+    AudioSystem::RegisterLoaders();
+    SceneFile::InstallSceneLoader(engine);
+
+    // Headless runs draw nothing unless a screenshot is asked for: then the offscreen window
+    // renders through the same path as the real one.
+    if (!options.headless || !options.screenshot.empty()) {
+        WindowOptions windowOptions;
+        windowOptions.width = options.width;
+        windowOptions.height = options.height;
+        windowOptions.offscreen = options.headless;
+        window = Window::Open(windowOptions);
+        if (window) {
+            auto system = std::make_unique<Renderer>(engine, *window);
+            renderer = system.get();
+            engine.AddSystem(std::move(system), Renderer::kSystemOrder);
+        } else {
+            Log::Error("no window: " + Window::LastError());
+        }
+    }
+}
+
+bool PlaySession::TapByPath(Engine& engine, const std::string& path, int line) {
+    SceneObject* object = engine.GetScene().FindByPath(path);
+    if (!object || !object->IsActiveInHierarchy()) {
+        std::fprintf(stderr, "vexa: input script line %d: no active object at \"%s\"\n", line, path.c_str());
+        Log::Error("input script line " + std::to_string(line) + ": no active object at \"" + path + "\"");
+        return false;
+    }
+    Vector2 centre{static_cast<float>(Screen::Width()) * 0.5f, static_cast<float>(Screen::Height()) * 0.5f};
+    if (auto* rect = object->GetComponent<RectTransform>()) centre = rect->ScreenRect().Center();
+    Input::InjectPointerDown(centre);
+    pendingTapRelease = true;
+    return true;
+}
+
+void PlaySession::FeedInput(Engine& engine) {
+    if (pendingTapRelease) {
+        Input::InjectPointerUp();
+        pendingTapRelease = false;
+    }
+    if (!script) return;
+    for (const InputEvent& event : script->TakeDue(engine.Clock().unscaledTime)) {
+        switch (event.kind) {
+        case InputEvent::Kind::Down: Input::InjectPointerDown(event.position); break;
+        case InputEvent::Kind::Move: Input::InjectPointerMove(event.position); break;
+        case InputEvent::Kind::Up: Input::InjectPointerUp(); break;
+        case InputEvent::Kind::Key: Input::InjectBackKey(); break;
+        case InputEvent::Kind::Tap:
+            if (!TapByPath(engine, event.path, event.line)) {
+                exitCode = 2;
+                engine.Quit();
+            }
+            break;
+        }
+    }
+}
+
+bool PlaySession::UntilReached(Engine& engine) const {
+    if (options.until.empty()) return false;
+    if (options.until == "reload") return engine.SceneLoadCount() > firstSceneLoads;
+    LevelManager* controller = LevelManager::Instance();
+    if (options.until == "result") {
+        UIManager* ui = controller ? controller->GetComponent<UIManager>() : nullptr;
+        return ui && ui->winPanel && ui->winPanel->IsActiveInHierarchy();
+    }
+    if (!controller) return false;
+    if (options.until == "won") return controller->IsWon();
+    if (options.until == "lost") return controller->IsLost();
+    return controller->IsWon() || controller->IsLost(); // over
+}
+
+void PlaySession::MaybeScreenshot(Engine& engine, bool last) {
+    if (options.screenshot.empty() || screenshotTaken || !renderer) return;
+    const bool due = options.screenshotAt ? engine.Clock().unscaledTime >= *options.screenshotAt - 1e-9 : last;
+    if (!due) return;
+    screenshotTaken = true;
+    if (renderer->SaveScreenshot(options.screenshot)) {
+        Log::Info("screenshot written to " + options.screenshot.string());
+    } else {
+        exitCode = 1;
+    }
+}
+
+void PlaySession::WriteSummary(Engine& engine) const {
+    if (options.summary.empty()) return;
+    Summary summary;
+    summary.Set("level", GlobalManager::GetCurrentLevel());
+    LevelManager* controller = LevelManager::Instance();
+    summary.Set("generated", controller && controller->IsGenerated());
+    const char* outcome = "none";
+    if (controller && controller->IsWon()) outcome = "won";
+    if (controller && controller->IsLost()) outcome = "lost";
+    summary.Set("outcome", outcome);
+    if (controller && controller->IsWon()) {
+        summary.Set("stars", controller->Stars());
+    } else {
+        summary.SetNull("stars");
+    }
+    std::map<std::string, int> enemies{{"Shotgun", 0}, {"Machinegun", 0}, {"Club", 0}};
+    if (controller) {
+        for (const auto& [type, count] : controller->EnemyCounts()) enemies[type] = count;
+    }
+    summary.Set("enemies", enemies);
+    summary.Set("enemiesKilled", controller ? controller->EnemiesKilled() : 0);
+    summary.Set("bulletsFired", controller ? controller->BulletsFired() : 0);
+    summary.Set("reflections", controller ? controller->Reflections() : 0);
+    std::vector<std::map<std::string, std::string>> analytics;
+    if (Services* services = Services::Find()) {
+        summary.Set("hapticLight", static_cast<long long>(services->GetHaptics().LightCount()));
+        summary.Set("hapticHeavy", static_cast<long long>(services->GetHaptics().HeavyCount()));
+        for (const ProgressionEvent& event : services->GetAnalytics().Events()) {
+            analytics.push_back({{"status", std::string(ProgressionStatusName(event.status))},
+                                 {"progression", event.progression}});
+        }
+    }
+    summary.Set("seconds", engine.Clock().time);
+    summary.Set("frames", static_cast<long long>(engine.Clock().frameCount));
+    summary.Set("wallMs", std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count());
+    summary.Set("analytics", analytics);
+    std::vector<std::string> panels;
+    if (UIManager* ui = controller ? controller->GetComponent<UIManager>() : nullptr) panels = ui->ActivePanels();
+    summary.Set("activePanels", panels);
+    summary.Set("log", Log::FilePath().string());
+    summary.Write(options.summary);
+}
+
+int PlaySession::Run() {
+    if (!Boot()) return 2;
     EngineOptions engineOptions;
     engineOptions.headless = options.headless;
     engineOptions.dataDir = dataDir;
     engineOptions.assetsDir = ResolveAssetsDir(options.assetsDir);
-    const auto wallSeed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto wallSeed = static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
     engineOptions.seed = options.seed.value_or(options.headless ? 1 : wallSeed);
     Engine engine(engineOptions);
     Log::Info("vexa starts: " + std::string(options.headless ? "headless" : "window") + ", seed " +
-              std::to_string(engineOptions.seed) + ", data " + dataDir.string());
+              std::to_string(engineOptions.seed) + ", data " + dataDir.string() + ", assets " +
+              engineOptions.assetsDir.string());
+    InstallSystems(engine);
+    if (!options.headless && !window) return 1;
 
-    if (options.headless) {
-        while (!engine.IsQuitRequested() && engine.Clock().unscaledTime < options.maxSeconds - 1e-9) {
+    if (options.level) Prefs::SetInt("level", *options.level);
+    GlobalManager::GetInstance();
+    UIManager::startCondition = options.start == "level" ? StartCondition::Level : StartCondition::MainMenu;
+    engine.LoadSceneNow("GamePlay");
+    firstSceneLoads = engine.SceneLoadCount();
+
+    auto last = Clock::now();
+    while (!engine.IsQuitRequested() && engine.Clock().unscaledTime < options.maxSeconds - 1e-9) {
+        FeedInput(engine);
+        if (options.headless) {
             engine.Frame(Engine::kHeadlessFrameTime);
-        }
-    } else {
-        // The window arrives with the presentation layer; until then pace an empty loop in real time.
-        using clock = std::chrono::steady_clock;
-        auto last = clock::now();
-        while (!engine.IsQuitRequested() && engine.Clock().unscaledTime < options.maxSeconds) {
-            const auto now = clock::now();
+        } else {
+            const auto now = Clock::now();
             engine.Frame(std::chrono::duration<double>(now - last).count());
             last = now;
-            usleep(16000);
+            window->PaceFrame(engine.TargetFrameRate() > 0 ? engine.TargetFrameRate() : 60);
         }
+        MaybeScreenshot(engine, false);
+        if (UntilReached(engine)) break;
     }
+    MaybeScreenshot(engine, true);
+    WriteSummary(engine);
     Log::Info("vexa stops after " + std::to_string(engine.Clock().frameCount) + " frames, " +
               std::to_string(engine.Clock().time) + " s of game clock");
+    return exitCode;
+}
+
+} // namespace
+
+int RunPlay(const PlayOptions& options) {
+    PlaySession session(options);
+    const int code = session.Run();
+    Prefs::Attach(nullptr);
     Log::CloseFile();
-    return 0;
+    return code;
 }
 
 } // namespace vexa::app

@@ -7,7 +7,7 @@
 
 namespace vexa::app {
 
-// What `vexa [options]` was asked to do (see docs of the command line).
+// What `vexa [options]` was asked to do (the command line's manual is `vexa --help`).
 struct PlayOptions {
     bool headless = false;
     std::optional<std::uint64_t> seed;
@@ -15,13 +15,24 @@ struct PlayOptions {
     std::filesystem::path dataDir;
     std::filesystem::path assetsDir;
     std::string logLevel = "info";
+    std::optional<int> level;          // saved as "level" before the first scene
+    std::string start = "menu";        // menu | level
+    bool autoplay = false;
+    std::filesystem::path inputScript;
+    std::string until;                 // won | lost | over | result | reload; empty = run to the end
+    std::string summary;               // file, or "-" for standard output
+    std::filesystem::path screenshot;
+    std::optional<double> screenshotAt;
+    int width = 540;
+    int height = 960;
+    std::string configUrl;
+    std::string ads = "complete";
 };
 
-// Runs the game with these options; returns the process exit status.
+// Runs the game with these options; returns the process exit status (0 normal end, 2 bad input
+// such as an unreadable input script, 1 anything else).
 int RunPlay(const PlayOptions& options);
 
-// The data folder: --data-dir, else $XDG_DATA_HOME/vexa, else ~/.local/share/vexa.
-std::filesystem::path ResolveDataDir(const std::filesystem::path& requested);
 // The assets folder: --assets, else beside the executable, else the source tree's.
 std::filesystem::path ResolveAssetsDir(const std::filesystem::path& requested);
 

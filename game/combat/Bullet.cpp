@@ -96,6 +96,7 @@ void Bullet::Reflect(const RaycastHit& hit, Reflector& reflector) {
     dir = {std::cos(2 * a - b), 0.0f, std::sin(2 * a - b)};
     if (auto* sparks = reflector.GetComponentInChildren<ParticleSystem>()) sparks->Play();
     reflected = true;
+    ++reflectionCount;
 }
 
 void Bullet::StrikeHuman(const RaycastHit& hit, Human& human) {

@@ -20,6 +20,8 @@ class Bullet : public Behaviour {
 public:
     // Raised when any bullet strikes a human; the level controller kills the human.
     static inline Event<OnHitHandler> OnHit;
+    // Reflections of all bullets since start (for the run summary).
+    static inline int reflectionCount = 0;
 
     // Flight direction, set by the spawner after spawning. Not renormalised: a step moves
     // dir × step. A reflection makes it a unit vector, a wall hit zero.

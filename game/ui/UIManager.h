@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace vexa {
 
@@ -26,6 +29,21 @@ public:
     // The progress store sets MainMenu when it creates itself at application start.
     static inline StartCondition startCondition = StartCondition::Level;
     static inline float lastAdTime = 0; // game-clock seconds when an interstitial was last due
+
+    Ref<SceneObject> startPanel;
+    Ref<SceneObject> inGamePanel;
+    Ref<SceneObject> winPanel;
+
+    // The first press of the level: the start panel gives way to the in-game panel.
+    void OnPlay();
+    // The level is won and its stars are saved: the result panel comes up.
+    void ShowWinPanel();
+    // The level is lost: the failure is counted and the scene reloads on the same level.
+    void Lose();
+    // Fades every text and image under `go` to `alpha` over `duration` seconds.
+    static void FadeGO(SceneObject* go, float alpha, float duration);
+    // Names of the panel fields whose objects are active (for the run summary).
+    std::vector<std::string> ActivePanels() const;
 };
 
 } // namespace vexa

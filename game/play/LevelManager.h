@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/core/Transient.h"
+#include "platform/routines/Routine.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vexa {
+
+class Bullet;
+class CameraManager;
+class Canvas;
+class Character;
+class Enemy;
+class Human;
+class Level;
+class Light;
+class StarsBar;
+enum class EnemyType;
+
+// Runs one walking level from loading to the win or the loss: places the level (or generates
+// one), waits for the first press, gives the enemies their turns, spawns their bullets and reacts
+// to every kill the bullets, the kick and the spikes report.
+class LevelManager : public Behaviour {
+public:
+    // The live controller (set when a controller is created; empty once it is destroyed).
+    static LevelManager* Instance();
+
+    Ref<Light> mainLight;
+    Ref<CameraManager> camera;
+    bool gameOver = false;
+    bool pause = false;
+    bool gameStarted = false;
+    Ref<StarsBar> starsBar;
+    Ref<Canvas> canvas;
+    Ref<Level> level;
+    bool replay = false;
+    Ref<Character> character;
+    std::vector<Ref<Enemy>> shootingEnemies;
+
+    static constexpr float kShootingDistance = 50.0f;
+    static constexpr float kCloseDistance = 15.0f;
+    static constexpr float kAheadMargin = 3.0f;
+    static constexpr float kFirstTurnDelay = 1.0f;
+    static constexpr float kPreShotDelay = 1.0f;
+    static constexpr float kBurstInterval = 0.2f;
+    static constexpr float kToDefDelay = 0.6f;
+    static constexpr float kZoomFieldOfView = 52.0f;
+    static constexpr float kZoomSeconds = 2.5f;
+    static constexpr float kResultDelay = 3.0f;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void GenerateLevel();
+    void GenerateEnemy(EnemyType type);
+    bool HasObjectsUnderPointer(Vector2 mousePos) const;
+    void OnLevelStarted();
+    void ManageEnemies();
+    Routine EnemiesActivity();
+    Routine EnemyShot();
+    void PerformShot(Enemy* shooter);
+    void OnHit(Human* human, Bullet* bullet);
+    void OnEnemyDie(Enemy* enemy);
+    void Win();
+    void Lose();
+    void OnLevelOver(bool completed);
+    static float RotationDiff(float rotation1, float rotation2);
+
+    // For the summary and the autoplay player.
+    const std::vector<Ref<Enemy>>& Enemies() const { return enemies; }
+    Enemy* ActiveEnemy() const { return activeEnemy.Get(); }
+    int ShotsMade() const { return shotsMade; }
+    bool IsWon() const { return won; }
+    bool IsLost() const { return lost; }
+    bool IsGenerated() const { return generated; }
+    int Stars() const { return stars; }
+    // The level's enemies by type name, counted once the level is in place.
+    const std::map<std::string, int>& EnemyCounts() const { return enemyCounts; }
+    int EnemiesKilled() const { return enemiesKilled; }
+    int BulletsFired() const { return bulletsFired; }
+    int Reflections() const;
+
+private:
+    void PlaceLevel();
+    void ReplacePlaceholders(SceneObject& levelRoot);
+    void GatherEnemies(SceneObject& levelRoot);
+    bool AdmissionDistanceOk(const Enemy& enemy) const;
+    void Haptic(bool heavy) const;
+
+    float shootingDistance = kShootingDistance;
+    std::vector<Ref<Enemy>> enemies;
+    Ref<Enemy> prevEnemy;
+    bool tappedOnUI = false;
+    Ref<Enemy> activeEnemy;
+    int shotsMade = 0;
+    bool won = false;
+    bool lost = false;
+    bool generated = false;
+    bool duplicate = false;
+    int stars = 0;
+    int enemiesKilled = 0;
+    int bulletsFired = 0;
+    int reflectionsAtStart = 0;
+    std::map<std::string, int> enemyCounts;
+    Transient<EventConnection> bulletHits;
+    Transient<EventConnection> characterHits;
+};
+
+} // namespace vexa
