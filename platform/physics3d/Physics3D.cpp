@@ -24,7 +24,6 @@
 #include <fstream>
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
-#include <unordered_set>
 
 namespace vexa {
 
@@ -315,9 +314,17 @@ struct Physics3D::World {
     std::uint32_t nextSerial = 1;
     bool structureDirty = false;
     bool resetPending = false;
+    bool aabbsStale = false; // bodies moved in the last step; the queries need fresh bounds
 
-    std::unordered_set<std::uint64_t> touching;
-    std::unordered_set<std::uint64_t> touchingNow;
+    struct Touch {
+        std::uint64_t key; // the two serials, lower first
+        int manifold;
+        int point;
+        friend bool operator<(const Touch& a, const Touch& b) { return a.key < b.key; }
+    };
+    std::vector<std::uint64_t> touching; // sorted pair keys of the last step
+    std::vector<Touch> touchingNow;
+    std::vector<std::uint64_t> touchingNext;
     std::vector<ContactEvent> events;
     std::vector<ContactEvent> dispatching;
     std::vector<std::uint32_t> scratch;
@@ -986,27 +993,37 @@ struct Physics3D::World {
         const int manifolds = dispatcher->getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
             const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-            const btCollisionObject* a = m->getBody0();
-            const btCollisionObject* b = m->getBody1();
             for (int j = 0; j < m->getNumContacts(); ++j) {
                 const btManifoldPoint& p = m->getContactPoint(j);
                 if (p.getDistance() > kTouchDistance) continue;
-                const std::uint32_t ca = ColliderAt(a, p.m_index0);
-                const std::uint32_t cb = ColliderAt(b, p.m_index1);
+                const std::uint32_t ca = ColliderAt(m->getBody0(), p.m_index0);
+                const std::uint32_t cb = ColliderAt(m->getBody1(), p.m_index1);
                 if (ca == kNone || cb == kNone) continue;
                 const std::uint32_t sa = colliders[ca].serial;
                 const std::uint32_t sb = colliders[cb].serial;
-                const std::uint64_t key = (std::uint64_t{std::min(sa, sb)} << 32) | std::max(sa, sb);
-                if (!touchingNow.insert(key).second || touching.count(key)) continue;
-                const auto oa = static_cast<std::uint32_t>(a->getUserIndex());
-                const auto ob = static_cast<std::uint32_t>(b->getUserIndex());
-                events.push_back(ContactEvent{
-                    colliders[ca].collider, colliders[cb].collider, RigidbodyOf(oa), RigidbodyOf(ob),
-                    FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f), FromBt(p.m_normalWorldOnB),
-                    VelocityOf(oa), VelocityOf(ob), objects[oa].trigger || objects[ob].trigger});
+                touchingNow.push_back({(std::uint64_t{std::min(sa, sb)} << 32) | std::max(sa, sb), i, j});
             }
         }
-        std::swap(touching, touchingNow);
+        // By pair, first point first: events go out in pair order, one per pair.
+        std::stable_sort(touchingNow.begin(), touchingNow.end());
+        std::vector<std::uint64_t>& now = touchingNext;
+        now.clear();
+        for (const Touch& t : touchingNow) {
+            if (!now.empty() && now.back() == t.key) continue;
+            now.push_back(t.key);
+            if (std::binary_search(touching.begin(), touching.end(), t.key)) continue;
+            const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(t.manifold);
+            const btManifoldPoint& p = m->getContactPoint(t.point);
+            const auto oa = static_cast<std::uint32_t>(m->getBody0()->getUserIndex());
+            const auto ob = static_cast<std::uint32_t>(m->getBody1()->getUserIndex());
+            const std::uint32_t ca = ColliderAt(m->getBody0(), p.m_index0);
+            const std::uint32_t cb = ColliderAt(m->getBody1(), p.m_index1);
+            events.push_back(ContactEvent{
+                colliders[ca].collider, colliders[cb].collider, RigidbodyOf(oa), RigidbodyOf(ob),
+                FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f), FromBt(p.m_normalWorldOnB),
+                VelocityOf(oa), VelocityOf(ob), objects[oa].trigger || objects[ob].trigger});
+        }
+        touching.swap(now);
     }
 
     // ---- queries ----
@@ -1167,6 +1184,10 @@ struct Physics3D::World {
     void BeforeQuery() {
         Activate();
         if (resetPending || structureDirty || !dirty.empty()) Flush();
+        if (aabbsStale) {
+            dynamics->updateAabbs();
+            aabbsStale = false;
+        }
     }
 };
 
@@ -1288,7 +1309,8 @@ void Physics3D::PhysicsStep(float dt) {
     w.PushPoses();
     w.PushDynamics(dt);
     w.dynamics->stepSimulation(dt, 0, dt);
-    w.dynamics->updateAabbs();
+    // Bullet bounds bodies before it moves them; the first query after the step refreshes them.
+    w.aabbsStale = true;
     w.WriteBack();
     w.CollectContacts();
 }
