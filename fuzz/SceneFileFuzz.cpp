@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Engine* engine = [] {
         Log::SetLevel(LogLevel::Error);
         EngineOptions options;
-        options.assetsDir = "/nonexistent-fuzz-assets"; // {"resource": ...} finds nothing
+        options.assetsDir = VEXA_FUZZ_ASSETS; // one template, "Unit", to include and refer to
         return new Engine(options);
     }();
     Scene& scene = engine->GetScene();
