@@ -23,11 +23,15 @@ void EnemyCar::FixedUpdate() {
     const Vector3 d = t->GetTransform().Position() - GetTransform().Position();
     if (type == CarType::Idle && glm::length(d) < actDistance) type = CarType::Attack;
     if (type != CarType::Attack) return;
-    rb->AddForce(kPushForce * Normalized(Vector3{d.x, 0.0f, d.z}));
-    const Vector3 v = rb->Velocity();
-    const float speed = glm::length(v);
-    // A body at rest has no direction to cap.
-    if (speed > 0.0f && maxSpeed / speed < 1.0f) rb->SetVelocity(v * (maxSpeed / speed));
+    const Vector3 push = kPushForce * Normalized(Vector3{d.x, 0.0f, d.z});
+    // The cap holds after the step too: it applies to the velocity the push is about to give.
+    const Vector3 next = rb->Velocity() + push * (GameClock::kFixedDeltaTime / rb->mass);
+    const float speed = glm::length(next);
+    if (speed > 0.0f && maxSpeed / speed < 1.0f) {
+        rb->SetVelocity(next * (maxSpeed / speed));
+    } else {
+        rb->AddForce(push);
+    }
 }
 
 VEXA_REGISTER_COMPONENT(EnemyCar, VEXA_FIELD(type), VEXA_FIELD(maxSpeed), VEXA_FIELD(target),
