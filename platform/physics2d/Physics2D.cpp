@@ -574,7 +574,13 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
         freeBodies.push_back(index);
         rb.slot.Reset();
         --bodyCount;
-        if (!rb.Object().IsDestroyed()) MarkCollidersUnder(rb.Object());
+        // The component may be freed next: nothing may keep pointing at it.
+        for (ColliderRec& c : colliders) {
+            if (c.attached == &rb) {
+                c.attached = nullptr;
+                c.dirty = true;
+            }
+        }
     }
 
     // A pose the game gave the transform since the body last wrote it: teleport.
