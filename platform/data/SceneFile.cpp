@@ -296,21 +296,32 @@ private:
             Error(where, "template " + Quoted(path) + " includes itself");
             return nullptr;
         }
-        std::vector<AssetError> readErrors;
-        auto text = ReadFile(*file, readErrors);
-        auto doc = text ? Parse(*text, file->string(), readErrors) : std::nullopt;
+        // A template included many times is read once per file being built.
+        const Json* doc = nullptr;
+        if (auto cached = parsed.find(key); cached != parsed.end()) {
+            doc = cached->second;
+        } else {
+            std::vector<AssetError> readErrors;
+            auto text = ReadFile(*file, readErrors);
+            auto json = text ? Parse(*text, file->string(), readErrors) : std::nullopt;
+            if (json) {
+                docs.push_back(std::move(*json));
+                doc = &docs.back();
+            } else {
+                for (const AssetError& e : readErrors) errors.push_back(e);
+            }
+            parsed.emplace(key, doc);
+        }
         if (!doc) {
-            for (const AssetError& e : readErrors) errors.push_back(e);
             Error(where, "template " + Quoted(path) + " cannot be read");
             return nullptr;
         }
-        docs.push_back(std::move(*doc));
         scopes.push_back(Scope{file->string(), {}, scope, where, false});
         Scope* outer = scope;
         scope = &scopes.back();
         including.push_back(key);
         const std::string name = mode == Mode::TemplateRoot ? defaultName : file->stem().string();
-        SceneObject* root = BuildObject(docs.back(), "", parent, depth + 1, mode, name);
+        SceneObject* root = BuildObject(*doc, "", parent, depth + 1, mode, name);
         including.pop_back();
         scope = outer;
         return root;
@@ -739,6 +750,7 @@ private:
     std::deque<Scope> scopes; // stable addresses: Pending and Scope point into it
     Scope* scope = nullptr;
     std::deque<Json> docs;    // included files; Pending points into them
+    std::map<std::string, const Json*> parsed; // by file; null when it did not parse
     std::vector<std::string> including;
     std::vector<Pending> pending;
     std::vector<SceneObject*> built;
