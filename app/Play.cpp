@@ -1,5 +1,6 @@
 #include "app/PlayOptions.h"
 
+#include "game/bot/AutoPlayer.h"
 #include "game/combat/Enemy.h"
 #include "game/play/GlobalManager.h"
 #include "game/play/LevelManager.h"
@@ -278,6 +279,12 @@ int PlaySession::Run() {
     UIManager::startCondition = options.start == "level" ? StartCondition::Level : StartCondition::MainMenu;
     engine.LoadSceneNow("GamePlay");
     firstSceneLoads = engine.SceneLoadCount();
+    if (options.autoplay) {
+        // The player's hand: outlives scene loads like a person does.
+        SceneObject* hand = engine.GetScene().CreateObject("AutoPlayer");
+        engine.GetScene().KeepAcrossLoads(hand);
+        hand->AddComponent<AutoPlayer>();
+    }
 
     auto last = Clock::now();
     while (!engine.IsQuitRequested() && engine.Clock().unscaledTime < options.maxSeconds - 1e-9) {

@@ -1,0 +1,107 @@
+#include "game/bot/AutoPlayer.h"
+
+#include "game/combat/Bullet.h"
+#include "game/combat/Enemy.h"
+#include "game/play/Character.h"
+#include "game/play/LevelManager.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/FieldInfo.h"
+#include "platform/window/Screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vexa {
+
+namespace {
+// Heading from `from` to `to` on the ground, radians from +z towards +x.
+float HeadingTo(Vector3 from, Vector3 to) { return std::atan2(to.x - from.x, to.z - from.z); }
+
+// Distance from `point` to the ray starting at `origin` along `direction` (unit, on the ground),
+// behind the origin only: how well a shooter at `point` explains a bullet at `origin`.
+float DistanceBehind(Vector3 point, Vector3 origin, Vector3 direction) {
+    const Vector3 back = -direction;
+    const Vector3 offset{point.x - origin.x, 0, point.z - origin.z};
+    const float along = offset.x * back.x + offset.z * back.z;
+    if (along < 0) return std::numeric_limits<float>::infinity();
+    const Vector3 closest = origin + back * along;
+    return std::hypot(point.x - closest.x, point.z - closest.z);
+}
+} // namespace
+
+float AutoPlayer::FingerXForHeading(float heading, int screenWidth) {
+    const float a = std::clamp(heading, -Character::kMaxSteerAngle, Character::kMaxSteerAngle);
+    return static_cast<float>(screenWidth / 2) + a * Character::kSteerPixelsPerRadian;
+}
+
+Enemy* AutoPlayer::ChooseTarget(const LevelManager& controller, const Character& character) {
+    const Vector3 me = character.GetTransform().Position();
+    // A bullet on its way to us: the shooter is the living enemy closest behind it.
+    Enemy* shooter = nullptr;
+    float nearestBullet = std::numeric_limits<float>::infinity();
+    for (Bullet* bullet : character.GetEngine().GetScene().FindAll<Bullet>()) {
+        if (bullet->IsReflected() || bullet->IsOver()) continue;
+        const Vector3 d = Normalized(Vector3{bullet->dir.x, 0, bullet->dir.z});
+        if (d == Vector3{0, 0, 0}) continue;
+        const Vector3 p = bullet->GetTransform().Position();
+        const float distance = std::hypot(p.x - me.x, p.z - me.z);
+        if (distance >= nearestBullet) continue;
+        float best = 2.0f; // metres off the bullet's line that still count
+        Enemy* candidate = nullptr;
+        for (const Ref<Enemy>& e : controller.Enemies()) {
+            if (!e || e->dead) continue;
+            const float off = DistanceBehind(e->GetTransform().Position(), p, d);
+            if (off < best) {
+                best = off;
+                candidate = e.Get();
+            }
+        }
+        if (candidate) {
+            nearestBullet = distance;
+            shooter = candidate;
+        }
+    }
+    if (shooter) return shooter;
+    // Nobody is shooting: face whoever is aiming at us.
+    Enemy* aiming = controller.ActiveEnemy();
+    return aiming && !aiming->dead ? aiming : nullptr;
+}
+
+void AutoPlayer::Update() {
+    LevelManager* controller = LevelManager::Instance();
+    if (!controller || !controller->character) return;
+    const double now = GetEngine().Clock().unscaledTime;
+    if (seen.Get() != controller) {
+        // A new level (a reload): lift the finger and look at it for a moment first.
+        if (pressed) Input::InjectPointerUp();
+        pressed = false;
+        seen = controller;
+        levelSeenAt = now;
+        return;
+    }
+    const int width = Screen::Width();
+    const float y = static_cast<float>(Screen::Height()) * fingerHeight;
+    if (controller->gameOver) {
+        if (pressed) Input::InjectPointerUp();
+        pressed = false;
+        return;
+    }
+    if (!pressed) {
+        if (now - levelSeenAt < startDelay) return;
+        Input::InjectPointerDown({static_cast<float>(width / 2), y});
+        pressed = true;
+        return;
+    }
+    Character& character = *controller->character;
+    float heading = 0; // nobody to face: walk straight on
+    if (Enemy* target = ChooseTarget(*controller, character)) {
+        heading = HeadingTo(character.GetTransform().Position(), target->GetTransform().Position());
+    }
+    Input::InjectPointerMove({FingerXForHeading(heading, width), y});
+}
+
+VEXA_REGISTER_COMPONENT(AutoPlayer, VEXA_FIELD(startDelay), VEXA_FIELD(fingerHeight));
+
+} // namespace vexa

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+namespace vexa {
+
+class Character;
+class Enemy;
+class LevelManager;
+
+// The built-in player: it presses the screen like a finger would to start the level, then keeps
+// the finger down and moves it so that the shield faces the enemy whose turn it is, sending the
+// bullets back at their shooter. It looks only at what a player sees: where the living enemies
+// and the bullets are and who is aiming. Used by --autoplay, soak tests and the hint replay.
+class AutoPlayer : public Behaviour {
+public:
+    // Seconds after the level appears before the first press (a person needs a moment too).
+    float startDelay = 0.5f;
+    // Where the finger rests on the screen, as a fraction of its height.
+    float fingerHeight = 0.25f;
+
+    void Update() override;
+
+    // The finger's x position for a walking heading (radians from +z, clamped like the game).
+    static float FingerXForHeading(float heading, int screenWidth);
+    // The enemy to face: the one shooting at us now, else the one about to.
+    static Enemy* ChooseTarget(const LevelManager& controller, const Character& character);
+
+private:
+    Ref<LevelManager> seen; // the level being played; a new one starts over
+    bool pressed = false;
+    double levelSeenAt = 0;
+};
+
+} // namespace vexa
