@@ -4,6 +4,9 @@
 #include "platform/physics2d/HingeJoint2D.h"
 #include "platform/physics2d/JointBreakListener2D.h"
 
+#include <cmath>
+#include <vector>
+
 namespace vexa::test {
 namespace {
 
@@ -94,6 +97,51 @@ TEST_F(Joints2D, ConnectedBodiesMoveTogetherWithAnAutomaticAnchor) {
     const Vector3 b = other->GetTransform().Position();
     EXPECT_NEAR(glm::length(b - a), 2, 0.01f);
     EXPECT_LT(a.y, 2); // nothing holds the pair: it falls as one
+}
+
+TEST_F(Joints2D, LimitsAreDegreesFromTheStartingAngle) {
+    auto* hinge = Hung<HingeJoint2D>({0, 0});
+    hinge->SetAnchor({1, 0}); // would swing down a quarter turn without limits
+    hinge->SetUseLimits(true);
+    hinge->SetLimits({-20, 20});
+    Steps(60);
+    EXPECT_NEAR(std::fabs(hinge->AttachedRigidbody()->Rotation()), 20, 0.5f);
+    EXPECT_NEAR(std::fabs(hinge->JointAngle()), 20, 0.5f);
+}
+
+// Links laid along a line, each hinged to the one before at its ends in link-local units, the
+// first pinned to the world: the ends stay together as the chain hangs.
+TEST_F(Joints2D, ChainLinksHingeAtTheirScaledEnds) {
+    constexpr int kLinks = 6;
+    constexpr float kLength = 0.3f;
+    std::vector<Rigidbody2D*> links;
+    for (int i = 0; i < kLinks; ++i) {
+        BoxCollider2D* box = DynamicBox("link", {kLength * (static_cast<float>(i) + 0.5f), 0}, {1, 1});
+        box->GetTransform().SetLocalScale({kLength, i % 2 ? 0.05f : 0.1f, 0.05f});
+        Rigidbody2D* body = box->AttachedRigidbody();
+        body->SetMass(0.5f);
+        if (!links.empty()) {
+            auto* hinge = box->Object().AddComponent<HingeJoint2D>();
+            hinge->SetAutoConfigureConnectedAnchor(false);
+            hinge->SetAnchor({-0.5f, 0});
+            hinge->SetConnectedBody(links.back());
+            hinge->SetConnectedAnchor({0.5f, 0});
+            hinge->SetBreakForce(0.5f * 800);
+        }
+        links.push_back(body);
+    }
+    links.front()->Object().AddComponent<HingeJoint2D>()->SetAnchor({-0.5f, 0});
+    Steps(100);
+    EXPECT_EQ(world->JointCount(), static_cast<std::size_t>(kLinks));
+    auto end = [](Rigidbody2D* link, float side) {
+        const Vector3 p = link->GetTransform().TransformPoint({side, 0, 0});
+        return Vector2{p.x, p.y};
+    };
+    EXPECT_LT(glm::length(end(links.front(), -0.5f)), 0.01f); // still pinned at the origin
+    for (int i = 1; i < kLinks; ++i) {
+        EXPECT_LT(glm::length(end(links[i], -0.5f) - end(links[i - 1], 0.5f)), 0.01f) << "link " << i;
+    }
+    EXPECT_LT(end(links.back(), 0.5f).y, -1.0f); // hanging, not lying
 }
 
 TEST_F(Joints2D, JointWhoseConnectedBodyIsDestroyedHoldsNothing) {
