@@ -1,3 +1,10 @@
 #include "platform/physics3d/BoxCollider.h"
 
-// Fields only: Physics3D builds the collision shape from them at the next physics step.
+#include "platform/scene/FieldInfo.h"
+
+namespace vexa {
+
+// Physics3D builds the collision shape from these fields at the next physics step.
+VEXA_REGISTER_COMPONENT(BoxCollider, VEXA_BASE(Collider), VEXA_FIELD(size));
+
+} // namespace vexa

@@ -2,6 +2,7 @@
 
 #include "platform/physics3d/Physics3D.h"
 #include "platform/physics3d/Rigidbody.h"
+#include "platform/scene/FieldInfo.h"
 #include "platform/scene/SceneObject.h"
 
 namespace vexa {
@@ -23,5 +24,7 @@ void Collider::OnEnable() { Physics3D::For(GetEngine()).AddCollider(*this); }
 void Collider::OnDisable() {
     if (system) system->RemoveCollider(*this);
 }
+
+VEXA_REGISTER_COMPONENT(Collider, VEXA_FIELD(center), VEXA_FIELD(isTrigger));
 
 } // namespace vexa

@@ -1,6 +1,7 @@
 #include "platform/physics3d/MeshCollider.h"
 
 #include "platform/core/Log.h"
+#include "platform/scene/FieldInfo.h"
 #include "platform/scene/SceneObject.h"
 
 #include <algorithm>
@@ -22,5 +23,8 @@ void MeshCollider::SetMesh(std::vector<Vector3> newVertices, std::vector<std::ui
     vertices = std::move(newVertices);
     indices = std::move(newIndices);
 }
+
+// The mesh itself comes from code (level construction), not from files.
+VEXA_REGISTER_COMPONENT(MeshCollider, VEXA_BASE(Collider));
 
 } // namespace vexa

@@ -2,6 +2,7 @@
 
 #include "platform/core/Assert.h"
 #include "platform/physics3d/Physics3D.h"
+#include "platform/scene/FieldInfo.h"
 #include "platform/scene/SceneObject.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -92,5 +93,8 @@ Vector3 Rigidbody::WorldCenterOfMass() const {
 }
 
 void Rigidbody::WakeUp() { wakeRequested = true; }
+
+VEXA_REGISTER_COMPONENT(Rigidbody, VEXA_FIELD(mass), VEXA_FIELD(drag), VEXA_FIELD(angularDrag), VEXA_FIELD(useGravity),
+                        VEXA_FIELD(isKinematic));
 
 } // namespace vexa
