@@ -251,7 +251,9 @@ const ValueType& ValueTypeOf() {
 // A field of `Owner` (a component or struct) for its member `Member`, written `name` in files.
 template <typename Owner, auto Member>
 std::shared_ptr<const FieldInfo> MakeField(std::string name) {
-    using Value = std::remove_cvref_t<decltype(std::declval<Owner&>().*Member)>;
+    using MemberType = std::remove_reference_t<decltype(std::declval<Owner&>().*Member)>;
+    static_assert(!std::is_const_v<MemberType>, "a const member cannot be a file field");
+    using Value = std::remove_cv_t<MemberType>;
     auto field = std::make_shared<FieldInfo>();
     field->name = std::move(name);
     field->type = &ValueTypeOf<Value>();
