@@ -157,6 +157,8 @@ void Character::Die() {
 void Character::Win() {
     if (SceneObject* p = pointer.Get()) Destroy(p);
     speed = 0.0f;
+    // The walking no longer sets the velocity; without this the body would glide on.
+    if (auto* rb = GetComponent<Rigidbody>()) rb->SetVelocity({0.0f, rb->Velocity().y, 0.0f});
     SetTrigger(animator, "celebrate");
     if (SceneObject* s = shield.Get()) {
         Rigidbody* rb = ThrowableShield(*s);

@@ -453,6 +453,8 @@ struct Physics3D::World {
             RemoveFromWorld(holder);
             o.object.reset();
             o.compound.reset();
+            o.shapeMembers.clear(); // may name this collider; the rebuild refills them
+            o.memberPoses.clear();
             MarkDirty(holder);
         } else {
             FreeObject(holder);

@@ -43,6 +43,7 @@ protected:
         const int humanBody = Layers::NameToLayer("humanBody");
         physics->SetLayersCollide(humanBody, 0, false);
         physics->SetLayersCollide(humanBody, humanBody, false);
+        physics->SetLayersCollide(Layers::NameToLayer("gun"), 0, false);
         physics->SetGravity({0, 0, 0});
         Prefs::DeleteAll();
         bulletHits = Bullet::OnHit.Connect([this](Human* h, Bullet* b) { Record(h, b); });
