@@ -45,6 +45,26 @@ TEST_F(Bodies2D, SetMassHoldsThroughShapeAndTypeChanges) {
     EXPECT_NEAR(body->Mass(), 2 * 4 + kPi * 0.25f, 1e-3f); // the circle keeps density 1
 }
 
+TEST_F(Bodies2D, ForcesActForOneStepImpulsesAtOnce) {
+    Rigidbody2D* body = DynamicBox("box", {0, 0}, {1, 1})->AttachedRigidbody();
+    body->SetGravityScale(0);
+    body->SetAngularDrag(0);
+    body->SetMass(2); // a unit square: inertia 2 · (1 + 1) / 12 about its centre
+    const float inertia = 2.0f / 6.0f;
+    body->AddForce({10, 0});
+    Steps(1);
+    EXPECT_NEAR(body->Velocity().x, 10 * 0.02f / 2, 1e-6f);
+    Steps(1);
+    EXPECT_NEAR(body->Velocity().x, 0.1f, 1e-6f); // the force is spent
+    body->AddForceAtPosition({0, 10}, body->Position() + Vector2{1, 0}, ForceMode2D::Impulse);
+    EXPECT_NEAR(body->Velocity().y, 5, 1e-5f);
+    EXPECT_NEAR(body->AngularVelocity(), 10 / inertia * kRad2Deg, 0.05f);
+    body->SetAngularVelocity(0);
+    body->AddTorque(1);
+    Steps(1);
+    EXPECT_NEAR(body->AngularVelocity(), 0.02f / inertia * kRad2Deg, 1e-3f);
+}
+
 TEST_F(Bodies2D, AngularSpeedsAreDegreesPerSecond) {
     Rigidbody2D* body = DynamicBox("spin", {0, 0}, {1, 1})->AttachedRigidbody();
     body->SetGravityScale(0);
