@@ -1663,13 +1663,14 @@ Bounds Physics2D::ColliderBounds(const Collider2D& collider) {
         for (b2Fixture* f : w->impl->Rec(collider).fixtures) addShape(*f->GetShape(), f->GetBody()->GetTransform());
     } else {
         // Outside the world: the shape where the object stands.
-        Placement at;
-        at.xf.Set(b2Vec2(position.x, position.y), PlanarAngle(t.Rotation()));
         const Vector3 scale = t.LossyScale();
-        at.scale = Vector2(scale.x, scale.y);
-        const ShapeSet shapes = MakeShapes(collider, Placement{b2Transform(b2Vec2(0, 0), b2Rot(0)), at.scale});
-        for (const auto& s : shapes.circles) addShape(s, at.xf);
-        for (const auto& s : shapes.polygons) addShape(s, at.xf);
+        Placement local;
+        local.xf.SetIdentity();
+        local.scale = Vector2(scale.x, scale.y);
+        const b2Transform where(b2Vec2(position.x, position.y), b2Rot(PlanarAngle(t.Rotation())));
+        const ShapeSet shapes = MakeShapes(collider, local);
+        for (const auto& s : shapes.circles) addShape(s, where);
+        for (const auto& s : shapes.polygons) addShape(s, where);
     }
     if (box.lowerBound.x > box.upperBound.x) return Bounds{position, Vector3{0, 0, 0}};
     const b2Vec2 c = box.GetCenter();

@@ -65,6 +65,11 @@ TEST_F(Queries2D, BoundsFollowScaleAndExcludeTheSkin) {
     EXPECT_NEAR(b.center.x, 1, 1e-6f);
     EXPECT_FALSE(link->OverlapPoint({1.15f, 2}));
     EXPECT_TRUE(link->OverlapPoint({1.09f, 2}));
+    // Out of the world (disabled, or a template's), the box comes from its settings.
+    link->SetEnabled(false);
+    link->GetTransform().SetEulerAngles({0, 0, 90});
+    EXPECT_NEAR(link->GetBounds().Size().x, 0.1f, 1e-6f);
+    EXPECT_NEAR(link->GetBounds().Size().y, 0.2f, 1e-6f);
 }
 
 TEST_F(Queries2D, RaycastFindsTheNearestHitAndRespectsTheMask) {
