@@ -1,5 +1,6 @@
 // Rendering one frame of a small level-like scene offscreen at 540×960: the whole GPU work of a
-// frame (waited for), with the number of draw calls it took. The label names the GL renderer.
+// frame (waited for), with the number of draw calls it took, with and without anti-aliasing and
+// with the menu blur on. The label names the GL renderer.
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBlur.h"
 #include "platform/render/Light.h"
@@ -120,6 +121,7 @@ void BuildScene(Scene& scene) {
 }
 
 void RenderFrames(benchmark::State& state, bool blur) {
+    const int samples = static_cast<int>(state.range(0));
     Window* window = BenchWindow();
     if (!window) {
         state.SkipWithError(("no offscreen window: " + Window::LastError()).c_str());
@@ -130,10 +132,11 @@ void RenderFrames(benchmark::State& state, bool blur) {
     auto owned = std::make_unique<Renderer>(engine, *window);
     Renderer* renderer = owned.get();
     renderer->SetPresent(false);
+    renderer->SetAntiAliasing(samples);
     engine.AddSystem(std::move(owned), Renderer::kSystemOrder);
     if (blur) Camera::Main()->Object().AddComponent<CameraBlur>()->blendAmount = 1;
     for (int i = 0; i < 30; ++i) engine.Frame(Engine::kHeadlessFrameTime);  // particles fill in
-    if (const char* shot = std::getenv("VEXA_BENCH_SCREENSHOT"); shot && !blur) renderer->SaveScreenshot(shot);
+    if (const char* shot = std::getenv("VEXA_BENCH_SCREENSHOT"); shot && !blur && samples > 1) renderer->SaveScreenshot(shot);
     for (auto _ : state) {
         renderer->Render();
         renderer->WaitForGpu();
@@ -145,8 +148,9 @@ void RenderFrames(benchmark::State& state, bool blur) {
 
 void BM_RenderFrame(benchmark::State& state) { RenderFrames(state, false); }
 void BM_RenderFrameBlurred(benchmark::State& state) { RenderFrames(state, true); }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderFrameBlurred)->Unit(benchmark::kMillisecond);
+// Argument: samples per pixel (1 = no anti-aliasing, 4 = the game's default).
+BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameBlurred)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace vexa

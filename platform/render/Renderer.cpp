@@ -91,6 +91,9 @@ struct Renderer::Impl {
     RenderTexture* current = nullptr;  // the frame's picture after the effects so far
     RenderTexture* held = nullptr;     // scratch image kept as last frame's picture
     unsigned context = 0;
+    // Multisampled target the cameras draw into, resolved into `scene` before the effects.
+    GLuint msFramebuffer = 0, msColor = 0, msDepth = 0;
+    int msSamples = 0, msWidth = 0, msHeight = 0;
     GLuint instanceVbo = 0;
     GLuint dynamicVao = 0, dynamicVbo = 0, dynamicIbo = 0;
 
@@ -126,6 +129,8 @@ struct Renderer::Impl {
         if (context == Window::ContextGeneration() && instanceVbo) return;
         context = Window::ContextGeneration();
         scene.reset();
+        msFramebuffer = msColor = msDepth = 0;
+        msSamples = 0;
         held = current = nullptr;
         glGenBuffers(1, &instanceVbo);
         glGenVertexArrays(1, &dynamicVao);
@@ -146,7 +151,58 @@ struct Renderer::Impl {
         glBindVertexArray(0);
     }
 
+    void EnsureMultisample(int samples, int w, int h) {
+        if (samples == msSamples && w == msWidth && h == msHeight && (samples <= 1 || msFramebuffer)) return;
+        ReleaseMultisample();
+        msSamples = samples;
+        msWidth = w;
+        msHeight = h;
+        if (samples <= 1) return;
+        glGenFramebuffers(1, &msFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, msFramebuffer);
+        glGenRenderbuffers(1, &msColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+        glGenRenderbuffers(1, &msDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Warn("renderer: no " + std::to_string(samples) + "x multisampling here; drawing without it");
+            ReleaseMultisample();
+            msSamples = 1;
+        }
+    }
+
+    void ReleaseMultisample() {
+        if (msFramebuffer && context == Window::ContextGeneration() && Window::Current()) {
+            glDeleteFramebuffers(1, &msFramebuffer);
+            glDeleteRenderbuffers(1, &msColor);
+            glDeleteRenderbuffers(1, &msDepth);
+        }
+        msFramebuffer = msColor = msDepth = 0;
+    }
+
+    // The cameras' target: the multisampled buffer when there is one, else the scene picture.
+    void BindSceneTarget() {
+        if (msFramebuffer) {
+            glBindFramebuffer(GL_FRAMEBUFFER, msFramebuffer);
+            glViewport(0, 0, msWidth, msHeight);
+        } else {
+            scene->BindAsTarget();
+        }
+    }
+
+    void ResolveScene() {
+        if (!msFramebuffer) return;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene->Framebuffer());
+        glBlitFramebuffer(0, 0, msWidth, msHeight, 0, 0, msWidth, msHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+
     void ReleaseGpu() {
+        ReleaseMultisample();
         if (context != Window::ContextGeneration() || !Window::Current() || !instanceVbo) return;
         glDeleteBuffers(1, &instanceVbo);
         glDeleteVertexArrays(1, &dynamicVao);
@@ -278,8 +334,9 @@ void Renderer::Render() {
         RenderTexture::ReleaseTemporary(d.held);
         d.held = nullptr;
     }
+    d.EnsureMultisample(antiAliasing, w, h);
     d.current = d.scene.get();
-    d.scene->BindAsTarget();
+    d.BindSceneTarget();
     glFrontFace(GL_CW);  // clockwise triangles face the viewer
     glDisable(GL_SCISSOR_TEST);
 
@@ -292,6 +349,7 @@ void Renderer::Render() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (Camera* c : cameras) RenderCamera(*c);
+    d.ResolveScene();
     for (Camera* c : cameras) RunImageEffects(*c);
     DrawUi();
     if (d.current != d.scene.get()) d.held = d.current;
@@ -301,7 +359,7 @@ void Renderer::Render() {
 
 void Renderer::RenderCamera(Camera& camera) {
     Impl& d = *impl;
-    d.scene->BindAsTarget();
+    d.BindSceneTarget();
     const Transform& ct = camera.GetTransform();
     d.viewProj = camera.ViewProjection();
     d.cameraPos = ct.Position();
@@ -322,21 +380,7 @@ void Renderer::RenderCamera(Camera& camera) {
 
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
-    case CameraClear::Sky:
-        if (d.skyShader && d.skyShader->Use()) {
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            const glm::mat4 inv = glm::inverse(d.viewProj);
-            const Shader& s = *d.skyShader;
-            glUniformMatrix4fv(s.Uniform("u_InvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-            glUniform3f(s.Uniform("u_SkyTop"), camera.skyTop.r, camera.skyTop.g, camera.skyTop.b);
-            glUniform3f(s.Uniform("u_SkyHorizon"), camera.skyHorizon.r, camera.skyHorizon.g, camera.skyHorizon.b);
-            glUniform3f(s.Uniform("u_SkyGround"), camera.skyGround.r, camera.skyGround.g, camera.skyGround.b);
-            glUniform1f(s.Uniform("u_Orthographic"), camera.orthographic ? 1.0f : 0.0f);
-            DrawFullScreenTriangle();
-            ++stats.drawCalls;
-        }
+    case CameraClear::Sky:  // drawn after the opaque things, only where they left the far plane
         glClear(GL_DEPTH_BUFFER_BIT);
         break;
     case CameraClear::SolidColor:
@@ -450,6 +494,24 @@ void Renderer::RenderCamera(Camera& camera) {
     for (std::size_t i = 0; i < d.opaque.size();) drawItem(i, d.opaque, true);
     d.FlushDynamic(stats);
     d.pendingMaterial = nullptr;
+
+    if (camera.clearFlags == CameraClear::Sky && d.skyShader && d.skyShader->Use()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        const glm::mat4 inv = glm::inverse(d.viewProj);
+        const Shader& s = *d.skyShader;
+        glUniformMatrix4fv(s.Uniform("u_InvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3f(s.Uniform("u_SkyTop"), camera.skyTop.r, camera.skyTop.g, camera.skyTop.b);
+        glUniform3f(s.Uniform("u_SkyHorizon"), camera.skyHorizon.r, camera.skyHorizon.g, camera.skyHorizon.b);
+        glUniform3f(s.Uniform("u_SkyGround"), camera.skyGround.r, camera.skyGround.g, camera.skyGround.b);
+        glUniform1f(s.Uniform("u_Orthographic"), camera.orthographic ? 1.0f : 0.0f);
+        DrawFullScreenTriangle();
+        glDepthFunc(GL_LESS);
+        ++stats.drawCalls;
+    }
 
     // Transparent: by queue, sorting order, then far to near.
     std::stable_sort(d.transparent.begin(), d.transparent.end(), [](const Impl::Item& a, const Impl::Item& b) {

@@ -56,6 +56,8 @@ public:
     const Stats& LastFrameStats() const { return stats; }
     // Whether Render() also copies to the window and swaps (benchmarks measure without it).
     void SetPresent(bool value) { present = value; }
+    // Samples per pixel of the scene's edges (1 = none). The user interface is drawn without.
+    void SetAntiAliasing(int samples) { antiAliasing = samples < 1 ? 1 : samples; }
     // Blocks until the GPU has finished everything submitted (timing the whole frame).
     void WaitForGpu() const;
 
@@ -72,6 +74,7 @@ private:
     UiBatch ui;
     Stats stats;
     bool present = true;
+    int antiAliasing = 4;
     std::unique_ptr<Impl> impl;
 };
 

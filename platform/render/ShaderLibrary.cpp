@@ -159,7 +159,7 @@ void main() {
     vec4 nearP = u_InvViewProj * vec4(ndc, -1.0, 1.0);
     vec4 farP = u_InvViewProj * vec4(ndc, 1.0, 1.0);
     v_Ray = farP.xyz / farP.w - nearP.xyz / nearP.w;
-    gl_Position = vec4(ndc, 0.0, 1.0);
+    gl_Position = vec4(ndc, 1.0, 1.0);  // on the far plane: hidden wherever something was drawn
 }
 )";
 
