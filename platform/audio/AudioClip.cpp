@@ -28,15 +28,15 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(std::span<const std::uint8_t> by
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length)) {
         error = std::string("not a WAV file SDL can read: ") + SDL_GetError();
         return nullptr;
     }
     SDL_AudioCVT cvt{};
-    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq);
+    int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, wav.channels, wav.freq);
     if (built < 0) {
         error = std::string("unsupported sample format: ") + SDL_GetError();
         SDL_FreeWAV(buffer);
@@ -57,7 +57,7 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(std::span<const std::uint8_t> by
     }
     std::vector<std::int16_t> samples(convertedBytes / sizeof(std::int16_t));
     std::memcpy(samples.data(), converted.data(), samples.size() * sizeof(std::int16_t));
-    return std::make_shared<AudioClip>(name, spec.freq, spec.channels, std::move(samples));
+    return std::make_shared<AudioClip>(name, wav.freq, wav.channels, std::move(samples));
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file, std::string& error) {
