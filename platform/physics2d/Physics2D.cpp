@@ -1362,6 +1362,14 @@ Physics2D::~Physics2D() {
     }
 }
 
+Physics2D& Physics2D::Install(Engine& engine) {
+    if (Physics2D* existing = engine.FindSystem<Physics2D>()) return *existing;
+    auto created = std::make_unique<Physics2D>();
+    Physics2D& world = *created;
+    engine.AddSystem(std::move(created), kSystemOrder);
+    return world;
+}
+
 Physics2D* Physics2D::Find() { return Engine::Exists() ? Engine::Get().FindSystem<Physics2D>() : nullptr; }
 
 Physics2D* Physics2D::For(const Component& component) {

@@ -18,16 +18,17 @@ namespace vexa {
 
 class Collider2D;
 class Component;
+class Engine;
 class Rigidbody2D;
 class Joint2D;
 class HingeJoint2D;
 struct Bounds;
 enum class ForceMode2D;
 
-// The 2D world: bodies, colliders and joints of the scene, stepped in the engine's physics step,
-// with contact and trigger callbacks sent after the step, and the world queries. Add one to the
-// engine (Engine::AddSystem(std::make_unique<Physics2D>(), Physics2D::kSystemOrder)); components
-// created before it exists stay out of the world.
+// The 2D world: bodies, colliders and joints of the scene, stepped in the engine's physics step
+// (after the 3D world's), with contact and trigger callbacks sent after the step, and the world
+// queries. Add one to the engine at start-up (Physics2D::Install(engine)); components created
+// before it exists stay out of the world.
 //
 // Queries see the scene as it is when they are asked: pose, scale and layer changes made on
 // transforms since the last step are applied first. Queries skip triggers unless
@@ -45,6 +46,9 @@ public:
     Physics2D(const Physics2D&) = delete;
     Physics2D& operator=(const Physics2D&) = delete;
 
+    // The engine's world, added at kSystemOrder when it has none yet (start-up code; adding a
+    // system while the frame loop runs is not allowed).
+    static Physics2D& Install(Engine& engine);
     // The world of the running engine; null when it has none.
     static Physics2D* Find();
 

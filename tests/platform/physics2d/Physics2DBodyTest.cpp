@@ -150,7 +150,7 @@ TEST_F(Bodies2D, CopiesOfATemplateAreBodiesOfTheirOwn) {
 TEST(Determinism2D, SameSceneSameSteps) {
     auto run = [] {
         Engine engine;
-        engine.AddSystem(std::make_unique<Physics2D>(), Physics2D::kSystemOrder);
+        Physics2D::Install(engine);
         Scene& scene = engine.GetScene();
         scene.CreateObject("ground")->AddComponent<BoxCollider2D>()->SetSize({20, 1});
         std::vector<SceneObject*> pile;

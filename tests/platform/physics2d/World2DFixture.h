@@ -18,11 +18,7 @@ namespace vexa::test {
 // A headless engine with a 2D world and helpers that place small shapes.
 class World2D : public ::testing::Test {
 protected:
-    World2D() {
-        auto system = std::make_unique<Physics2D>();
-        world = system.get();
-        engine.AddSystem(std::move(system), Physics2D::kSystemOrder);
-    }
+    World2D() : world(&Physics2D::Install(engine)) {}
 
     SceneObject* Place(const std::string& name, Vector2 at, float degrees = 0) {
         SceneObject* o = engine.GetScene().CreateObject(name);
@@ -59,7 +55,7 @@ protected:
     }
 
     Engine engine;
-    Physics2D* world = nullptr;
+    Physics2D* world;
 };
 
 // A U open at the top: two 1 m arms on a 1 m base, 3 m wide, 2 m tall, centred on its object.
