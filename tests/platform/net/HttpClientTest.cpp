@@ -40,7 +40,11 @@ public:
         });
         // 50 MB with its length announced, and 50 MB in chunks of unknown total.
         server.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(kFiftyMegabytes, 'x'), "application/json");
+            res.set_content_provider(kFiftyMegabytes, "application/json",
+                                     [](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                                         static const std::string chunk(64 * 1024, 'x');
+                                         return sink.write(chunk.data(), std::min(length, chunk.size()));
+                                     });
         });
         server.Get("/huge-chunked", [](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("application/json", [](std::size_t offset, httplib::DataSink& sink) {
