@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -1347,7 +1349,12 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
 
 // ---------------------------------------------------------------------------------------------
 
-Physics2D::Physics2D() : impl(std::make_unique<Impl>(*this)) {}
+Physics2D::Physics2D(const std::filesystem::path& assetsDir) : impl(std::make_unique<Impl>(*this)) {
+    if (assetsDir.empty()) return;
+    const auto file = assetsDir / "ProjectSettings" / "physics2d.json";
+    std::error_code error;
+    if (std::filesystem::exists(file, error)) LoadSettings(file);
+}
 
 Physics2D::~Physics2D() {
     // Components that outlive the world forget it; the library frees its own objects.
@@ -1412,17 +1419,46 @@ bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) const {
     return ((impl->masks[layerA] >> layerB) & 1u) == 0;
 }
 
-bool Physics2D::LoadSettings(const std::filesystem::path& file, const std::function<int(std::string_view)>& layerOf) {
-    const std::string where = file.string();
+namespace {
+std::optional<nlohmann::json> ReadJson(const std::filesystem::path& file) {
     std::ifstream in(file);
-    if (!in) {
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded()) return nlohmann::json();
+    return doc;
+}
+
+// The layer names of {"layers": [32 names]}; empty when the file has none.
+std::vector<std::string> LayerNames(const std::filesystem::path& file) {
+    std::vector<std::string> names;
+    const auto doc = ReadJson(file);
+    if (!doc || !doc->is_object() || !doc->contains("layers") || !(*doc)["layers"].is_array()) return names;
+    for (const auto& name : (*doc)["layers"]) names.push_back(name.is_string() ? name.get<std::string>() : "");
+    return names;
+}
+} // namespace
+
+bool Physics2D::LoadSettings(const std::filesystem::path& file, const std::function<int(std::string_view)>& givenLayerOf) {
+    const std::string where = file.string();
+    const auto read = ReadJson(file);
+    if (!read) {
         Log::Error(where + ": cannot read the 2D physics settings");
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    std::function<int(std::string_view)> layerOf = givenLayerOf;
+    if (!layerOf) {
+        const auto names = std::make_shared<std::vector<std::string>>(LayerNames(file.parent_path() / "layers.json"));
+        layerOf = [names](std::string_view name) {
+            for (std::size_t i = 0; i < names->size() && i < 32; ++i) {
+                if (!name.empty() && (*names)[i] == name) return static_cast<int>(i);
+            }
+            return -1;
+        };
+    }
+    const nlohmann::json& doc = *read;
+    if (!doc.is_object()) {
         Log::Error(where + ": not a JSON object; 2D physics settings unchanged");
         return false;
     }
@@ -1446,7 +1482,7 @@ bool Physics2D::LoadSettings(const std::filesystem::path& file, const std::funct
                     const auto n = v.get<long long>();
                     return n >= 0 && n < 32 ? static_cast<int>(n) : -1;
                 }
-                return v.is_string() && layerOf ? layerOf(v.get<std::string>()) : -1;
+                return v.is_string() ? layerOf(v.get<std::string>()) : -1;
             };
             for (std::size_t i = 0; i < it->size(); ++i) {
                 const auto& pair = (*it)[i];

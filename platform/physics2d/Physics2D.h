@@ -41,7 +41,8 @@ public:
     static constexpr int kPositionIterations = 3;
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-    Physics2D();
+    // With an assets folder, reads <assets>/ProjectSettings/physics2d.json when there is one.
+    explicit Physics2D(const std::filesystem::path& assetsDir = {});
     ~Physics2D() override;
     Physics2D(const Physics2D&) = delete;
     Physics2D& operator=(const Physics2D&) = delete;
@@ -60,10 +61,11 @@ public:
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
     // Reads {"gravity": [x, y], "ignoreCollisions": [["a", "b"], ...], "queriesHitTriggers": false}
-    // (every key optional; layers by name through `layerOf`, which gives -1 for an unknown name, or
-    // by number). Bad entries are logged with the file and the entry, and the rest still applies;
-    // false when the file cannot be read or parsed.
-    bool LoadSettings(const std::filesystem::path& file, const std::function<int(std::string_view)>& layerOf);
+    // (every key optional; layers by number or by name: through `layerOf`, which gives -1 for an
+    // unknown name, or without one from the layers.json beside the file). Bad entries are logged
+    // with the file and the entry, and the rest still applies; false when the file cannot be read.
+    bool LoadSettings(const std::filesystem::path& file,
+                      const std::function<int(std::string_view)>& layerOf = nullptr);
 
     // Queries on the running engine's world (empty answers when there is none).
     static Collider2D* OverlapPoint(Vector2 point, std::uint32_t layerMask = kAllLayers);

@@ -202,5 +202,16 @@ TEST_F(Bodies2D, SettingsFileSetsTheLayerMatrixAndNamesBadEntries) {
     EXPECT_FALSE(world->LoadSettings(file, layerOf)); // gone now
 }
 
+TEST(Settings2D, AnAssetsFolderGivesTheMatrixByLayerName) {
+    const auto assets = std::filesystem::temp_directory_path() / "vexa_physics2d_assets";
+    std::filesystem::create_directories(assets / "ProjectSettings");
+    std::ofstream(assets / "ProjectSettings" / "layers.json") << R"({"layers": ["Default", "", "poo"]})";
+    std::ofstream(assets / "ProjectSettings" / "physics2d.json") << R"({"ignoreCollisions": [["poo", "Default"]]})";
+    Physics2D world(assets);
+    std::filesystem::remove_all(assets);
+    EXPECT_TRUE(world.GetIgnoreLayerCollision(2, 0));
+    EXPECT_FALSE(world.GetIgnoreLayerCollision(2, 2));
+}
+
 } // namespace
 } // namespace vexa::test
