@@ -276,6 +276,32 @@ void UISystem::Render() {
     Layout();
     CollectAll(scratch, &buttonScratch);
     for (Button* button : buttonScratch) button->ApplyTransition();
+
+    // Every graphic's quads go to a staging batch first, so they can be handed on grouped by
+    // texture: each change of texture is a draw call.
+    staging.Clear();
+    pieces.clear();
+    for (std::size_t i = 0; i < scratch.size(); ++i) {
+        Piece piece;
+        piece.item = i;
+        piece.begin = staging.QuadCount();
+        scratch[i].graphic->Populate(staging);
+        piece.end = staging.QuadCount();
+        if (piece.begin == piece.end) continue;
+        const auto& entries = staging.Entries();
+        piece.texture = entries[piece.begin].quad.texture;
+        Vector2 lo = entries[piece.begin].quad.corners[0], hi = lo;
+        for (std::size_t q = piece.begin; q < piece.end; ++q) {
+            for (Vector2 c : entries[q].quad.corners) {
+                lo = glm::min(lo, c);
+                hi = glm::max(hi, c);
+            }
+        }
+        piece.bounds = Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+        pieces.push_back(piece);
+    }
+    Batch(pieces);
+
     // The renderer draws its batch over the finished camera image and empties it; without one
     // (headless runs without GL) the quads stay here for whoever wants to look.
     ownBatch.Clear();
@@ -283,16 +309,47 @@ void UISystem::Render() {
     UiBatch& batch = renderer ? renderer->Ui() : ownBatch;
     bool clipping = false;
     Rect current;
-    for (const DrawItem& item : scratch) {
+    const auto& entries = staging.Entries();
+    for (const Piece& piece : pieces) {
+        const DrawItem& item = scratch[piece.item];
         if (item.clipped != clipping || (item.clipped && !(item.clip == current))) {
             if (clipping) batch.PopClipRect();
             if (item.clipped) batch.PushClipRect(item.clip);
             clipping = item.clipped;
             current = item.clip;
         }
-        item.graphic->Populate(batch);
+        for (std::size_t q = piece.begin; q < piece.end; ++q) batch.DrawQuad(entries[q].quad);
     }
     if (clipping) batch.PopClipRect();
+}
+
+void UISystem::Batch(std::vector<Piece>& list) const {
+    // A piece may move ahead of earlier ones it does not overlap. Its layer is one above the
+    // highest overlapping earlier piece of another texture or clip (the same as one of its own);
+    // sorting by layer, then texture, keeps every overlapping pair in order.
+    auto sameKey = [&](const Piece& a, const Piece& b) {
+        const DrawItem& x = scratch[a.item];
+        const DrawItem& y = scratch[b.item];
+        return a.texture == b.texture && x.clipped == y.clipped && (!x.clipped || x.clip == y.clip);
+    };
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Piece& piece = list[i];
+        piece.layer = 0;
+        piece.key = static_cast<int>(i);
+        for (std::size_t j = 0; j < i; ++j) {
+            const Piece& earlier = list[j];
+            bool same = sameKey(earlier, piece);
+            if (same && piece.key == static_cast<int>(i)) piece.key = earlier.key;
+            if (!Overlaps(earlier.bounds, piece.bounds)) continue;
+            piece.layer = std::max(piece.layer, earlier.layer + (same ? 0 : 1));
+        }
+    }
+    // Ties keep submission order (std::sort takes no buffer, unlike stable_sort).
+    std::sort(list.begin(), list.end(), [](const Piece& a, const Piece& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.key != b.key) return a.key < b.key;
+        return a.item < b.item;
+    });
 }
 
 void UISystem::BeforeSceneLoad() {

@@ -16,6 +16,7 @@ class Engine;
 class Graphic;
 class PageView;
 class SceneObject;
+class Texture;
 
 // The interface's part of the frame loop.
 //
@@ -80,7 +81,20 @@ private:
     Engine* engine;
     std::vector<Ref<Canvas>> canvases;
     UiBatch ownBatch;
+    // One graphic's quads in the staging batch, with their screen bounds.
+    struct Piece {
+        std::size_t item = 0;
+        std::size_t begin = 0, end = 0;
+        const Texture* texture = nullptr;
+        Rect bounds;
+        int layer = 0;
+        int key = 0; // the first piece that shares its texture and clip
+    };
+    void Batch(std::vector<Piece>& list) const;
+
     std::vector<DrawItem> scratch;
+    UiBatch staging;
+    std::vector<Piece> pieces;
     std::vector<Button*> buttonScratch;
     std::vector<Canvas*> rootScratch;
 
