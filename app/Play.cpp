@@ -127,7 +127,7 @@ void PlaySession::InstallSystems(Engine& engine) {
     engine.AddSystem(std::move(httpSystem), -700);
 
     engine.AddSystem(std::make_unique<Physics3D>(engine.Options().assetsDir), Physics3D::kOrder);
-    engine.AddSystem(std::make_unique<Physics2D>(), Physics2D::kSystemOrder);
+    engine.AddSystem(std::make_unique<Physics2D>(engine.Options().assetsDir), Physics2D::kSystemOrder);
     AudioSystem::Install(engine, options.headless);
     UISystem::Install(engine);
 
