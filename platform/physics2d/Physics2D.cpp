@@ -35,6 +35,8 @@ namespace vexa {
 
 namespace {
 
+bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
 constexpr float kMinHalfExtent = 0.001f;      // a box is never thinner than 2 mm
 constexpr float kMinRadius = 0.0005f;
 constexpr float kMinPieceThickness = 0.5f * b2_linearSlop;
@@ -591,6 +593,12 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
         const Vector3 p = t.Position();
         const Quaternion q = t.Rotation();
         if (p == rec.lastPosition && q == rec.lastRotation) return;
+        if (!VEXA_ASSERT(Finite(Vector2(p.x, p.y)) && std::isfinite(q.z) && std::isfinite(q.w),
+                         "a 2D body's transform was moved to a non-finite pose")) {
+            rec.lastPosition = p; // said once; the body stays where it was
+            rec.lastRotation = q;
+            return;
+        }
         b2Body* body = rec.body;
         const float angle = q == rec.lastRotation ? body->GetAngle() : NearestTurn(PlanarAngle(q), body->GetAngle());
         body->SetTransform(b2Vec2(p.x, p.y), angle);
@@ -1309,12 +1317,20 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
             return out;
         }
         const float length = std::min(distance, kMaxRayLength);
+        const b2Vec2 from = ToB2(origin);
+        const b2Vec2 to = ToB2(origin + unit * length);
+        // The library aborts on a ray of no length (a non-finite origin, or one so far out that
+        // the step rounds away).
+        if (!VEXA_ASSERT(std::isfinite(origin.x) && std::isfinite(origin.y) && (to - from).LengthSquared() > 0.0f,
+                         "2D ray from a non-finite or unreachably distant origin")) {
+            return out;
+        }
         RayCollector collector;
         collector.impl = this;
         collector.layerMask = layerMask;
         collector.origin = ToB2(origin);
         collector.all = all;
-        world.RayCast(&collector, ToB2(origin), ToB2(origin + unit * length));
+        world.RayCast(&collector, from, to);
         std::stable_sort(collector.hits.begin(), collector.hits.end(), [](const auto& x, const auto& y) {
             return x.first.fraction != y.first.fraction ? x.first.fraction < y.first.fraction : x.second < y.second;
         });
@@ -1624,6 +1640,10 @@ void Physics2D::WriteBody(Rigidbody2D& rb, BodyWrite what) {
 }
 
 void Physics2D::PoseBody(Rigidbody2D& rb, const Vector2* position, const float* degrees, bool move) {
+    if (!VEXA_ASSERT((!position || Finite(*position)) && (!degrees || std::isfinite(*degrees)),
+                     "a 2D body was given a non-finite pose")) {
+        return;
+    }
     Impl::BodyRec& rec = impl->Rec(rb);
     b2Body* body = rec.body;
     if (move) {
@@ -1646,6 +1666,10 @@ void Physics2D::PoseBody(Rigidbody2D& rb, const Vector2* position, const float* 
 }
 
 void Physics2D::PushBody(Rigidbody2D& rb, Vector2 force, const Vector2* worldPoint, float torque, ForceMode2D mode) {
+    if (!VEXA_ASSERT(Finite(force) && std::isfinite(torque) && (!worldPoint || Finite(*worldPoint)),
+                     "a 2D body was pushed with a non-finite force")) {
+        return;
+    }
     b2Body* body = impl->Rec(rb).body;
     if (!body->IsEnabled() || body->GetType() != b2_dynamicBody) return;
     const bool impulse = mode == ForceMode2D::Impulse;

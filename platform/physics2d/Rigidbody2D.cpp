@@ -2,6 +2,7 @@
 
 #include "platform/scene/FieldInfo.h"
 
+#include "platform/core/Assert.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
@@ -52,6 +53,10 @@ void Rigidbody2D::SetUseAutoMass(bool value) {
 Vector2 Rigidbody2D::Velocity() const { return slot ? slot.world->ReadBody(*this).velocity : velocity; }
 
 void Rigidbody2D::SetVelocity(Vector2 metresPerSecond) {
+    if (!VEXA_ASSERT(std::isfinite(metresPerSecond.x) && std::isfinite(metresPerSecond.y),
+                     "a 2D body was given a non-finite velocity")) {
+        return;
+    }
     velocity = metresPerSecond;
     if (slot) slot.world->WriteBody(*this, Physics2D::BodyWrite::Velocity);
 }
@@ -61,6 +66,7 @@ float Rigidbody2D::AngularVelocity() const {
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+    if (!VEXA_ASSERT(std::isfinite(degreesPerSecond), "a 2D body was given a non-finite angular velocity")) return;
     angularVelocity = degreesPerSecond;
     if (slot) slot.world->WriteBody(*this, Physics2D::BodyWrite::AngularVelocity);
 }

@@ -1,6 +1,11 @@
 #include "World2DFixture.h"
 
+#include "platform/core/Log.h"
+
 #include <array>
+#include <cmath>
+#include <limits>
+#include <string>
 
 namespace vexa::test {
 namespace {
@@ -121,6 +126,19 @@ TEST_F(Queries2D, ZeroDirectionReportsTheColliderAtTheStartPoint) {
     EXPECT_EQ(Physics2D::Raycast({0.5f, 0.5f}, {0, 0}).collider, box);
     engine.GetScene().Destroy(&box->Object());
     EXPECT_FALSE(Physics2D::Raycast({0.5f, 0.5f}, {0, 0})); // gone before the frame ends
+}
+
+// The library aborts the process on a ray of no length; such rays are refused with a log line.
+TEST_F(Queries2D, RaysTheLibraryCannotTakeAreRefused) {
+    Box("box", {0, 0}, {1, 1});
+    std::string log;
+    Log::SetCapture(&log);
+    EXPECT_FALSE(Physics2D::Raycast({std::nanf(""), 0}, {1, 0}));
+    EXPECT_FALSE(Physics2D::Raycast({1e30f, 0}, {1, 0}, 1));
+    EXPECT_TRUE(Physics2D::RaycastAll({std::numeric_limits<float>::infinity(), 0}, {-1, 0}).empty());
+    Log::SetCapture(nullptr);
+    EXPECT_NE(log.find("non-finite"), std::string::npos);
+    EXPECT_TRUE(Physics2D::Raycast({-5, 0}, {1, 0}));
 }
 
 TEST_F(Queries2D, CircleOverlapSkipsTriggersAndStopsAtCapacity) {
