@@ -536,7 +536,7 @@ struct Physics3D::World {
         dirty.clear();
     }
 
-    // After a scene load: a fresh Bullet world, so that a level replays exactly as the first time.
+    // After a scene load that kept some physics objects: a fresh Bullet world all the same.
     void Reset() {
         resetPending = false;
         for (std::uint32_t i = 0; i < objects.size(); ++i) RemoveFromWorld(i);
@@ -545,20 +545,11 @@ struct Physics3D::World {
             o.compound.reset();
         }
         CreateBullet();
-        if (liveColliders == 0 && liveObjects == 0) {
-            colliders.clear();
-            freeColliders.clear();
-            objects.clear();
-            freeObjects.clear();
-            dirty.clear();
-            nextSerial = 1;
-        } else {
-            for (std::uint32_t i = 0; i < objects.size(); ++i) {
-                if (objects[i].live) MarkDirty(i);
-            }
+        // Objects kept across the load go back in, in slot order.
+        for (std::uint32_t i = 0; i < objects.size(); ++i) {
+            if (objects[i].live) MarkDirty(i);
         }
         touching.clear();
-        events.clear();
     }
 
     // ---- building ----
@@ -792,6 +783,7 @@ struct Physics3D::World {
         rec = ColliderRec{};
         freeColliders.push_back(index);
         --liveColliders;
+        ForgetIfEmpty();
     }
 
     void RemoveBodyRec(std::uint32_t index) {
@@ -801,6 +793,25 @@ struct Physics3D::World {
         o.body->system = nullptr;
         FreeObject(index);
         structureDirty = true; // its colliders go to the next body up, or become static
+        ForgetIfEmpty();
+    }
+
+    // With nothing left, the tables (and, after a scene load, Bullet's world) start over, so the
+    // next scene is numbered and stepped exactly as if it were the first.
+    void ForgetIfEmpty() {
+        if (liveColliders != 0 || liveObjects != 0) return;
+        colliders.clear();
+        freeColliders.clear();
+        objects.clear();
+        freeObjects.clear();
+        dirty.clear();
+        nextSerial = 1;
+        touching.clear();
+        structureDirty = false;
+        if (resetPending) {
+            resetPending = false;
+            CreateBullet();
+        }
     }
 
     // Notices what game code changed since the last step: destroyed components, fields, layers.

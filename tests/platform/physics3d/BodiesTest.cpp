@@ -172,21 +172,21 @@ TEST_F(Bodies, ChildCollidersFormOneCompoundBody) {
     EXPECT_EQ(hit.GetRigidbody(), body);
 }
 
-// A pile of boxes dropped on the ground, with a push and a late-added body.
-std::vector<float> PileRun() {
-    Engine engine;
-    engine.AddSystem(std::make_unique<Physics3D>(), Physics3D::kOrder);
-    Scene& scene = engine.GetScene();
+void BuildPile(Scene& scene) {
     scene.CreateObject("ground")->AddComponent<BoxCollider>()->size = {20, 1, 20};
-    std::vector<Rigidbody*> bodies;
     for (int i = 0; i < 24; ++i) {
         SceneObject* o = scene.CreateObject("box" + std::to_string(i));
         o->GetTransform().SetPosition({0.3f * float(i % 3), 1.0f + 1.1f * float(i), 0.2f * float(i % 2)});
         o->GetTransform().SetEulerAngles({7.0f * float(i), 13.0f * float(i), 0});
         o->AddComponent<BoxCollider>();
-        bodies.push_back(o->AddComponent<Rigidbody>());
+        o->AddComponent<Rigidbody>();
     }
-    std::vector<float> out;
+}
+
+// Plays the pile for 4 s, with a push and a late-added body; returns every body's pose.
+std::vector<float> PlayPile(Engine& engine) {
+    Scene& scene = engine.GetScene();
+    std::vector<Rigidbody*> bodies = scene.FindAll<Rigidbody>();
     for (int frame = 0; frame < 240; ++frame) {
         if (frame == 60) bodies[5]->AddForce({300, 0, 0}, ForceMode::Impulse);
         if (frame == 90) {
@@ -197,6 +197,7 @@ std::vector<float> PileRun() {
         }
         engine.Frame(Engine::kHeadlessFrameTime);
     }
+    std::vector<float> out;
     for (Rigidbody* b : bodies) {
         const Vector3 p = b->Position();
         const Quaternion q = b->Rotation();
@@ -205,13 +206,36 @@ std::vector<float> PileRun() {
     return out;
 }
 
-TEST(Physics3DDeterminism, TwoIdenticalRunsAreBitEqual) {
-    const std::vector<float> first = PileRun();
-    const std::vector<float> second = PileRun();
+std::vector<float> FreshRun() {
+    Engine engine;
+    engine.AddSystem(std::make_unique<Physics3D>(), Physics3D::kOrder);
+    BuildPile(engine.GetScene());
+    return PlayPile(engine);
+}
+
+void ExpectBitEqual(const std::vector<float>& first, const std::vector<float>& second) {
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
-    // The pile did move (the run is not trivially equal).
-    EXPECT_LT(first[1], 2.0f);
+}
+
+TEST(Physics3DDeterminism, TwoIdenticalRunsAreBitEqual) {
+    const std::vector<float> first = FreshRun();
+    ExpectBitEqual(first, FreshRun());
+    EXPECT_LT(first[1], 2.0f); // the pile did move: the runs are not trivially equal
+}
+
+TEST(Physics3DDeterminism, AReloadedSceneReplaysBitForBit) {
+    Engine engine;
+    engine.AddSystem(std::make_unique<Physics3D>(), Physics3D::kOrder);
+    engine.RegisterScene("pile", BuildPile);
+    auto load = [&] {
+        engine.LoadScene("pile");
+        engine.Frame(0);
+        return PlayPile(engine);
+    };
+    const std::vector<float> first = load();
+    ExpectBitEqual(first, load());
+    ExpectBitEqual(first, FreshRun());
 }
 
 } // namespace
