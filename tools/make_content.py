@@ -11,6 +11,8 @@ JSON under assets/ in the scene-file format of docs/scene-files.md; run `vexa ch
 import json
 import os
 
+import content_ui
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.join(HERE, "..", "assets")
 RES = os.path.join(ASSETS, "Resources")
@@ -145,11 +147,13 @@ def enemy_template():
     hand_right = body["children"][3]
     hand_left = body["children"][4]
     # The gun: its first child is the muzzle frame, whose first child is the machine-gun drum.
+    # The body turns past its target while aiming, so the gun points back by as much to face it.
     hand_right["children"].append({
-        "name": "Gun", "id": "gun", "position": [0, 0, 0.15], "layer": "gun",
+        "name": "Gun", "id": "gun", "position": [0, 0, 0.15], "rotation": [0, -45, 0], "layer": "gun",
         "components": [kinematic(3), box_collider((0.12, 0.16, 0.6), (0, 0, 0.15))],
         "children": [
-            {"name": "Muzzle", "position": [0, 0, 0.45], "rotation": [0, -90, 0],
+            # Shots leave from (0.4, 1, 0) of this frame: its y axis runs along the barrel.
+            {"name": "Muzzle", "position": [-0.4, 0, -0.4], "rotation": [90, 0, 0],
              "children": [dict(shape("Drum", "Cylinder", "Gun", (0, -0.12, 0), (0.22, 0.1, 0.22)), active=False)]},
             shape("Barrel", "Cube", "Gun", (0, 0, 0.15), (0.12, 0.14, 0.62)),
             {"name": "Flash", "id": "flash", "position": [0, 0, 0.5], "components": [particles("Spark", 12, 0.12, 4, 0.12)]},
@@ -201,7 +205,7 @@ def character_template():
                   "components": [{"type": "Reflector"}, box_collider((1.7, 1.7, 0.3))],
                   "children": [
                       shape("Plate", "Cube", "Shield", (0, 0, 0), (1.6, 1.6, 0.1),
-                            children=[shape("Rim", "Cube", "ShieldRim", (0, 0, -0.3), (1.08, 1.08, 0.5))]),
+                            children=[shape("Rim", "Cube", "ShieldRim", (0, 0, 0.3), (1.08, 1.08, 0.5))]),
                       {"name": "Sparks", "position": [0, 0, 0.2], "components": [particles("Spark", 16, 0.25, 5, 0.1)]},
                   ]},
              ]},
@@ -387,65 +391,8 @@ def levels():
 
 # ---------------------------------------------------------------- the main scene
 
-def rect(anchor_min, anchor_max, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "fields": {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
-                                                "sizeDelta": list(size), "anchoredPosition": list(pos),
-                                                "pivot": list(pivot)}}
-
-
-def ui_text(name, text, size, color, r, oid=None, align="MiddleCenter"):
-    o = {"name": name, "components": [r, {"type": "Text", "fields": {"text": text, "fontSize": size, "color": color,
-                                                                       "alignment": align, "raycastTarget": False}}]}
-    if oid:
-        o["id"] = oid
-    return o
-
-
-def ui_image(name, color, r, children=None, oid=None, raycast=False):
-    o = {"name": name, "components": [r, {"type": "Image", "fields": {"color": color, "raycastTarget": raycast}}]}
-    if children:
-        o["children"] = children
-    if oid:
-        o["id"] = oid
-    return o
-
-
-def star(name, x, oid):
-    return ui_image(name, "#FFD23F", rect((0.5, 0.5), (0.5, 0.5), (64, 64), (x, 0)), oid=oid)
-
-
 def gameplay_scene():
-    stars_bar = {
-        "name": "StarsBar", "id": "starsBar",
-        "components": [rect((0.15, 1), (0.85, 1), (0, 40), (0, -110), (0.5, 1)),
-                       {"type": "StarsBar", "fields": {"bar": {"ref": "barFill"}, "text": {"ref": "barText"},
-                                                        "marks": [{"ref": "mark0"}],
-                                                        "stars": [{"ref": "star0"}, {"ref": "star1"}, {"ref": "star2"}]}}],
-        "children": [
-            ui_image("Back", "#00000055", rect((0, 0), (1, 1))),
-            ui_image("Fill", "#FFD23F", rect((0, 0), (1, 1)), oid="barFill"),
-            ui_image("Mark", "#FFFFFF", rect((0.5, 0), (0.5, 1), (6, 0)), oid="mark0",
-                     children=[ui_text("Count", "", 28, "#FFFFFF", rect((0.5, 0), (0.5, 0), (80, 40), (0, -26)))]),
-            ui_text("Label", "", 30, "#FFFFFF", rect((0, 0), (1, 1)), oid="barText"),
-            star("Star1", -60, "star0"), star("Star2", 0, "star1"), star("Star3", 60, "star2"),
-        ],
-    }
-    canvas = {
-        "name": "Canvas", "id": "canvas",
-        "components": [rect((0, 0), (1, 1)), {"type": "Canvas", "fields": {"referenceResolution": [1080, 1920],
-                                                                           "matchWidthOrHeight": 0}},
-                       {"type": "GraphicRaycaster"}],
-        "children": [
-            {"name": "StartPanel", "id": "startPanel", "components": [rect((0, 0), (1, 1))],
-             "children": [ui_text("Title", "VEXA", 150, "#FFFFFF", rect((0, 0.7), (1, 0.85))),
-                          ui_text("Hint", "Tap to play", 64, "#FFFFFFDD", rect((0, 0.12), (1, 0.2)))]},
-            {"name": "InGamePanel", "id": "inGamePanel", "active": False, "components": [rect((0, 0), (1, 1))],
-             "children": [stars_bar]},
-            {"name": "WinPanel", "id": "winPanel", "active": False, "components": [rect((0, 0), (1, 1))],
-             "children": [ui_image("Shade", "#1D3557CC", rect((0, 0), (1, 1))),
-                          ui_text("Caption", "Level complete!", 96, "#FFFFFF", rect((0, 0.6), (1, 0.72)))]},
-        ],
-    }
+    canvas = content_ui.canvas()
     write("Scenes/GamePlay.json", {"objects": [
         {"name": "Directional Light", "id": "light", "rotation": [50, -30, 0],
          "components": [{"type": "Light", "fields": {"color": "#FFF4E0", "intensity": 1.0}}]},
@@ -460,8 +407,7 @@ def gameplay_scene():
             {"type": "LevelManager", "fields": {"mainLight": {"ref": "light"}, "camera": {"ref": "camera"},
                                                  "starsBar": {"ref": "starsBar"}, "canvas": {"ref": "canvas"},
                                                  "character": {"ref": "hero"}}},
-            {"type": "UIManager", "fields": {"startPanel": {"ref": "startPanel"}, "inGamePanel": {"ref": "inGamePanel"},
-                                              "winPanel": {"ref": "winPanel"}}}]},
+            {"type": "UIManager", "fields": content_ui.ui_manager_fields()}]},
         canvas,
     ]})
 
