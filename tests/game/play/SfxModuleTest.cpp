@@ -1,8 +1,11 @@
+#include "game/play/GlobalManager.h"
 #include "game/play/SfxModule.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/scene/Engine.h"
 
 #include <gtest/gtest.h>
@@ -10,19 +13,24 @@
 namespace vexa::test {
 namespace {
 
-// The sound player on an object of a headless engine reading the game's own assets.
+// The sound player of the progress store, made from the game's own template and clips.
 class SfxModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Prefs::Attach(prefs.get());
         AudioSystem::Install(engine, true);
-        sfx = engine.GetScene().CreateObject("GlobalManager")->AddComponent<SfxModule>();
+        sfx = GlobalManager::sfx();
+        ASSERT_NE(sfx, nullptr);
+        ASSERT_EQ(&sfx->Object(), &GlobalManager::GetInstance()->Object());
     }
+    void TearDown() override { Prefs::Attach(nullptr); }
     void StepFrames(int frames) {
         for (int i = 0; i < frames; ++i) engine.Frame(Engine::kHeadlessFrameTime);
     }
     void StepSeconds(double seconds) { StepFrames(static_cast<int>(seconds * 60.0) + 1); }
     std::vector<AudioSource*> Sources() const { return sfx->Object().GetComponents<AudioSource>(); }
 
+    std::unique_ptr<Preferences> prefs = Preferences::InMemory();
     Engine engine{EngineOptions{.assetsDir = VEXA_SOURCE_ASSETS}};
     SfxModule* sfx = nullptr;
 };
