@@ -191,18 +191,25 @@ void Text::Populate(UiBatch& batch) const {
     // Atlas pixels to local units.
     float k = f->Ascent(fontSize) / f->Ascent(static_cast<float>(atlas.pixelSize));
     float invW = 1.0f / static_cast<float>(atlas.width), invH = 1.0f / static_cast<float>(atlas.height);
-    for (const Line& line : laid) {
-        for (std::size_t i = 0; i < line.characters.size(); ++i) {
-            char32_t c = line.characters[i];
-            if (c == U' ') continue;
-            auto it = atlas.glyphs.find(c);
-            if (it == atlas.glyphs.end()) it = atlas.glyphs.find(0xFFFD);
-            if (it != atlas.glyphs.end()) {
+    Color textColor = DrawColor();
+    Color shadow = shadowColor;
+    shadow.a *= textColor.a;
+    // The shadow pass first, so the letters cover it; both come from the same atlas (one draw).
+    for (int pass = shadow.a > 0 ? 0 : 1; pass < 2; ++pass) {
+        Vector2 offset = pass == 0 ? shadowOffset : Vector2{0, 0};
+        for (const Line& line : laid) {
+            for (std::size_t i = 0; i < line.characters.size(); ++i) {
+                char32_t c = line.characters[i];
+                if (c == U' ') continue;
+                auto it = atlas.glyphs.find(c);
+                if (it == atlas.glyphs.end()) it = atlas.glyphs.find(0xFFFD);
+                if (it == atlas.glyphs.end()) continue;
                 const AtlasGlyph& g = it->second;
-                float pen = line.pens[i];
-                float x0 = pen + g.xoff * k, x1 = pen + g.xoff2 * k;
-                float y0 = line.baseline - g.yoff2 * k, y1 = line.baseline - g.yoff * k;
-                UiQuad quad = QuadFor(toScreen, x0, y0, x1, y1);
+                float pen = line.pens[i] + offset.x;
+                float baseline = line.baseline + offset.y;
+                UiQuad quad = QuadFor(toScreen, pen + g.xoff * k, baseline - g.yoff2 * k, pen + g.xoff2 * k,
+                                      baseline - g.yoff * k);
+                quad.color = pass == 0 ? shadow : textColor;
                 quad.texture = atlas.texture.get();
                 // Atlas rows run top down (v0 is the glyph's top edge); texture v runs bottom up.
                 quad.uv = Rect{g.u0 * invW, 1.0f - g.v1 * invH, (g.u1 - g.u0) * invW, (g.v1 - g.v0) * invH};
@@ -218,6 +225,6 @@ VEXA_REGISTER_ENUM(HorizontalWrapMode, Wrap, Overflow);
 VEXA_REGISTER_ENUM(VerticalWrapMode, Truncate, Overflow);
 VEXA_REGISTER_COMPONENT(Text, VEXA_BASE(Graphic), VEXA_FIELD(text), VEXA_FIELD(font), VEXA_FIELD(fontSize),
                         VEXA_FIELD(lineSpacing), VEXA_FIELD(alignment), VEXA_FIELD(horizontalOverflow),
-                        VEXA_FIELD(verticalOverflow));
+                        VEXA_FIELD(verticalOverflow), VEXA_FIELD(shadowColor), VEXA_FIELD(shadowOffset));
 
 } // namespace vexa

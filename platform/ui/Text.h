@@ -29,6 +29,10 @@ public:
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     // Truncate drops the lines that do not fit wholly inside the rectangle.
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Overflow;
+    // A drop shadow under the letters (off while its alpha is 0), so light text reads on a light
+    // scene; offset in canvas units. Fades with the text's own alpha.
+    Color shadowColor{0, 0, 0, 0};
+    Vector2 shadowOffset{4, -4};
 
     const std::string& GetText() const { return text; }
     void SetText(std::string value) { text = std::move(value); }

@@ -104,6 +104,14 @@ TEST_F(TextTest, TruncatesLinesThatDoNotFitAndDrawsOneQuadPerVisibleLetter) {
             EXPECT_LE(corner.y, area.y + area.height + 1);
         }
     }
+    // A shadow draws the letters again underneath, first, from the same atlas, fading with the text.
+    text->shadowColor = {0, 0, 0, 0.5f};
+    text->SetAlpha(0.5f);
+    StepFrames(1);
+    ASSERT_EQ(ui->Batch().Entries().size(), 14u);
+    EXPECT_EQ(ui->Batch().Entries()[0].quad.color, (Color{0, 0, 0, 0.25f}));
+    EXPECT_EQ(ui->Batch().Entries()[7].quad.color, (Color{1, 1, 1, 0.5f}));
+    EXPECT_EQ(ui->Batch().Entries()[0].quad.corners[0] - ui->Batch().Entries()[7].quad.corners[0], (Vector2{4, -4}));
     // Fading the text to nothing draws nothing.
     text->SetAlpha(0);
     StepFrames(1);

@@ -162,7 +162,7 @@ TEST_F(UiRenderTest, PanelDrawsOverTheScene) {
     nextImage->type = ImageType::Sliced;
     nextImage->color = {0.20f, 0.62f, 0.98f, 1};
     next->AddComponent<Button>();
-    Label(next, "NEXT", 88, {1, 1, 1, 1});
+    Label(next, "NEXT", 88, {1, 1, 1, 1})->shadowColor = {0.05f, 0.2f, 0.45f, 0.35f};
 
     auto image = Frame();
     std::filesystem::path shot = std::filesystem::path(::testing::TempDir()) / "ui-panel.png";
