@@ -14,6 +14,10 @@ namespace {
 class InputTest : public TestScene {
 protected:
     void SetUp() override { engine.AddSystem(std::make_unique<InputSystem>(engine), InputSystem::kSystemOrder); }
+    void TearDown() override {
+        Input::Reset();
+        Screen::SetSize(540, 960);
+    }
     void Frame() { StepFrames(1); }
     struct Pointer {
         bool down, held, up;

@@ -44,6 +44,8 @@ protected:
         engine.AddSystem(std::move(owned), Renderer::kSystemOrder);
     }
 
+    void TearDown() override { Screen::SetSize(540, 960); }
+
     Camera* MakeCamera(Vector3 position, Vector3 lookAt) {
         SceneObject* o = Make("Camera");
         o->GetTransform().SetPosition(position);
