@@ -2,6 +2,7 @@
 
 #include "game/combat/EnemyCar.h"
 #include "platform/core/Log.h"
+#include "platform/data/Resources.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -199,6 +200,25 @@ TEST_F(EnemyDeath, GunIsHeldWhileAliveAndTumblesLooseAfterDie) {
     Steps(2);
     EXPECT_FALSE(b->IsOver());
     EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(EnemyDeath, TemplateFromAFileFightsAndFallsLikeABuiltOne) {
+    SceneObject* source = Resources::LoadTemplate("Gunman");
+    ASSERT_NE(source, nullptr) << "see the log for what the loader rejected";
+    Character* c = MakeCharacter({0, 0, 10});
+    Enemy* e = Instantiate(*source, {0, 0, 0}, Quaternion{1, 0, 0, 0})->GetComponent<Enemy>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->type, EnemyType::Machinegun);
+    EXPECT_FLOAT_EQ(e->shotTime, 3.0f);
+    StepFrames(1);
+    EXPECT_EQ(e->target.Get(), c);
+    EXPECT_TRUE(e->gun->GetTransform().Find("Muzzle/MachinePart")->Object().IsActiveSelf());
+    e->Shoot();
+    EXPECT_TRUE(e->shotEffect->GetComponent<ParticleSystem>()->IsPlaying());
+    e->Die();
+    Steps(3);
+    EXPECT_GT(e->gun->GetComponent<Rigidbody>()->Velocity().y, 0.5f);
+    EXPECT_EQ(e->body->Layer(), Layer("dead"));
 }
 
 using EnemyCarChase = CombatScene;
