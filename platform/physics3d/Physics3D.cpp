@@ -1206,7 +1206,6 @@ struct Physics3D::World {
 
 Physics3D::Physics3D(const std::filesystem::path& assetsDir) : world(std::make_unique<World>()) {
     if (assetsDir.empty()) return;
-    Layers::EnsureLoaded(assetsDir);
     const std::filesystem::path file = assetsDir / "ProjectSettings" / "physics.json";
     if (std::filesystem::exists(file)) LoadSettings(file);
 }

@@ -87,6 +87,7 @@ TEST_F(Contacts, HandlersMayDestroyTheOtherBody) {
 
 class MatrixFile : public Physics3DFixture {
 protected:
+    MatrixFile() : Physics3DFixture(EngineOptions{.assetsDir = VEXA_SOURCE_ASSETS}) {}
     std::filesystem::path Write(const std::string& text) {
         const auto path = std::filesystem::temp_directory_path() / "vexa_physics3d_matrix.json";
         std::ofstream(path) << text;
@@ -95,7 +96,6 @@ protected:
 };
 
 TEST_F(MatrixFile, IgnoredLayerPairsPassThroughAndBadEntriesAreNamed) {
-    ASSERT_TRUE(Layers::Load(std::filesystem::path(VEXA_SOURCE_ASSETS) / "ProjectSettings" / "layers.json"));
     std::string log;
     Log::SetCapture(&log);
     const bool clean = physics->LoadSettings(Write(
@@ -122,10 +122,9 @@ TEST_F(MatrixFile, IgnoredLayerPairsPassThroughAndBadEntriesAreNamed) {
 }
 
 TEST(Physics3DSettings, TheProjectFileLoadsCleanly) {
-    Engine engine;
     const auto assets = std::filesystem::path(VEXA_SOURCE_ASSETS);
-    Layers::EnsureLoaded(assets);
-    Physics3D physics;
+    Engine engine(EngineOptions{.assetsDir = assets});
+    Physics3D physics(assets);
     EXPECT_TRUE(physics.LoadSettings(assets / "ProjectSettings" / "physics.json"));
     EXPECT_EQ(physics.Gravity(), Vector3(0, -9.81f, 0));
     EXPECT_FALSE(physics.LayersCollide(Layers::NameToLayer("humanBody"), Layers::NameToLayer("Default")));

@@ -35,7 +35,7 @@ public:
 // A headless engine with a 3D world and helpers that build tiny scenes.
 class Physics3DFixture : public ::testing::Test {
 protected:
-    Physics3DFixture() {
+    explicit Physics3DFixture(EngineOptions options = {}) : engine(std::move(options)) {
         engine.AddSystem(std::make_unique<Physics3D>(), Physics3D::kOrder);
         physics = engine.FindSystem<Physics3D>();
     }

@@ -161,7 +161,7 @@ TEST_F(Queries, DestroyedCollidersVanishAtOnce) {
 }
 
 TEST(Layers, NamesAndMasksFromTheProjectFile) {
-    ASSERT_TRUE(Layers::Load(std::filesystem::path(VEXA_SOURCE_ASSETS) / "ProjectSettings" / "layers.json"));
+    Engine engine(EngineOptions{.assetsDir = VEXA_SOURCE_ASSETS});
     EXPECT_EQ(Layers::NameToLayer("Default"), 0);
     EXPECT_EQ(Layers::NameToLayer("dead"), 8);
     EXPECT_EQ(Layers::NameToLayer("spikes"), 13);
