@@ -1,13 +1,14 @@
 #include "platform/physics2d/Collider2D.h"
 
-#include "platform/scene/FieldInfo.h"
-
+#include "platform/core/Assert.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
+#include "platform/scene/FieldInfo.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vexa {
 
@@ -30,16 +31,19 @@ void Collider2D::SetTrigger(bool value) {
 }
 
 void Collider2D::SetDensity(float value) {
+    if (!VEXA_ASSERT(std::isfinite(value), "a 2D collider was given a non-finite material value")) return;
     density = std::max(value, 0.0f);
     if (slot) slot.world->ColliderChanged(*this, false);
 }
 
 void Collider2D::SetFriction(float value) {
+    if (!VEXA_ASSERT(std::isfinite(value), "a 2D collider was given a non-finite material value")) return;
     friction = std::max(value, 0.0f);
     if (slot) slot.world->ColliderChanged(*this, false);
 }
 
 void Collider2D::SetBounciness(float value) {
+    if (!VEXA_ASSERT(std::isfinite(value), "a 2D collider was given a non-finite material value")) return;
     bounciness = std::clamp(value, 0.0f, 1.0f);
     if (slot) slot.world->ColliderChanged(*this, false);
 }

@@ -1,8 +1,7 @@
 #include "platform/physics2d/HingeJoint2D.h"
 
-#include "platform/scene/FieldInfo.h"
-
 #include "platform/physics2d/Physics2D.h"
+#include "platform/scene/FieldInfo.h"
 
 namespace vexa {
 

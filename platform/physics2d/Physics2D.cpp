@@ -37,6 +37,13 @@ namespace {
 
 bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
+// The library asserts lower <= upper; a non-finite end counts as zero.
+std::pair<float, float> LimitsInRadians(const JointAngleLimits2D& limits) {
+    const float a = std::isfinite(limits.min) ? limits.min : 0.0f;
+    const float b = std::isfinite(limits.max) ? limits.max : 0.0f;
+    return {std::min(a, b) * kDeg2Rad, std::max(a, b) * kDeg2Rad};
+}
+
 constexpr float kMinHalfExtent = 0.001f;      // a box is never thinner than 2 mm
 constexpr float kMinRadius = 0.0005f;
 constexpr float kMinPieceThickness = 0.5f * b2_linearSlop;
@@ -89,6 +96,7 @@ bool MakePolygon(std::span<const Vector2> points, b2PolygonShape& shape) {
     const int count = static_cast<int>(points.size());
     int n = 0;
     for (int i = 0; i < count; ++i) {
+        if (!Finite(points[static_cast<std::size_t>(i)])) return false;
         input[i] = ToB2(points[static_cast<std::size_t>(i)]);
         bool unique = true;
         for (int j = 0; j < n; ++j) {
@@ -151,6 +159,7 @@ struct ShapeSet {
     std::vector<b2CircleShape> circles;
     std::vector<b2PolygonShape> polygons;
     bool incomplete = false; // part of an outline could not be used
+    bool nonFinite = false;  // an outline had a non-finite point and was left out
 };
 
 // Where the collider's object sits in the frame of its body (identity on the body's own object).
@@ -166,7 +175,8 @@ ShapeSet MakeShapes(const Collider2D& collider, const Placement& at) {
     switch (collider.ShapeKind()) {
     case Collider2D::Kind::Box: {
         const auto& box = static_cast<const BoxCollider2D&>(collider);
-        const Vector2 size = glm::abs(box.Size() * scale);
+        Vector2 size = glm::abs(box.Size() * scale);
+        if (!Finite(size)) size = Vector2{0, 0};
         b2PolygonShape shape;
         shape.SetAsBox(std::max(size.x * 0.5f, kMinHalfExtent), std::max(size.y * 0.5f, kMinHalfExtent),
                        b2Mul(at.xf, ToB2(offset)), at.xf.q.GetAngle());
@@ -176,7 +186,8 @@ ShapeSet MakeShapes(const Collider2D& collider, const Placement& at) {
     case Collider2D::Kind::Circle: {
         const auto& circle = static_cast<const CircleCollider2D&>(collider);
         b2CircleShape shape;
-        shape.m_radius = std::max(std::fabs(circle.Radius()) * std::max(std::fabs(scale.x), std::fabs(scale.y)), kMinRadius);
+        const float radius = std::fabs(circle.Radius()) * std::max(std::fabs(scale.x), std::fabs(scale.y));
+        shape.m_radius = std::isfinite(radius) ? std::max(radius, kMinRadius) : kMinRadius;
         shape.m_p = b2Mul(at.xf, ToB2(offset));
         set.circles.push_back(shape);
         break;
@@ -186,6 +197,10 @@ ShapeSet MakeShapes(const Collider2D& collider, const Placement& at) {
         std::vector<Vector2> placed;
         for (std::size_t p = 0; p < polygon.PathCount(); ++p) {
             const auto& path = polygon.GetPath(p);
+            if (!std::all_of(path.begin(), path.end(), [](Vector2 v) { return Finite(v); })) {
+                set.nonFinite = true;
+                continue;
+            }
             placed.clear();
             for (const Vector2& point : path) placed.push_back(FromB2(b2Mul(at.xf, ToB2(point * scale + offset))));
             const auto partition = PolygonPartition::ConvexPieces(placed, b2_maxPolygonVertices, b2_linearSlop);
@@ -489,21 +504,43 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     }
 
     // --- bodies ----------------------------------------------------------------------------
+    // Fixtures carry density 0 inside the library, so its own mass resets (on new or removed
+    // shapes, type and rotation changes) never meet its inertia assert; the mass is computed here,
+    // shape by shape with the library's formulas and in its order, and set once.
     void ApplyMass(BodyRec& rec) {
         rec.massDirty = false;
         b2Body* body = rec.body;
         if (body->GetType() != b2_dynamicBody) return;
         const Rigidbody2D& rb = *rec.component;
-        body->ResetMassData();
-        if (rb.useAutoMass) return;
-        b2MassData unit;
-        body->GetMassData(&unit);
-        const float target = std::max(rb.mass, Rigidbody2D::kMinMass);
-        b2MassData md;
-        md.mass = target;
-        md.center = unit.mass > 0 ? unit.center : b2Vec2(0, 0);
-        const float arm = b2Dot(md.center, md.center);
-        md.I = unit.mass > 0 ? (unit.I - unit.mass * arm) * (target / unit.mass) + target * arm : 0.0f;
+        b2MassData sum;
+        sum.mass = 0;
+        sum.center.SetZero();
+        sum.I = 0;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            const float density = rb.useAutoMass ? std::max(RecOf(f).component->density, 0.0f) : 1.0f;
+            if (density == 0.0f) continue;
+            b2MassData md;
+            f->GetShape()->ComputeMass(&md, density);
+            sum.mass += md.mass;
+            sum.center += md.mass * md.center;
+            sum.I += md.I;
+        }
+        if (sum.mass > 0.0f) sum.center *= 1.0f / sum.mass;
+        b2MassData md = sum;
+        if (!rb.useAutoMass) {
+            const float target = std::max(rb.mass, Rigidbody2D::kMinMass);
+            const float arm = b2Dot(sum.center, sum.center);
+            const float central = sum.mass > 0 ? (sum.I - sum.mass * arm) * (target / sum.mass) : 0.0f;
+            md.mass = target;
+            md.I = central > 0 ? central + target * arm : 0.0f;
+        }
+        // The library shifts the inertia back to the centre of mass and asserts it stays positive;
+        // a small shape far from its body's origin can lose that to rounding.
+        if (md.I > 0 && !(md.I - md.mass * b2Dot(md.center, md.center) > 0.0f)) {
+            const float arm = md.mass * b2Dot(md.center, md.center);
+            md.I = arm + std::max(arm * 1e-5f, 1e-6f);
+            if (!(md.I - md.mass * b2Dot(md.center, md.center) > 0.0f)) md.I = 0;
+        }
         body->SetMassData(&md);
     }
 
@@ -523,18 +560,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
             rec.massDirty = true;
         }
         if (body->IsEnabled() != rb.simulated) body->SetEnabled(rb.simulated);
-        if (rec.massDirty) ApplyMass(rec);
-        // Fixture densities follow the automatic-mass switch.
-        if (type == b2_dynamicBody) {
-            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-                const float density = rb.useAutoMass ? std::max(RecOf(f).component->density, 0.0f) : 1.0f;
-                if (f->GetDensity() != density) {
-                    f->SetDensity(density);
-                    rec.massDirty = true;
-                }
-            }
-            if (rec.massDirty) ApplyMass(rec);
-        }
+        ApplyMass(rec); // the switches above, and automatic mass, change it
     }
 
     void AddBody(Rigidbody2D& rb) {
@@ -690,15 +716,23 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
             }
             body = rec.ownBody;
         }
-        const ShapeSet shapes = MakeShapes(c, at);
+        const bool usable = Finite(at.scale) && Finite(c.offset);
+        if (!usable && !rec.warned) {
+            rec.warned = true;
+            Log::Error("2D collider on " + Describe(c) + " has a non-finite scale or offset; it collides with nothing");
+        }
+        const ShapeSet shapes = usable ? MakeShapes(c, at) : ShapeSet{};
+        if (shapes.nonFinite && !rec.warned) {
+            rec.warned = true;
+            Log::Error("PolygonCollider2D on " + Describe(c) + ": an outline has a non-finite point; it collides with nothing");
+        }
         if (shapes.incomplete && !rec.warned) {
             rec.warned = true;
             Log::Warn("PolygonCollider2D on " + Describe(c) +
                       ": an outline crosses itself or has no area; only part of it collides");
         }
         b2FixtureDef fd;
-        const bool dynamic = body->GetType() == b2_dynamicBody;
-        fd.density = dynamic ? (rb && rb->useAutoMass ? std::max(c.density, 0.0f) : 1.0f) : 0.0f;
+        fd.density = 0; // see ApplyMass
         fd.friction = c.friction;
         fd.restitution = c.bounciness;
         fd.isSensor = c.isTrigger;
@@ -746,11 +780,8 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
             f->SetRestitution(c.bounciness);
             if (f->IsSensor() != c.isTrigger) f->SetSensor(c.isTrigger);
         }
-        // Density and trigger changes move the mass of automatic-mass bodies.
-        if (rec.attached && rec.attached->slot) {
-            BodyRec& br = Rec(*rec.attached);
-            PushSettings(br);
-        }
+        // Density changes move the mass of automatic-mass bodies.
+        if (rec.attached && rec.attached->slot) ApplyMass(Rec(*rec.attached));
     }
 
     // --- joints ----------------------------------------------------------------------------
@@ -816,8 +847,9 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
             def.localAnchorB = localB;
             def.referenceAngle = referenceAngle;
             def.enableLimit = h.useLimits;
-            def.lowerAngle = std::min(h.limits.min, h.limits.max) * kDeg2Rad;
-            def.upperAngle = std::max(h.limits.min, h.limits.max) * kDeg2Rad;
+            const auto [lower, upper] = LimitsInRadians(h.limits);
+            def.lowerAngle = lower;
+            def.upperAngle = upper;
             def.enableMotor = h.useMotor;
             def.motorSpeed = h.motor.motorSpeed * kDeg2Rad;
             def.maxMotorTorque = std::max(h.motor.maxMotorTorque, 0.0f);
@@ -849,7 +881,8 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
         r->SetMotorSpeed(h.motor.motorSpeed * kDeg2Rad);
         r->SetMaxMotorTorque(std::max(h.motor.maxMotorTorque, 0.0f));
         r->EnableLimit(h.useLimits);
-        r->SetLimits(std::min(h.limits.min, h.limits.max) * kDeg2Rad, std::max(h.limits.min, h.limits.max) * kDeg2Rad);
+        const auto [lower, upper] = LimitsInRadians(h.limits);
+        r->SetLimits(lower, upper);
         r->GetBodyA()->SetAwake(true);
         r->GetBodyB()->SetAwake(true);
     }

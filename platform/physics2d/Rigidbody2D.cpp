@@ -1,9 +1,8 @@
 #include "platform/physics2d/Rigidbody2D.h"
 
-#include "platform/scene/FieldInfo.h"
-
 #include "platform/core/Assert.h"
 #include "platform/physics2d/Physics2D.h"
+#include "platform/scene/FieldInfo.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 

@@ -1,6 +1,7 @@
 #include "World2DFixture.h"
 
 #include "platform/core/Log.h"
+#include "platform/physics2d/HingeJoint2D.h"
 
 #include <cmath>
 #include <filesystem>
@@ -63,6 +64,38 @@ TEST_F(Bodies2D, ForcesActForOneStepImpulsesAtOnce) {
     body->AddTorque(1);
     Steps(1);
     EXPECT_NEAR(body->AngularVelocity(), 0.02f / inertia * kRad2Deg, 1e-3f);
+}
+
+// Box2D here keeps its asserts on: shapes that collapse, blow up or sit far from their body must
+// step, answer queries and keep their mass without stopping the process.
+TEST_F(Bodies2D, DegenerateShapesNeverStopTheWorld) {
+    const float nan = std::nanf("");
+    std::string log;
+    Log::SetCapture(&log);
+    BoxCollider2D* flat = DynamicBox("flat", {0, 0}, {1, 1});
+    flat->GetTransform().SetLocalScale({0, 0, 1}); // tweened away
+    BoxCollider2D* broken = DynamicBox("broken", {3, 0}, {1, 1});
+    broken->GetTransform().SetLocalScale({nan, 1, 1});
+    PolygonCollider2D* sliver = Polygon("sliver", {6, 0}, {{0, 0}, {1, 0}, {2, 0.0001f}});
+    sliver->Object().AddComponent<Rigidbody2D>();
+    PolygonCollider2D* poisoned = Polygon("poisoned", {9, 0}, {{0, 0}, {nan, 0}, {1, 1}, {0, 1}});
+    CircleCollider2D* far = Circle("far", {12, 0}, 0.001f);
+    far->SetOffset({3000, 0});
+    Rigidbody2D* farBody = far->Object().AddComponent<Rigidbody2D>();
+    farBody->SetMass(2);
+    auto* hinge = flat->Object().AddComponent<HingeJoint2D>();
+    hinge->SetUseLimits(true);
+    hinge->SetLimits({nan, 10});
+    broken->SetFriction(nan);
+    Steps(20);
+    Log::SetCapture(nullptr);
+    EXPECT_FALSE(Physics2D::Raycast({-1, 0.2f}, {1, 0}, 20, Physics2D::kAllLayers).collider == broken);
+    EXPECT_EQ(Physics2D::OverlapPoint({9.5f, 0.5f}), nullptr);
+    EXPECT_FLOAT_EQ(farBody->Mass(), 2);
+    EXPECT_FLOAT_EQ(broken->Friction(), 0.4f);
+    EXPECT_NE(log.find("non-finite"), std::string::npos);
+    (void)sliver;
+    (void)poisoned;
 }
 
 TEST_F(Bodies2D, AngularSpeedsAreDegreesPerSecond) {
