@@ -222,7 +222,7 @@ struct Renderer::Impl {
     }
 
     // Draws the collected instances of one mesh with one material.
-    void DrawInstances(const Mesh& mesh, const Material& material, int count, Stats& stats) {
+    void DrawInstances(const Mesh& mesh, int count, Stats& stats) {
         const int indexCount = mesh.Bind();
         if (indexCount == 0 || count == 0) return;
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -234,7 +234,6 @@ struct Renderer::Impl {
             glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(i * 4 * sizeof(float)));
             glVertexAttribDivisor(4 + i, 1);
         }
-        (void)material;
         glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, count);
         ++stats.drawCalls;
         stats.instances += count;
@@ -488,7 +487,7 @@ void Renderer::RenderCamera(Camera& camera) {
             d.AppendInstance(list[j].model, list[j].material->color);
             ++j;
         }
-        if (d.UseMaterial(*first.material)) d.DrawInstances(*first.mesh, *first.material, static_cast<int>(j - i), stats);
+        if (d.UseMaterial(*first.material)) d.DrawInstances(*first.mesh, static_cast<int>(j - i), stats);
         i = j;
     };
     for (std::size_t i = 0; i < d.opaque.size();) drawItem(i, d.opaque, true);
