@@ -7,9 +7,9 @@ namespace {
 
 constexpr float kDt = GameClock::kFixedDeltaTime;
 
-using Bodies = Physics3DFixture;
+using Bodies3D = Physics3DFixture;
 
-TEST_F(Bodies, KinematicRagdollTurnedDynamicStartsAtRestThenFalls) {
+TEST_F(Bodies3D, KinematicRagdollTurnedDynamicStartsAtRestThenFalls) {
     Rigidbody* part = BoxBody("part", {0, 5, 0}, 0.5f, true);
     // Animated while kinematic: Bullet gives it the velocity of that motion.
     for (int i = 0; i < 10; ++i) {
@@ -45,9 +45,9 @@ struct PushCase {
     float expectedAfterTwo; // after a second step without another call
 };
 
-class Push : public Physics3DFixture, public ::testing::WithParamInterface<PushCase> {};
+class Push3D : public Physics3DFixture, public ::testing::WithParamInterface<PushCase> {};
 
-TEST_P(Push, ForcesActForOneStepImpulsesAtOnce) {
+TEST_P(Push3D, ForcesActForOneStepImpulsesAtOnce) {
     Rigidbody* body = BoxBody("body", {0, 5, 0});
     body->mass = 2.0f;
     body->useGravity = false;
@@ -61,14 +61,14 @@ TEST_P(Push, ForcesActForOneStepImpulsesAtOnce) {
     EXPECT_NEAR(body->Velocity().x, GetParam().expectedAfterTwo, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Push,
+INSTANTIATE_TEST_SUITE_P(Modes, Push3D,
                          ::testing::Values(PushCase{"Force", ForceMode::Force, 0, 10 / 2.0f * kDt, 10 / 2.0f * kDt},
                                            PushCase{"Acceleration", ForceMode::Acceleration, 0, 10 * kDt, 10 * kDt},
                                            PushCase{"Impulse", ForceMode::Impulse, 5, 5, 5},
                                            PushCase{"VelocityChange", ForceMode::VelocityChange, 10, 10, 10}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(Bodies, ForceAtAPointAlsoTurnsTheBody) {
+TEST_F(Bodies3D, ForceAtAPointAlsoTurnsTheBody) {
     Rigidbody* body = BoxBody("body", {0, 5, 0});
     body->useGravity = false;
     body->angularDrag = 0;
@@ -88,7 +88,7 @@ TEST_F(Bodies, ForceAtAPointAlsoTurnsTheBody) {
     EXPECT_NEAR(body->Velocity().x, 0.0f, 1e-5f);
 }
 
-TEST_F(Bodies, DragSlowsTheBodyEachStep) {
+TEST_F(Bodies3D, DragSlowsTheBodyEachStep) {
     Rigidbody* body = BoxBody("body", {0, 5, 0});
     body->useGravity = false;
     body->drag = 5.0f;
@@ -97,7 +97,7 @@ TEST_F(Bodies, DragSlowsTheBodyEachStep) {
     EXPECT_NEAR(body->Velocity().x, 1.0f / (1.0f + kDt * 5.0f), 1e-5f);
 }
 
-TEST_F(Bodies, BodiesAddedAndDestroyedAtRunTime) {
+TEST_F(Bodies3D, BodiesAddedAndDestroyedAtRunTime) {
     Ground();
     SceneObject* crate = StaticBox("crate", {0, 3, 0}, {1, 1, 1});
     Steps(10);
@@ -124,7 +124,7 @@ TEST_F(Bodies, BodiesAddedAndDestroyedAtRunTime) {
     EXPECT_EQ(hit.collider->Object().Name(), "ground");
 }
 
-TEST_F(Bodies, TeleportingADynamicBodyMovesIt) {
+TEST_F(Bodies3D, TeleportingADynamicBodyMovesIt) {
     Rigidbody* body = BoxBody("body", {0, 5, 0});
     Steps(5);
     body->GetTransform().SetPosition({3, 20, 0});
@@ -136,7 +136,7 @@ TEST_F(Bodies, TeleportingADynamicBodyMovesIt) {
     EXPECT_NEAR(body->Position().x, -3.0f, 1e-5f);
 }
 
-TEST_F(Bodies, ChildCollidersFormOneCompoundBody) {
+TEST_F(Bodies3D, ChildCollidersFormOneCompoundBody) {
     Ground();
     SceneObject* root = Make("root", {0, 3, 0});
     auto* left = Make("left", {-1, 3, 0}, root)->AddComponent<BoxCollider>();

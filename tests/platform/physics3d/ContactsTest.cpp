@@ -7,9 +7,9 @@
 namespace vexa::testing {
 namespace {
 
-using Contacts = Physics3DFixture;
+using Contacts3D = Physics3DFixture;
 
-TEST_F(Contacts, DynamicMeetsStaticOnceWithPointNormalAndSpeed) {
+TEST_F(Contacts3D, DynamicMeetsStaticOnceWithPointNormalAndSpeed) {
     Ground()->AddComponent<ContactRecorder>();
     Rigidbody* ball = BoxBody("ball", {0, 2, 0});
     auto* recorder = ball->Object().AddComponent<ContactRecorder>();
@@ -26,7 +26,7 @@ TEST_F(Contacts, DynamicMeetsStaticOnceWithPointNormalAndSpeed) {
     EXPECT_NEAR(groundRecorder->last.normal.y, -1.0f, 1e-3f);
 }
 
-TEST_F(Contacts, DynamicMeetsDynamicAndKinematicMeetsDynamic) {
+TEST_F(Contacts3D, DynamicMeetsDynamicAndKinematicMeetsDynamic) {
     Ground();
     Rigidbody* bottom = BoxBody("bottom", {0, 0.5f, 0});
     Rigidbody* top = BoxBody("top", {0, 3, 0});
@@ -52,7 +52,7 @@ TEST_F(Contacts, DynamicMeetsDynamicAndKinematicMeetsDynamic) {
     EXPECT_EQ(std::count(paddleRecorder->collisions.begin(), paddleRecorder->collisions.end(), "ground"), 0);
 }
 
-TEST_F(Contacts, TriggersReportBothWaysAndPushNothing) {
+TEST_F(Contacts3D, TriggersReportBothWaysAndPushNothing) {
     Ground();
     SceneObject* zone = StaticBox("zone", {0, 3, 0}, {2, 1, 2});
     zone->GetComponent<BoxCollider>()->isTrigger = true;
@@ -74,7 +74,7 @@ public:
     }
 };
 
-TEST_F(Contacts, HandlersMayDestroyTheOtherBody) {
+TEST_F(Contacts3D, HandlersMayDestroyTheOtherBody) {
     SceneObject* anvil = StaticBox("anvil", {0, 0, 0}, {4, 1, 4});
     anvil->AddComponent<Smasher>();
     BoxBody("a", {0, 1.5f, 0});
@@ -85,9 +85,9 @@ TEST_F(Contacts, HandlersMayDestroyTheOtherBody) {
     EXPECT_EQ(physics->WorldObjectCount(), 1u);
 }
 
-class MatrixFile : public Physics3DFixture {
+class Matrix3DFile : public Physics3DFixture {
 protected:
-    MatrixFile() : Physics3DFixture(EngineOptions{.assetsDir = VEXA_SOURCE_ASSETS}) {}
+    Matrix3DFile() : Physics3DFixture(EngineOptions{.assetsDir = VEXA_SOURCE_ASSETS}) {}
     std::filesystem::path Write(const std::string& text) {
         const auto path = std::filesystem::temp_directory_path() / "vexa_physics3d_matrix.json";
         std::ofstream(path) << text;
@@ -95,7 +95,7 @@ protected:
     }
 };
 
-TEST_F(MatrixFile, IgnoredLayerPairsPassThroughAndBadEntriesAreNamed) {
+TEST_F(Matrix3DFile, IgnoredLayerPairsPassThroughAndBadEntriesAreNamed) {
     std::string log;
     Log::SetCapture(&log);
     const bool clean = physics->LoadSettings(Write(

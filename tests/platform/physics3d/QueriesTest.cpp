@@ -21,7 +21,7 @@ struct ShapeCase {
     float frontFace; // distance from (0, 0, 0) along +z to the target's surface
 };
 
-class RayAgainstShape : public Physics3DFixture, public ::testing::WithParamInterface<ShapeCase> {
+class Ray3DAgainstShape : public Physics3DFixture, public ::testing::WithParamInterface<ShapeCase> {
 protected:
     // The target (extent 1 along z) centred at z = 5, a wall behind it at z = 10.
     SceneObject* Target() {
@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_P(RayAgainstShape, HitsTheFrontFaceWithItsNormal) {
+TEST_P(Ray3DAgainstShape, HitsTheFrontFaceWithItsNormal) {
     Target();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit));
@@ -54,7 +54,7 @@ TEST_P(RayAgainstShape, HitsTheFrontFaceWithItsNormal) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, GetParam().frontFace - 0.01f));
 }
 
-TEST_P(RayAgainstShape, OriginInsideIsNotReported) {
+TEST_P(Ray3DAgainstShape, OriginInsideIsNotReported) {
     Target();
     // From the centre and from just inside the back surface: the target is skipped, the wall is hit.
     for (float z : {5.0f, 5.49f}) {
@@ -68,7 +68,7 @@ TEST_P(RayAgainstShape, OriginInsideIsNotReported) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 5}, {1, 0, 0}, hit, 100));
 }
 
-TEST_P(RayAgainstShape, RotatedAndScaledTargetsAreHitWhereTheyAre) {
+TEST_P(Ray3DAgainstShape, RotatedAndScaledTargetsAreHitWhereTheyAre) {
     SceneObject* t = Target();
     t->GetTransform().SetLocalScale({2, 2, 2});
     t->GetTransform().SetEulerAngles({0, 90, 0});
@@ -78,16 +78,16 @@ TEST_P(RayAgainstShape, RotatedAndScaledTargetsAreHitWhereTheyAre) {
     EXPECT_NEAR(hit.distance, 5.0f - 2.0f * (5.0f - GetParam().frontFace), 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, RayAgainstShape,
+INSTANTIATE_TEST_SUITE_P(Shapes, Ray3DAgainstShape,
                          ::testing::Values(ShapeCase{"Box", Collider::Shape::Box, 4.5f},
                                            ShapeCase{"Sphere", Collider::Shape::Sphere, 4.5f},
                                            ShapeCase{"Capsule", Collider::Shape::Capsule, 4.5f},
                                            ShapeCase{"Mesh", Collider::Shape::Mesh, 4.5f}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-using Queries = Physics3DFixture;
+using Queries3D = Physics3DFixture;
 
-TEST_F(Queries, MaskSkipsLayersAndTriggersCanBeIgnored) {
+TEST_F(Queries3D, MaskSkipsLayersAndTriggersCanBeIgnored) {
     StaticBox("onGun", {0, 0, 3}, {1, 1, 1}, 10);
     SceneObject* trigger = StaticBox("trigger", {0, 0, 6}, {1, 1, 1});
     trigger->GetComponent<BoxCollider>()->isTrigger = true;
@@ -104,7 +104,7 @@ TEST_F(Queries, MaskSkipsLayersAndTriggersCanBeIgnored) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit)); // no direction, no ray
 }
 
-TEST_F(Queries, LayerChangesReachTheQueriesAtTheNextStep) {
+TEST_F(Queries3D, LayerChangesReachTheQueriesAtTheNextStep) {
     SceneObject* box = StaticBox("box", {0, 0, 3}, {1, 1, 1});
     const std::uint32_t mask = ~Layers::Bit(8);
     RaycastHit hit;
@@ -114,7 +114,7 @@ TEST_F(Queries, LayerChangesReachTheQueriesAtTheNextStep) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 10, mask));
 }
 
-TEST_F(Queries, SphereOverlapFindsTouchingCollidersInCreationOrder) {
+TEST_F(Queries3D, SphereOverlapFindsTouchingCollidersInCreationOrder) {
     StaticBox("far", {10, 0, 0}, {1, 1, 1});
     StaticBox("box", {2, 0, 0}, {1, 1, 1});           // surface at x = 1.5
     Make("ball", {0, 2, 0})->AddComponent<SphereCollider>()->radius = 0.5f; // surface at y = 1.5
@@ -136,7 +136,7 @@ TEST_F(Queries, SphereOverlapFindsTouchingCollidersInCreationOrder) {
     EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, 0.75f, ~Layers::Bit(8)));
 }
 
-TEST_F(Queries, SphereOverlapSeesMeshesAndMovingBodies) {
+TEST_F(Queries3D, SphereOverlapSeesMeshesAndMovingBodies) {
     CubeMesh(*Make("mesh", {0, 0, 0})->AddComponent<MeshCollider>());
     EXPECT_TRUE(Physics::CheckSphere({0, 0.6f, 0}, 0.11f));
     EXPECT_FALSE(Physics::CheckSphere({0, 0.7f, 0}, 0.1f));
@@ -149,7 +149,7 @@ TEST_F(Queries, SphereOverlapSeesMeshesAndMovingBodies) {
     EXPECT_FALSE(Physics::CheckSphere({5, 10, 0}, 0.1f));
 }
 
-TEST_F(Queries, DestroyedCollidersVanishAtOnce) {
+TEST_F(Queries3D, DestroyedCollidersVanishAtOnce) {
     SceneObject* box = StaticBox("box", {0, 0, 3}, {1, 1, 1});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
@@ -160,7 +160,7 @@ TEST_F(Queries, DestroyedCollidersVanishAtOnce) {
     EXPECT_EQ(physics->WorldObjectCount(), 0u);
 }
 
-TEST(Layers, NamesAndMasksFromTheProjectFile) {
+TEST(Layers3D, NamesAndMasksFromTheProjectFile) {
     Engine engine(EngineOptions{.assetsDir = VEXA_SOURCE_ASSETS});
     EXPECT_EQ(Layers::NameToLayer("Default"), 0);
     EXPECT_EQ(Layers::NameToLayer("dead"), 8);
