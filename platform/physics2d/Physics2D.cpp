@@ -1256,6 +1256,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
 
     void PointQuery(Vector2 point, std::uint32_t layerMask, std::vector<Collider2D*>& out, std::size_t limit) {
         out.clear();
+        if (!Finite(point)) return; // the library's point test reads NaN as inside
         const b2Vec2 p = ToB2(point);
         b2AABB box;
         box.lowerBound = p - b2Vec2(kPointBox, kPointBox);
@@ -1271,7 +1272,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     }
 
     int CircleQuery(Vector2 center, float radius, std::uint32_t layerMask, std::span<Collider2D*> results) {
-        if (results.empty()) return 0;
+        if (results.empty() || !Finite(center) || std::isnan(radius)) return 0;
         b2CircleShape circle;
         circle.m_radius = std::max(radius, 0.0f);
         b2Transform at;
@@ -1732,7 +1733,7 @@ void Physics2D::ColliderChanged(Collider2D& collider, bool shape) {
 
 bool Physics2D::ColliderContains(const Collider2D& collider, Vector2 point) {
     impl->Sync(0);
-    if (!collider.slot) return false;
+    if (!collider.slot || !Finite(point)) return false;
     return Impl::Contains(impl->Rec(collider), ToB2(point));
 }
 

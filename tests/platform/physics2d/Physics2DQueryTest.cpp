@@ -129,7 +129,7 @@ TEST_F(Queries2D, ZeroDirectionReportsTheColliderAtTheStartPoint) {
 }
 
 // The library aborts the process on a ray of no length; such rays are refused with a log line.
-TEST_F(Queries2D, RaysTheLibraryCannotTakeAreRefused) {
+TEST_F(Queries2D, QueriesTheLibraryCannotTakeAreRefused) {
     Box("box", {0, 0}, {1, 1});
     std::string log;
     Log::SetCapture(&log);
@@ -139,6 +139,12 @@ TEST_F(Queries2D, RaysTheLibraryCannotTakeAreRefused) {
     Log::SetCapture(nullptr);
     EXPECT_NE(log.find("non-finite"), std::string::npos);
     EXPECT_TRUE(Physics2D::Raycast({-5, 0}, {1, 0}));
+    const float nan = std::nanf("");
+    std::array<Collider2D*, 4> found{};
+    EXPECT_EQ(Physics2D::OverlapPoint({nan, 0}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapCircleNonAlloc({nan, 0}, 1, found), 0);
+    EXPECT_EQ(Physics2D::OverlapCircleNonAlloc({0, 0}, nan, found), 0);
+    EXPECT_EQ(Physics2D::OverlapCircleNonAlloc({0, 0}, std::numeric_limits<float>::infinity(), found), 1);
 }
 
 TEST_F(Queries2D, CircleOverlapSkipsTriggersAndStopsAtCapacity) {
