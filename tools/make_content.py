@@ -202,7 +202,8 @@ def character_template():
              "components": [box_collider((1.6, 1.6, 0.12))],
              "children": [
                  {"name": "Reflector", "id": "reflector", "position": [0, 0, 0],
-                  "components": [{"type": "Reflector"}, box_collider((1.7, 1.7, 0.3))],
+                  # A trigger: bullets' rays see it, but it never bumps into the level.
+                  "components": [{"type": "Reflector"}, box_collider((1.7, 1.7, 0.3), trigger=True)],
                   "children": [
                       shape("Plate", "Cube", "Shield", (0, 0, 0), (1.6, 1.6, 0.1),
                             children=[shape("Rim", "Cube", "ShieldRim", (0, 0, 0.3), (1.08, 1.08, 0.5))]),
@@ -362,7 +363,7 @@ LEVELS = [
     (13, 75, (1.3, 1.7), [8, 14], [car(0, 40), enemy(-4, 22), enemy(4, 30), enemy(0, 56)]),
     (14, 75, (1.3, 1.7), [8, 14], [crate(-4, 14), crate(0, 14), crate(4, 14), enemy(-3, 26, "Machinegun", 1.6),
                                     enemy(3, 36, "Machinegun", 1.6), enemy(0, 52)]),
-    (15, 80, (1.2, 1.7), [8, 15], [wall(0, 16, 5), spikes(-4, 22), enemy(-3, 26), enemy(3, 30), enemy(0, 42),
+    (15, 80, (1.2, 1.7), [8, 15], [wall(0, 16, 5), spikes(4, 34), enemy(-3, 26), enemy(3, 30), enemy(0, 42),
                                     enemy(-4, 54), enemy(4, 62)]),
     (16, 80, (1.2, 1.6), [9, 15], [enemy(-4, 20), enemy(0, 24), enemy(4, 28), enemy(-2, 44, "Machinegun", 1.8),
                                     enemy(2, 58), spikes(0, 36, 5)]),

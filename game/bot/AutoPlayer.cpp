@@ -4,7 +4,11 @@
 #include "game/combat/Enemy.h"
 #include "game/play/Character.h"
 #include "game/play/LevelManager.h"
+#include "game/objects/Spikes.h"
 #include "platform/input/Input.h"
+#include "platform/physics3d/BoxCollider.h"
+#include "platform/physics3d/Layers.h"
+#include "platform/physics3d/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
 #include "platform/window/Screen.h"
@@ -36,7 +40,8 @@ float AutoPlayer::FingerXForHeading(float heading, int screenWidth) {
     return static_cast<float>(screenWidth / 2) + a * Character::kSteerPixelsPerRadian;
 }
 
-Enemy* AutoPlayer::ChooseTarget(const LevelManager& controller, const Character& character) {
+Enemy* AutoPlayer::ChooseTarget(const LevelManager& controller, const Character& character, bool* incoming) {
+    if (incoming) *incoming = false;
     const Vector3 me = character.GetTransform().Position();
     // A bullet on its way to us: the shooter is the living enemy closest behind it.
     Enemy* shooter = nullptr;
@@ -63,10 +68,71 @@ Enemy* AutoPlayer::ChooseTarget(const LevelManager& controller, const Character&
             shooter = candidate;
         }
     }
-    if (shooter) return shooter;
+    if (shooter) {
+        if (incoming) *incoming = true;
+        return shooter;
+    }
     // Nobody is shooting: face whoever is aiming at us.
     Enemy* aiming = controller.ActiveEnemy();
     return aiming && !aiming->dead ? aiming : nullptr;
+}
+
+namespace {
+// How far ahead (metres) a hazard at `point` lies on the walk along unit `dir` from `from`, or
+// infinity when the walk passes it by more than `clearance`.
+float HazardAhead(Vector3 from, Vector3 dir, Vector3 centre, Vector3 extents, float clearance) {
+    // Step along the walk and test the hazard's footprint, grown by the clearance.
+    for (float d = 0; d <= 7.0f; d += 0.25f) {
+        const Vector3 p = from + dir * d;
+        if (std::abs(p.x - centre.x) <= extents.x + clearance && std::abs(p.z - centre.z) <= extents.z + clearance) {
+            return d;
+        }
+    }
+    return std::numeric_limits<float>::infinity();
+}
+
+// Distance to the first spikes or wall on the walk along `heading`.
+float DangerAhead(const Character& character, float heading) {
+    const Vector3 me = character.GetTransform().Position();
+    const Vector3 dir{std::sin(heading), 0, std::cos(heading)};
+    float nearest = std::numeric_limits<float>::infinity();
+    for (Spikes* spikes : character.GetEngine().GetScene().FindAll<Spikes>()) {
+        const Transform& t = spikes->GetTransform();
+        Vector3 centre = t.Position();
+        Vector3 extents = t.LossyScale() * 0.5f;
+        if (auto* box = spikes->GetComponent<BoxCollider>()) {
+            centre = t.TransformPoint(box->center);
+            extents = glm::abs(box->size * t.LossyScale()) * 0.5f;
+        }
+        nearest = std::min(nearest, HazardAhead(me, dir, centre, extents, 0.7f));
+    }
+    // Walls: a ray at chest height from just before the shield (the figure's own colliders are behind).
+    RaycastHit hit;
+    const std::uint32_t mask = Layers::GetMask({"Default"});
+    for (float side : {-0.45f, 0.45f}) {
+        const Vector3 offset{std::cos(heading) * side, 0, -std::sin(heading) * side};
+        if (Physics::Raycast(me + offset + Vector3{0, 1.0f, 0} + dir * 1.2f, dir, hit, 3.0f, mask) && hit.collider &&
+            !hit.collider->GetComponentInParent<Human>()) {
+            nearest = std::min(nearest, hit.distance + 1.2f);
+        }
+    }
+    return nearest;
+}
+} // namespace
+
+float AutoPlayer::SafeHeading(const Character& character, float wanted, bool urgent) {
+    const float limit = Character::kMaxSteerAngle;
+    wanted = std::clamp(wanted, -limit, limit);
+    const float keepAway = urgent ? 1.5f : 4.0f; // metres of warning a hazard needs
+    if (DangerAhead(character, wanted) > keepAway) return wanted;
+    // Try headings further and further from the wanted one, alternating sides.
+    for (float turn = 0.15f; turn <= 2 * limit; turn += 0.15f) {
+        for (float candidate : {wanted - turn, wanted + turn}) {
+            if (candidate < -limit || candidate > limit) continue;
+            if (DangerAhead(character, candidate) > keepAway) return candidate;
+        }
+    }
+    return wanted;
 }
 
 void AutoPlayer::Update() {
@@ -96,9 +162,11 @@ void AutoPlayer::Update() {
     }
     Character& character = *controller->character;
     float heading = 0; // nobody to face: walk straight on
-    if (Enemy* target = ChooseTarget(*controller, character)) {
+    bool incoming = false;
+    if (Enemy* target = ChooseTarget(*controller, character, &incoming)) {
         heading = HeadingTo(character.GetTransform().Position(), target->GetTransform().Position());
     }
+    heading = SafeHeading(character, heading, incoming);
     Input::InjectPointerMove({FingerXForHeading(heading, width), y});
 }
 

@@ -25,8 +25,12 @@ public:
 
     // The finger's x position for a walking heading (radians from +z, clamped like the game).
     static float FingerXForHeading(float heading, int screenWidth);
-    // The enemy to face: the one shooting at us now, else the one about to.
-    static Enemy* ChooseTarget(const LevelManager& controller, const Character& character);
+    // The enemy to face: the one shooting at us now, else the one about to. `incoming` tells
+    // whether a bullet is on its way.
+    static Enemy* ChooseTarget(const LevelManager& controller, const Character& character, bool* incoming = nullptr);
+    // The heading nearest to `wanted` whose way ahead is free of spikes and walls; `urgent` (a
+    // bullet on its way) keeps the shield up unless the danger is right ahead.
+    static float SafeHeading(const Character& character, float wanted, bool urgent);
 
 private:
     Ref<LevelManager> seen; // the level being played; a new one starts over
