@@ -171,5 +171,19 @@ TEST(Layers3D, NamesAndMasksFromTheProjectFile) {
     EXPECT_EQ(Layers::GetMask({"dead", "gun", "nothing"}), (1u << 8) | (1u << 10));
 }
 
+TEST(Physics3DOnDemand, AnEngineWithoutAWorldGetsItsOwnOnFirstUse) {
+    // Engines made one after another (often at the same address) must not share a world.
+    for (int run = 0; run < 2; ++run) {
+        Engine engine;
+        EXPECT_EQ(engine.FindSystem<Physics3D>(), nullptr);
+        engine.GetScene().CreateObject("box")->AddComponent<BoxCollider>();
+        ASSERT_NE(engine.FindSystem<Physics3D>(), nullptr);
+        EXPECT_EQ(&Physics3D::For(engine), engine.FindSystem<Physics3D>());
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit));
+        EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.1f).size(), 1u);
+    }
+}
+
 } // namespace
 } // namespace vexa::testing
