@@ -53,6 +53,12 @@ void Animator::OnEnable() {
     if (current < 0 && controller) Enter(controller->DefaultStateIndex(), 0);
 }
 
+void Animator::OnDisable() {
+    current = previous = -1;
+    time = previousTime = 0;
+    triggers.clear();
+}
+
 void Animator::Update() { Advance(Time().deltaTime); }
 
 void Animator::Enter(int index, float fade) {

@@ -12,8 +12,10 @@ namespace vexa {
 class AnimatorController;
 
 // Plays an AnimatorController on the transforms below its object, on the game clock, in the
-// per-frame update. A trigger stays set until a transition uses it. Switching the component off
-// freezes the pose where it is (a ragdoll takes over from there).
+// per-frame update. A trigger stays set until a transition uses it. Switching the component (or
+// its object) off freezes the pose where it is (a ragdoll takes over from there) and forgets the
+// state and triggers: switched on again, it starts over from the default state, as a pooled
+// object should.
 class Animator final : public Component {
 public:
     std::shared_ptr<AnimatorController> controller;
@@ -35,6 +37,7 @@ public:
     bool IsInTransition() const { return previous >= 0; }
 
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     // Advances by `dt` seconds and applies the pose (Update does this with the frame's game time).
     void Advance(float dt);

@@ -155,14 +155,18 @@ TEST_F(AnimatorTest, TriggerPlaysTheStateAndItsClipLengthThenReturns) {
     EXPECT_EQ(animator->CurrentStateName(), "idle");
 }
 
-TEST_F(AnimatorTest, SwitchedOffItKeepsThePoseAndItsTriggers) {
+TEST_F(AnimatorTest, SwitchedOffItKeepsThePoseAndStartsOverWhenOnAgain) {
+    animator->SetTrigger("kick");
     StepSeconds(0.25);
+    EXPECT_EQ(animator->CurrentStateName(), "kick");
     animator->SetEnabled(false);
     const Vector3 pose = leg->LocalPosition();
-    animator->SetTrigger("kick");
     StepSeconds(0.5);
     EXPECT_EQ(leg->LocalPosition(), pose);
-    EXPECT_TRUE(animator->IsTriggerSet("kick"));
+    animator->SetEnabled(true);
+    StepFrames(1);
+    EXPECT_EQ(animator->CurrentStateName(), "idle");
+    EXPECT_NEAR(leg->LocalPosition().y, 2.0f / 60.0f, 1e-3f);
     EXPECT_FALSE(animator->Play("missing"));
 }
 
