@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <string_view>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace vexa {
@@ -29,6 +29,11 @@ enum class ForceMode2D;
 // (after the 3D world's), with contact and trigger callbacks sent after the step, and the world
 // queries. Add one to the engine at start-up (Physics2D::Install(engine)); components created
 // before it exists stay out of the world.
+//
+// After each step: OnCollisionEnter2D once when two colliders start touching; OnTriggerEnter2D on
+// the first step of a trigger overlap, OnTriggerStay2D on every step of it (the first included),
+// OnTriggerExit2D on the first step without it (also when a collider is disabled); to the
+// components of both colliders' objects and of their bodies' objects, in a fixed order.
 //
 // Queries see the scene as it is when they are asked: pose, scale and layer changes made on
 // transforms since the last step are applied first. Queries skip triggers unless
