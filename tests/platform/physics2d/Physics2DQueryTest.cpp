@@ -34,6 +34,11 @@ TEST_F(Queries2D, ConcaveOutlineAnswersPointsInsideAndOutside) {
     // A point on a seam between two convex pieces still names the collider once.
     EXPECT_EQ(Physics2D::OverlapPointAll({10, -0.5f}).size(), 1u);
     EXPECT_EQ(u->Points(), UShape()); // the outline stays as given
+    // Turned a quarter turn anticlockwise the notch opens to the left.
+    u->GetTransform().SetEulerAngles({0, 0, 90});
+    EXPECT_FALSE(u->OverlapPoint({9.5f, 0}));
+    EXPECT_TRUE(u->OverlapPoint({10.5f, 0}));
+    EXPECT_TRUE(u->OverlapPoint({9.1f, 1.4f}));
 }
 
 TEST_F(Queries2D, OverlapPointAllListsEveryColliderOnceAndHonoursTheMask) {
