@@ -36,13 +36,16 @@ public:
 
     // The nearest hit along `direction` (need not be unit) within `maxDistance`.
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = kInfinity,
-                        std::uint32_t layerMask = Layers::kAll, QueryTriggers triggers = QueryTriggers::Collide);
+                        std::uint32_t layerMask = Layers::kAll,
+                        QueryTriggers triggers = QueryTriggers::Collide);
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
-                        std::uint32_t layerMask = Layers::kAll, QueryTriggers triggers = QueryTriggers::Collide) {
+                        std::uint32_t layerMask = Layers::kAll,
+                        QueryTriggers triggers = QueryTriggers::Collide) {
         return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
     }
     // Every collider that touches or overlaps the sphere, in creation order.
-    static std::vector<Collider*> OverlapSphere(Vector3 centre, float radius, std::uint32_t layerMask = Layers::kAll,
+    static std::vector<Collider*> OverlapSphere(Vector3 centre, float radius,
+                                                std::uint32_t layerMask = Layers::kAll,
                                                 QueryTriggers triggers = QueryTriggers::Collide);
     // Whether any collider touches or overlaps the sphere.
     static bool CheckSphere(Vector3 centre, float radius, std::uint32_t layerMask = Layers::kAll,

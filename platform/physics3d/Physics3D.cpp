@@ -42,7 +42,9 @@ btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
 Quaternion FromBt(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
-btTransform Pose(Vector3 position, Quaternion rotation) { return btTransform(ToBt(glm::normalize(rotation)), ToBt(position)); }
+btTransform Pose(Vector3 position, Quaternion rotation) {
+    return btTransform(ToBt(glm::normalize(rotation)), ToBt(position));
+}
 
 using Vec3d = glm::dvec3;
 Vec3d ToD(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -166,7 +168,8 @@ bool RayBox(const Vec3d& o, const Vec3d& d, const Vec3d& h, double& t, Vec3d& n)
     return true;
 }
 
-bool RayCapsule(const Vec3d& o, const Vec3d& d, const Vec3d& pa, const Vec3d& pb, double r, double& t, Vec3d& n) {
+bool RayCapsule(const Vec3d& o, const Vec3d& d, const Vec3d& pa, const Vec3d& pb, double r, double& t,
+                Vec3d& n) {
     const Vec3d onAxis = ClosestOnSegment(o, pa, pb);
     if (glm::dot(o - onAxis, o - onAxis) <= r * r) return false;
     const Vec3d ba = pb - pa;
@@ -356,7 +359,8 @@ struct Physics3D::World {
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<btDbvtBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-        dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+        dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                             config.get());
         dynamics->getPairCache()->setOverlapFilterCallback(&filter);
         // Static AABBs are refreshed when they move; the rest after every step, for the queries.
         dynamics->setForceUpdateAllAabbs(false);
@@ -508,8 +512,9 @@ struct Physics3D::World {
         Detach(colliderIndex);
         ObjectRec& body = objects[owner];
         const std::uint32_t serial = rec.serial;
-        auto at = std::lower_bound(body.members.begin(), body.members.end(), serial,
-                                   [this](std::uint32_t m, std::uint32_t s) { return colliders[m].serial < s; });
+        auto at =
+            std::lower_bound(body.members.begin(), body.members.end(), serial,
+                             [this](std::uint32_t m, std::uint32_t s) { return colliders[m].serial < s; });
         body.members.insert(at, colliderIndex);
         colliders[colliderIndex].object = owner;
         RemoveFromWorld(owner);
@@ -574,7 +579,8 @@ struct Physics3D::World {
         }
         case Collider::Shape::Sphere: {
             const float scale = std::max(MaxAbs(s.x, s.y), std::fabs(s.z));
-            rec.shape = std::make_unique<btSphereShape>(std::max(kMinExtent, std::fabs(rec.key.dims.x) * scale));
+            rec.shape =
+                std::make_unique<btSphereShape>(std::max(kMinExtent, std::fabs(rec.key.dims.x) * scale));
             break;
         }
         case Collider::Shape::Capsule: {
@@ -601,8 +607,9 @@ struct Physics3D::World {
             rec.offset = {0, 0, 0};
             if (rec.meshIndices.empty()) break;
             rec.meshArray = std::make_unique<btTriangleIndexVertexArray>(
-                static_cast<int>(rec.meshIndices.size() / 3), rec.meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
-                static_cast<int>(rec.meshVertices.size() / 3), rec.meshVertices.data(), 3 * static_cast<int>(sizeof(float)));
+                static_cast<int>(rec.meshIndices.size() / 3), rec.meshIndices.data(),
+                3 * static_cast<int>(sizeof(int)), static_cast<int>(rec.meshVertices.size() / 3),
+                rec.meshVertices.data(), 3 * static_cast<int>(sizeof(float)));
             rec.shape = std::make_unique<btBvhTriangleMeshShape>(rec.meshArray.get(), true);
             break;
         }
@@ -930,11 +937,13 @@ struct Physics3D::World {
             if (rb.pendingForce != Vector3{0, 0, 0}) body->applyCentralForce(ToBt(rb.pendingForce));
             if (rb.pendingTorque != Vector3{0, 0, 0}) body->applyTorque(ToBt(rb.pendingTorque));
             if (rb.pendingAngularAcceleration != Vector3{0, 0, 0}) {
-                body->setAngularVelocity(body->getAngularVelocity() + ToBt(rb.pendingAngularAcceleration * dt));
+                body->setAngularVelocity(body->getAngularVelocity() +
+                                         ToBt(rb.pendingAngularAcceleration * dt));
             }
             rb.pendingForce = rb.pendingTorque = rb.pendingAngularAcceleration = {0, 0, 0};
             if (body->isActive() && (rb.drag > 0 || rb.angularDrag > 0)) {
-                body->setLinearVelocity(body->getLinearVelocity() * (1.0f / (1.0f + dt * std::max(rb.drag, 0.0f))));
+                body->setLinearVelocity(body->getLinearVelocity() *
+                                        (1.0f / (1.0f + dt * std::max(rb.drag, 0.0f))));
                 body->setAngularVelocity(body->getAngularVelocity() *
                                          (1.0f / (1.0f + dt * std::max(rb.angularDrag, 0.0f))));
             }
@@ -1031,10 +1040,11 @@ struct Physics3D::World {
             const auto ob = static_cast<std::uint32_t>(m->getBody1()->getUserIndex());
             const std::uint32_t ca = ColliderAt(m->getBody0(), p.m_index0);
             const std::uint32_t cb = ColliderAt(m->getBody1(), p.m_index1);
-            events.push_back(ContactEvent{
-                colliders[ca].collider, colliders[cb].collider, RigidbodyOf(oa), RigidbodyOf(ob),
-                FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f), FromBt(p.m_normalWorldOnB),
-                VelocityOf(oa), VelocityOf(ob), objects[oa].trigger || objects[ob].trigger});
+            events.push_back(ContactEvent{colliders[ca].collider, colliders[cb].collider, RigidbodyOf(oa),
+                                          RigidbodyOf(ob),
+                                          FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f),
+                                          FromBt(p.m_normalWorldOnB), VelocityOf(oa), VelocityOf(ob),
+                                          objects[oa].trigger || objects[ob].trigger});
         }
         touching.swap(now);
     }
@@ -1077,7 +1087,9 @@ struct Physics3D::World {
                 Vec3d n;
                 bool hit = false;
                 if (type == BOX_SHAPE_PROXYTYPE) {
-                    hit = RayBox(lo, ld, ToD(static_cast<const btBoxShape&>(*rec.shape).getHalfExtentsWithMargin()), t, n);
+                    hit = RayBox(lo, ld,
+                                 ToD(static_cast<const btBoxShape&>(*rec.shape).getHalfExtentsWithMargin()),
+                                 t, n);
                 } else if (type == SPHERE_SHAPE_PROXYTYPE) {
                     hit = RaySphere(lo, ld, static_cast<const btSphereShape&>(*rec.shape).getRadius(), t, n);
                 } else if (type == CAPSULE_SHAPE_PROXYTYPE) {
@@ -1098,7 +1110,8 @@ struct Physics3D::World {
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
             const float distance = result.m_hitFraction * length;
             if (distance <= best) {
-                const auto& o = world.objects[static_cast<std::size_t>(result.m_collisionObject->getUserIndex())];
+                const auto& o =
+                    world.objects[static_cast<std::size_t>(result.m_collisionObject->getUserIndex())];
                 best = distance;
                 bestCollider = o.shapeMembers.front();
                 bestNormal = normalInWorldSpace ? result.m_hitNormalLocal
@@ -1190,8 +1203,9 @@ struct Physics3D::World {
                 if (any) return;
             }
         }
-        std::sort(out.begin(), out.end(),
-                  [this](std::uint32_t a, std::uint32_t b) { return colliders[a].serial < colliders[b].serial; });
+        std::sort(out.begin(), out.end(), [this](std::uint32_t a, std::uint32_t b) {
+            return colliders[a].serial < colliders[b].serial;
+        });
     }
 
     void BeforeQuery() {
@@ -1241,7 +1255,8 @@ bool Physics3D::LoadSettings(const std::filesystem::path& file) {
     }
     bool clean = true;
     if (const auto g = doc.find("gravity"); g != doc.end()) {
-        if (g->is_array() && g->size() == 3 && std::all_of(g->begin(), g->end(), [](const auto& v) { return v.is_number(); })) {
+        if (g->is_array() && g->size() == 3 &&
+            std::all_of(g->begin(), g->end(), [](const auto& v) { return v.is_number(); })) {
             SetGravity({(*g)[0].get<float>(), (*g)[1].get<float>(), (*g)[2].get<float>()});
         } else {
             Log::Error("physics: " + name + ": \"gravity\" must be three numbers; keeping the default");
@@ -1250,7 +1265,8 @@ bool Physics3D::LoadSettings(const std::filesystem::path& file) {
     }
     if (const auto pairs = doc.find("ignoreCollisions"); pairs != doc.end()) {
         if (!pairs->is_array()) {
-            Log::Error("physics: " + name + ": \"ignoreCollisions\" must be an array of [layer, layer] pairs");
+            Log::Error("physics: " + name +
+                       ": \"ignoreCollisions\" must be an array of [layer, layer] pairs");
             return false;
         }
         for (std::size_t i = 0; i < pairs->size(); ++i) {
@@ -1338,7 +1354,8 @@ void Physics3D::DispatchContacts() {
             Collider* them = other.Get();
             if (!me || !them) return;
             SceneObject* targets[2] = {&me->Object(), nullptr};
-            if (Rigidbody* body = selfBody.Get(); body && &body->Object() != targets[0]) targets[1] = &body->Object();
+            if (Rigidbody* body = selfBody.Get(); body && &body->Object() != targets[0])
+                targets[1] = &body->Object();
             for (SceneObject* target : targets) {
                 if (!target) continue;
                 const Ref<SceneObject> alive(target);
@@ -1347,7 +1364,8 @@ void Physics3D::DispatchContacts() {
                     if (e.trigger) {
                         c.OnTriggerEnter(*other.Get());
                     } else {
-                        Collision collision{other.Get(), otherBody.Get(), self.Get(), e.point, normal, relative};
+                        Collision collision{other.Get(), otherBody.Get(), self.Get(),
+                                            e.point,     normal,          relative};
                         c.OnCollisionEnter(collision);
                     }
                 });
@@ -1361,8 +1379,8 @@ void Physics3D::DispatchContacts() {
 
 void Physics3D::BeforeSceneLoad() { world->resetPending = true; }
 
-bool Physics3D::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
-                        QueryTriggers triggers) {
+bool Physics3D::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                        std::uint32_t layerMask, QueryTriggers triggers) {
     const Vector3 unit = Normalized(direction);
     if (unit == Vector3{0, 0, 0} || !(maxDistance > 0)) return false;
     World& w = *world;
@@ -1380,8 +1398,8 @@ bool Physics3D::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, floa
     return true;
 }
 
-std::size_t Physics3D::OverlapSphere(Vector3 centre, float radius, std::uint32_t layerMask, QueryTriggers triggers,
-                                     std::vector<Collider*>& out) {
+std::size_t Physics3D::OverlapSphere(Vector3 centre, float radius, std::uint32_t layerMask,
+                                     QueryTriggers triggers, std::vector<Collider*>& out) {
     if (!(radius >= 0)) return 0;
     World& w = *world;
     w.BeforeQuery();

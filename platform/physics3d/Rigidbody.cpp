@@ -62,8 +62,10 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mo
     if (isKinematic) return;
     // The mass-free modes act like a force (impulse) of force x mass at that point.
     const float massValue = mass > 0 ? mass : 1.0f;
-    if (mode == ForceMode::Acceleration) return AddForceAtPosition(force * massValue, position, ForceMode::Force);
-    if (mode == ForceMode::VelocityChange) return AddForceAtPosition(force * massValue, position, ForceMode::Impulse);
+    if (mode == ForceMode::Acceleration)
+        return AddForceAtPosition(force * massValue, position, ForceMode::Force);
+    if (mode == ForceMode::VelocityChange)
+        return AddForceAtPosition(force * massValue, position, ForceMode::Impulse);
     AddForce(force, mode);
     AddTorque(glm::cross(position - WorldCenterOfMass(), force), mode);
 }
@@ -94,7 +96,7 @@ Vector3 Rigidbody::WorldCenterOfMass() const {
 
 void Rigidbody::WakeUp() { wakeRequested = true; }
 
-VEXA_REGISTER_COMPONENT(Rigidbody, VEXA_FIELD(mass), VEXA_FIELD(drag), VEXA_FIELD(angularDrag), VEXA_FIELD(useGravity),
-                        VEXA_FIELD(isKinematic));
+VEXA_REGISTER_COMPONENT(Rigidbody, VEXA_FIELD(mass), VEXA_FIELD(drag), VEXA_FIELD(angularDrag),
+                        VEXA_FIELD(useGravity), VEXA_FIELD(isKinematic));
 
 } // namespace vexa

@@ -127,7 +127,8 @@ TEST_F(Queries3D, SphereOverlapFindsTouchingCollidersInCreationOrder) {
         for (Collider* c : list) out.push_back(c->Object().Name());
         return out;
     };
-    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.5f)), (std::vector<std::string>{"box", "ball", "capsule", "dead"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.5f)),
+              (std::vector<std::string>{"box", "ball", "capsule", "dead"}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.49f)), (std::vector<std::string>{"capsule", "dead"}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1.5f, ~Layers::Bit(8))),
               (std::vector<std::string>{"box", "ball", "capsule"}));
