@@ -98,6 +98,20 @@ TEST_F(Bodies3D, DragSlowsTheBodyEachStep) {
     EXPECT_NEAR(body->Velocity().x, 1.0f / (1.0f + kDt * 5.0f), 1e-5f);
 }
 
+TEST_F(Bodies3D, GravityFollowsTheBodyAndTheWorldSettingAtRunTime) {
+    Rigidbody* body = BoxBody("body", {0, 50, 0});
+    Steps(10);
+    body->useGravity = false;
+    const float v = body->Velocity().y;
+    Steps(10);
+    EXPECT_FLOAT_EQ(body->Velocity().y, v);
+    body->useGravity = true;
+    physics->SetGravity({0, 0, -2});
+    Steps(10);
+    EXPECT_FLOAT_EQ(body->Velocity().y, v);
+    EXPECT_NEAR(body->Velocity().z, -2.0f * 10 * kDt, 1e-4f);
+}
+
 TEST_F(Bodies3D, BodiesAddedAndDestroyedAtRunTime) {
     Ground();
     SceneObject* crate = StaticBox("crate", {0, 3, 0}, {1, 1, 1});
