@@ -1,6 +1,7 @@
 // A 2D world of 200 bodies falling into a box, stepped through the engine layer (frames with one
 // physics step each) and through the raw library with the same bodies. The yardstick run and the
 // engine run happen in the same benchmark so the ratio is measured, not estimated.
+#include "bench/support/AllocationCounter.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/Physics2D.h"
@@ -117,29 +118,35 @@ private:
 };
 
 template <typename World>
-double RunSeconds(Vector2& last) {
+double RunSeconds(Vector2& last, std::size_t& allocations) {
     World world;
     world.Step(); // settle creation work outside the timed part
+    const std::size_t before = bench::AllocationCount();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 1; i < kSteps; ++i) world.Step();
     const auto end = std::chrono::steady_clock::now();
+    allocations += bench::AllocationCount() - before;
     last = world.Last();
     return std::chrono::duration<double>(end - start).count();
 }
 
 void BM_Physics2DEngineOverRaw(benchmark::State& state) {
     double raw = 0, layered = 0;
+    std::size_t rawAllocations = 0, engineAllocations = 0;
     bool same = true;
     for (auto _ : state) {
         Vector2 rawLast, engineLast;
-        raw += RunSeconds<RawWorld>(rawLast);
-        layered += RunSeconds<EngineWorld>(engineLast);
+        raw += RunSeconds<RawWorld>(rawLast, rawAllocations);
+        layered += RunSeconds<EngineWorld>(engineLast, engineAllocations);
         same = same && rawLast == engineLast;
     }
     const double steps = static_cast<double>(state.iterations()) * (kSteps - 1);
     state.counters["raw_us_per_step"] = raw / steps * 1e6;
     state.counters["engine_us_per_step"] = layered / steps * 1e6;
     state.counters["ratio"] = layered / raw;
+    // Operator-new allocations per step beyond the library's own (it allocates with malloc).
+    state.counters["engine_allocs_per_step"] =
+        static_cast<double>(engineAllocations - rawAllocations) / steps;
     // The layer adds no physics of its own: both worlds end bit for bit in the same place.
     state.counters["same_result"] = same ? 1 : 0;
 }

@@ -377,8 +377,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     struct Event {
         EventType type;
         ObjectId a, b;
-        Vector2 relativeVelocity{0, 0}; // b's relative to a's
-        std::vector<ContactPoint2D> contacts; // normals from a towards b
+        Collision2D touch; // contact normals from a towards b, velocity b's relative to a's
     };
 
     explicit Impl(Physics2D& system) : owner(system) {
@@ -1063,7 +1062,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
             bool haveImpact = false;
             for (const Impact& im : impacts) {
                 if (PairKey(im.lo, im.hi) == key) {
-                    e.relativeVelocity = im.relativeVelocity;
+                    e.touch.relativeVelocity = im.relativeVelocity;
                     haveImpact = true;
                     break;
                 }
@@ -1076,13 +1075,13 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
                 const bool flip = RecOf(c->GetFixtureA()).serial != lo;
                 const b2Vec2 n = flip ? -wm.normal : wm.normal;
                 for (int q = 0; q < c->GetManifold()->pointCount; ++q) {
-                    e.contacts.push_back({FromB2(wm.points[q]), FromB2(n), wm.separations[q]});
+                    e.touch.AddContact({FromB2(wm.points[q]), FromB2(n), wm.separations[q]});
                 }
                 if (!haveImpact && c->GetManifold()->pointCount > 0) {
                     const b2Body* ba = (flip ? c->GetFixtureB() : c->GetFixtureA())->GetBody();
                     const b2Body* bb = (flip ? c->GetFixtureA() : c->GetFixtureB())->GetBody();
-                    e.relativeVelocity = FromB2(bb->GetLinearVelocityFromWorldPoint(wm.points[0]) -
-                                                ba->GetLinearVelocityFromWorldPoint(wm.points[0]));
+                    e.touch.relativeVelocity = FromB2(bb->GetLinearVelocityFromWorldPoint(wm.points[0]) -
+                                                      ba->GetLinearVelocityFromWorldPoint(wm.points[0]));
                     haveImpact = true;
                 }
             }
@@ -1185,25 +1184,22 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
             if (!a || !b) continue;
             switch (e.type) {
             case EventType::CollisionEnter: {
-                Collision2D seenByA;
+                Collision2D seenByA = e.touch;
                 seenByA.collider = b;
                 seenByA.otherCollider = a;
                 seenByA.rigidbody = b->AttachedRigidbody();
                 seenByA.otherRigidbody = a->AttachedRigidbody();
-                seenByA.relativeVelocity = e.relativeVelocity;
-                seenByA.contacts = e.contacts;
                 for (auto& cp : seenByA.contacts) cp.normal = -cp.normal;
                 Send(e.a, [&](Component& r) { r.OnCollisionEnter2D(seenByA); });
                 a = Resolve<Collider2D>(e.a);
                 b = Resolve<Collider2D>(e.b);
                 if (!a || !b) break;
-                Collision2D seenByB;
+                Collision2D seenByB = e.touch;
                 seenByB.collider = a;
                 seenByB.otherCollider = b;
                 seenByB.rigidbody = a->AttachedRigidbody();
                 seenByB.otherRigidbody = b->AttachedRigidbody();
-                seenByB.relativeVelocity = -e.relativeVelocity;
-                seenByB.contacts = e.contacts;
+                seenByB.relativeVelocity = -e.touch.relativeVelocity;
                 Send(e.b, [&](Component& r) { r.OnCollisionEnter2D(seenByB); });
                 break;
             }

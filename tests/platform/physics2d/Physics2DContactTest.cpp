@@ -45,9 +45,10 @@ TEST_F(Contacts2D, ContactEnterReachesBothSidesOnceWithPointsAndImpactSpeed) {
     EXPECT_EQ(seenByBox.otherCollider, box);
     EXPECT_EQ(seenByBox.rigidbody, nullptr);
     EXPECT_EQ(seenByBox.otherRigidbody, box->AttachedRigidbody());
-    ASSERT_FALSE(seenByBox.contacts.empty());
-    EXPECT_NEAR(seenByBox.contacts[0].normal.y, 1, 1e-5f); // from the ground up into the box
-    EXPECT_NEAR(seenByBox.contacts[0].point.y, 0.5f, 0.05f);
+    ASSERT_EQ(seenByBox.Contacts().size(), 2u); // a box flat on the ground: both corners
+    EXPECT_NEAR(seenByBox.Contacts()[0].normal.y, 1, 1e-5f); // from the ground up into the box
+    EXPECT_NEAR(seenByBox.Contacts()[0].point.y, 0.5f, 0.05f);
+    EXPECT_NEAR(groundLog->collisions[0].Contacts()[0].normal.y, -1, 1e-5f);
     EXPECT_GT(seenByBox.relativeVelocity.y, 3); // the ground comes up at the falling box
     EXPECT_EQ(groundLog->collisions[0].relativeVelocity, -seenByBox.relativeVelocity);
     EXPECT_EQ(groundLog->collisions[0].collider, box);
