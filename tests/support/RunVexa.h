@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vexa::test {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out; // standard output
+};
+
+// Runs the vexa binary with `arguments` (already quoted for the shell; tests pass fixed texts
+// and temporary paths only) and collects its standard output. Standard error is dropped.
+inline RunResult RunVexa(const std::string& arguments) {
+    RunResult result;
+    const std::string command = std::string("'") + VEXA_BINARY + "' " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// A fresh data folder under the test temp directory, removed again at the end of the scope.
+class TempDataDir {
+public:
+    explicit TempDataDir(const std::string& name)
+        : path(std::filesystem::temp_directory_path() / ("vexa-test-" + name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDataDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string Arg() const { return "--data-dir '" + path.string() + "'"; }
+    std::filesystem::path path;
+};
+
+} // namespace vexa::test
