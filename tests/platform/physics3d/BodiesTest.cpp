@@ -187,6 +187,33 @@ TEST_F(Bodies3D, ChildCollidersFormOneCompoundBody) {
     EXPECT_EQ(hit.GetRigidbody(), body);
 }
 
+TEST_F(Bodies3D, ACompoundLosesAndGainsChildrenAtRunTime) {
+    SceneObject* root = Make("root", {0, 10, 0});
+    auto* body = root->AddComponent<Rigidbody>();
+    body->useGravity = false;
+    auto* left = Make("left", {-1, 10, 0}, root)->AddComponent<BoxCollider>();
+    Make("right", {1, 10, 0}, root)->AddComponent<BoxCollider>();
+    Steps(2);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-1, 20, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, left);
+
+    Destroy(left);
+    Steps(2);
+    EXPECT_FALSE(Physics::Raycast({-1, 20, 0}, {0, -1, 0}, hit));
+    ASSERT_TRUE(Physics::Raycast({1, 20, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.GetRigidbody(), body);
+
+    // A new child joins the same body and moves with it.
+    Make("extra", {0, 12, 0}, root)->AddComponent<SphereCollider>();
+    body->SetVelocity({0, 0, 1});
+    Steps(10);
+    EXPECT_EQ(physics->WorldObjectCount(), 1u);
+    ASSERT_TRUE(Physics::Raycast({0, 20, 10 * GameClock::kFixedDeltaTime}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "extra");
+}
+
+// A pile of boxes dropped on the ground.
 void BuildPile(Scene& scene) {
     scene.CreateObject("ground")->AddComponent<BoxCollider>()->size = {20, 1, 20};
     for (int i = 0; i < 24; ++i) {
