@@ -30,8 +30,11 @@ struct RenderState {
 //   "Vexa/Sprite"            pictures in the world (SpriteRenderer), alpha-blended
 //   "Vexa/Particle"          particles and trails, alpha-blended, soft dot by default
 //   "Vexa/ParticleAdditive"  the same, additive
+//   "Vexa/UI"                user-interface quads (the renderer's own)
 //   "Hidden/PostEffectShader" full-screen: blends the image toward black and white by "_bwBlend"
+//                            (0 leaves it untouched, 1 is grey)
 //   "Hidden/BlitCopy"        full-screen copy
+//   "Hidden/Blur", "Hidden/BlurComposite", "Hidden/Sky"  the camera blur's passes, the sky
 // Materials read their named float properties as uniforms of the same name ("_bwBlend").
 // GLSL is compiled on first use in the current context; a shader that fails to compile logs its
 // name and the compiler's message, and draws nothing.
