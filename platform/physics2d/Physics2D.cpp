@@ -673,7 +673,6 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
 
     void Build(ColliderRec& rec, int index) {
         DestroyFixtures(rec);
-        rec.dirty = false;
         Collider2D& c = *rec.component;
         const Transform& t = c.GetTransform();
         const Vector3 scale = t.LossyScale();
@@ -746,6 +745,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
         }
         rec.body = body;
         if (rb) Rec(*rb).massDirty = true;
+        rec.dirty = false; // last: dropping the old static body reported its shapes gone
     }
 
     void AddCollider(Collider2D& c) {
