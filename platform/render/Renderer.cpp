@@ -319,6 +319,10 @@ Renderer::~Renderer() {
 }
 
 void Renderer::Render() {
+    if (!active) {
+        ui.Clear();
+        return;
+    }
     Impl& d = *impl;
     d.EnsureGpu();
     stats = {};

@@ -54,6 +54,11 @@ public:
         int uiQuads = 0;
     };
     const Stats& LastFrameStats() const { return stats; }
+    // An inactive renderer draws nothing in Render() (the interface batch is still emptied), so a
+    // headless run can draw only the frames it takes pictures of; the picture of a frame does not
+    // depend on earlier frames being drawn.
+    void SetActive(bool value) { active = value; }
+    bool IsActive() const { return active; }
     // Whether Render() also copies to the window and swaps (benchmarks measure without it).
     void SetPresent(bool value) { present = value; }
     // Samples per pixel of the scene's edges (1 = none). The user interface is drawn without.
@@ -74,6 +79,7 @@ private:
     UiBatch ui;
     Stats stats;
     bool present = true;
+    bool active = true;
     int antiAliasing = 4;
     std::unique_ptr<Impl> impl;
 };

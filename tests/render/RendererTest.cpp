@@ -21,8 +21,11 @@ TEST_F(RendererTest, LitCubeShowsWhereTheCameraSeesIt) {
     SceneObject* cube = MakeMesh("Cube", PrimitiveType::Cube, {0.9f, 0.2f, 0.2f, 1}, {2, 0, 0});
     cube->GetTransform().SetEulerAngles({20, 30, 0});
 
+    // Frames drawn before do not change the picture: an inactive renderer may skip them.
+    renderer->SetActive(false);
+    StepFrames(3);
+    renderer->SetActive(true);
     const auto image = Frame();
-    renderer->SaveScreenshot("/tmp/render-cube.png");
     ASSERT_EQ(image.width, Screen::Width());
     const Vector3 at = camera->WorldToScreenPoint({2, 0, 0});
     const Color centre = image.At(static_cast<int>(at.x), static_cast<int>(at.y));
