@@ -1403,7 +1403,8 @@ std::size_t Physics3D::OverlapSphere(Vector3 centre, float radius, std::uint32_t
     if (!(radius >= 0)) return 0;
     World& w = *world;
     w.BeforeQuery();
-    std::vector<std::uint32_t> found;
+    std::vector<std::uint32_t>& found = w.queryHits;
+    found.clear();
     w.Overlap(centre, radius, layerMask, triggers == QueryTriggers::Collide, false, found);
     for (std::uint32_t index : found) out.push_back(w.colliders[index].collider);
     return found.size();
