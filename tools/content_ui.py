@@ -1,9 +1,30 @@
 """The user interface of the main scene: the canvas with its panels, for tools/make_content.py.
 
-Sizes are in reference pixels of a 1080x1920 portrait screen; the canvas scales them to the window.
-canvas() returns the canvas object tree (ids in it are referenced from the scene), and
-ui_manager_fields() the fields of the UIManager that point into it.
+Sizes are in reference pixels of a 1080x1920 portrait screen; the canvas matches the width, so a
+taller screen gets more room between the top and the bottom rows (everything is anchored to an
+edge or the centre). canvas() returns the canvas object tree (ids in it are referenced from the
+scene), and ui_manager_fields() the fields of the UIManager that point into it. Buttons call the
+handlers of the component with id "uiManager" (given in make_content.py) unless they name another.
+
+Pictures are white shapes from tools/make_sprites.py, tinted by each image's colour.
 """
+
+UI_MANAGER = "uiManager"
+
+# Palette.
+WHITE = "#FFFFFF"
+INK = "#1B2440"          # cards and dark panels
+INK_SOFT = "#2C3A5E"     # rows and slots on cards
+SHADE = "#0B1226"        # behind a card, over the blurred game (see-through by its picture)
+GOLD = "#FFC83D"
+GREEN = "#35C76F"
+ORANGE = "#FF8A3D"
+BLUE = "#3AA7F0"
+PURPLE = "#8C6CF2"
+RED = "#EF5350"
+GREY = "#8A96B5"
+TEXT_SHADOW = "#00000066"
+
 
 def rect(anchor_min, anchor_max, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
     return {"type": "RectTransform", "fields": {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
@@ -11,62 +32,363 @@ def rect(anchor_min, anchor_max, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
                                                 "pivot": list(pivot)}}
 
 
-def ui_text(name, text, size, color, r, oid=None, align="MiddleCenter"):
-    o = {"name": name, "components": [r, {"type": "Text", "fields": {"text": text, "fontSize": size, "color": color,
-                                                                       "alignment": align, "raycastTarget": False}}]}
-    if oid:
-        o["id"] = oid
-    return o
+def at(anchor, size, pos=(0, 0), pivot=(0.5, 0.5)):
+    """A fixed-size element pinned to one anchor point."""
+    return rect(anchor, anchor, size, pos, pivot)
 
 
-def ui_image(name, color, r, children=None, oid=None, raycast=False):
-    o = {"name": name, "components": [r, {"type": "Image", "fields": {"color": color, "raycastTarget": raycast}}]}
+FULL = ((0, 0), (1, 1))
+
+
+def full():
+    return rect(*FULL)
+
+
+def node(name, r, components=(), children=(), oid=None, active=True, rotation=None, scale=None):
+    o = {"name": name, "components": [r] + list(components)}
     if children:
-        o["children"] = children
+        o["children"] = list(children)
     if oid:
         o["id"] = oid
+    if not active:
+        o["active"] = False
+    if rotation is not None:
+        o["rotation"] = list(rotation)
+    if scale is not None:
+        o["scale"] = list(scale)
     return o
 
 
-def star(name, x, oid):
-    return ui_image(name, "#FFD23F", rect((0.5, 0.5), (0.5, 0.5), (64, 64), (x, 0)), oid=oid)
+def image_component(color, sprite=None, raycast=False, preserve=False):
+    fields = {"color": color, "raycastTarget": raycast}
+    if sprite:
+        fields["sprite"] = "UI/" + sprite
+    if preserve:
+        fields["preserveAspect"] = True
+    return {"type": "Image", "fields": fields}
 
 
+def ui_image(name, color, r, children=None, oid=None, raycast=False, sprite=None, active=True, rotation=None,
+             scale=None):
+    return node(name, r, [image_component(color, sprite, raycast)], children or (), oid, active, rotation, scale)
 
-def canvas():
-    stars_bar = {
+
+def ui_text(name, text, size, color, r, oid=None, align="MiddleCenter", shadow=True, active=True):
+    fields = {"text": text, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False,
+              "horizontalOverflow": "Overflow"}
+    if shadow:
+        fields["shadowColor"] = TEXT_SHADOW if color.upper().startswith("#F") else "#FFFFFF99"
+        fields["shadowOffset"] = [0, -max(3, size // 14)]
+    o = node(name, r, [{"type": "Text", "fields": fields}], (), oid, active)
+    return o
+
+
+def calls(handler, target=UI_MANAGER, argument=None, obj=None):
+    call = {"handler": handler}
+    if obj is not None:
+        call["object"] = {"ref": obj}
+    else:
+        call["target"] = {"ref": target}
+    if argument is not None:
+        call["argument"] = argument
+    return call
+
+
+def button_component(*persistent_calls):
+    fields = {"colors": {"pressedColor": [0.8, 0.8, 0.8, 1]}}
+    if persistent_calls:
+        fields["onClick"] = {"persistentCalls": list(persistent_calls)}
+    return {"type": "Button", "fields": fields}
+
+
+def button(name, r, color, sprite, on_click=(), children=(), oid=None, active=True, extra=()):
+    """A tappable picture; `on_click` is a list of calls()."""
+    return node(name, r, [image_component(color, sprite, raycast=True), button_component(*on_click)] + list(extra),
+                children, oid, active)
+
+
+def icon(name, sprite, size, color=WHITE, pos=(0, 0)):
+    return ui_image(name, color, at((0.5, 0.5), (size, size), pos), sprite=sprite)
+
+
+def round_button(name, r, color, sprite, on_click=(), oid=None, icon_size=None, children=(), active=True):
+    icon_size = icon_size or 0
+    kids = [icon("Icon", sprite, icon_size)] if icon_size else []
+    return button(name, r, color, "Round", on_click, kids + list(children), oid, active)
+
+
+def pill_button(name, r, color, caption, on_click=(), oid=None, size=64, sprite="Pill", active=True, children=()):
+    kids = [ui_text("Caption", caption, size, WHITE, full())] + list(children)
+    return button(name, r, color, sprite, on_click, kids, oid, active)
+
+
+def coins_pill(name, text_id, r, on_click=()):
+    kids = [ui_image("Coin", GOLD, at((0, 0.5), (76, 76), (58, 0)), sprite="Coin"),
+            ui_text("Amount", "0", 56, WHITE, rect((0.3, 0), (0.92, 1)), oid=text_id, align="MiddleRight")]
+    if on_click:
+        return button(name, r, INK, "Pill", on_click, kids)
+    return ui_image(name, INK, r, kids, sprite="Pill")
+
+
+def card(name, size, pos=(0, 0), color=INK, children=()):
+    return ui_image(name, color, at((0.5, 0.5), size, pos), list(children), sprite="Panel", raycast=True)
+
+
+def close_button(name, on_click):
+    return round_button(name, at((1, 1), (120, 120), (-20, -20), (1, 1)), RED, "Close", on_click, icon_size=56)
+
+
+def shade(name="Shade"):
+    # Blocks taps to the game under a panel.
+    return ui_image(name, SHADE, full(), raycast=True, sprite="Veil")
+
+
+# ---------------------------------------------------------------- panels
+
+def start_panel():
+    play_prompt = node("ButtonPlay", at((0.5, 0.3), (760, 420)), children=[
+        # Not a button: the press that starts the level must not land on the interface.
+        ui_image("Ring", "#1B244099", at((0.5, 0.72), (190, 190)), sprite="Tap"),
+        ui_image("Hand", INK, at((0.5, 0.72), (150, 150), (6, -6), (0.25, 0.95)), oid="hand", sprite="Hand"),
+        ui_text("Caption", "TAP TO PLAY", 76, INK, rect((0, 0), (1, 0.22))),
+    ])
+    menu_row = node("Menu", at((0.5, 0), (900, 260), (0, 190)), children=[
+        menu_button("ButtonLevels", -300, BLUE, "Grid", "LEVELS", "ShowLevelsPanel"),
+        menu_button("ButtonSkins", 0, PURPLE, "Shirt", "SKINS", "OnSkins"),
+        menu_button("ButtonShop", 300, ORANGE, "Cart", "SHOP", "OnShop"),
+    ])
+    return node("StartPanel", full(), [{"type": "UIStartPanel", "fields": {"coinsText": {"ref": "startCoins"}}}],
+                oid="startPanel", children=[
+                    ui_text("Title", "VEXA", 240, INK, at((0.5, 0.76), (1000, 260))),
+                    ui_text("Subtitle", "Bounce every bullet back", 58, INK_SOFT, at((0.5, 0.76), (1000, 80), (0, -170))),
+                    round_button("ButtonSettings", at((0, 1), (140, 140), (40, -60), (0, 1)), INK_SOFT, "Gear",
+                                 [calls("OnSettings")], icon_size=84),
+                    coins_pill("Coins", "startCoins", at((1, 1), (320, 100), (-40, -80), (1, 1)), [calls("OnShop")]),
+                    play_prompt,
+                    menu_row,
+                ])
+
+
+def menu_button(name, x, color, sprite, caption, handler):
+    return node(name, at((0.5, 0.5), (220, 260), (x, 0)), children=[
+        round_button("Button", at((0.5, 1), (190, 190), (0, 0), (0.5, 1)), color, sprite, [calls(handler)],
+                     icon_size=110),
+        ui_text("Label", caption, 46, INK, rect((0, 0), (1, 0.25))),
+    ])
+
+
+def stars_bar():
+    def bar_star(name, x, oid):
+        return ui_image(name, GOLD, at((0.5, 0.5), (84, 84), (x, 0)), oid=oid, sprite="Star")
+
+    return {
         "name": "StarsBar", "id": "starsBar",
-        "components": [rect((0.15, 1), (0.85, 1), (0, 40), (0, -110), (0.5, 1)),
+        "components": [rect((0.24, 1), (0.72, 1), (0, 36), (0, -262), (0.5, 1)),
                        {"type": "StarsBar", "fields": {"bar": {"ref": "barFill"}, "text": {"ref": "barText"},
                                                         "marks": [{"ref": "mark0"}],
                                                         "stars": [{"ref": "star0"}, {"ref": "star1"}, {"ref": "star2"}]}}],
         "children": [
-            ui_image("Back", "#00000055", rect((0, 0), (1, 1))),
-            ui_image("Fill", "#FFD23F", rect((0, 0), (1, 1)), oid="barFill"),
-            ui_image("Mark", "#FFFFFF", rect((0.5, 0), (0.5, 1), (6, 0)), oid="mark0",
-                     children=[ui_text("Count", "", 28, "#FFFFFF", rect((0.5, 0), (0.5, 0), (80, 40), (0, -26)))]),
-            ui_text("Label", "", 30, "#FFFFFF", rect((0, 0), (1, 1)), oid="barText"),
-            star("Star1", -60, "star0"), star("Star2", 0, "star1"), star("Star3", 60, "star2"),
+            ui_image("Back", INK, rect((0, 0), (1, 1))),
+            ui_image("Fill", GREEN, rect((0, 0), (1, 1)), oid="barFill"),
+            ui_image("Mark", WHITE, rect((0.5, 0), (0.5, 1), (6, 0)), oid="mark0",
+                     children=[ui_text("Count", "", 30, WHITE, rect((0.5, 0), (0.5, 0), (80, 40), (0, -30)))]),
+            ui_text("Label", "", 30, WHITE, rect((0, 0), (1, 1)), oid="barText"),
+            bar_star("Star1", -70, "star0"), bar_star("Star2", 0, "star1"), bar_star("Star3", 70, "star2"),
         ],
     }
-    canvas = {
+
+
+def in_game_panel():
+    tip_badge = ui_image("Badge", RED, at((1, 1), (64, 64), (4, 4), (1, 1)), sprite="Round", children=[
+        ui_text("Count", "3", 40, WHITE, full(), shadow=False)])
+    skip = button("ButtonSkipLevel", at((1, 1), (230, 86), (-40, -256), (1, 1)), PURPLE, "Pill", [], oid="buttonSkipLevel",
+                  children=[ui_image("Video", WHITE, at((0, 0.5), (56, 56), (50, 0)), sprite="Video"),
+                            ui_text("Caption", "SKIP", 48, WHITE, rect((0.32, 0), (0.95, 1)))])
+    return node("InGamePanel", full(), [{"type": "UIInGamePanel", "fields": {"textLevel": {"ref": "levelCaption"}}}],
+                oid="inGamePanel", active=False, children=[
+                    ui_text("Caption", "Level 1 | 1", 64, INK, at((0.5, 1), (640, 100), (0, -110), (0.5, 1)),
+                            oid="levelCaption"),
+                    round_button("ButtonRestart", at((0, 1), (140, 140), (40, -90), (0, 1)), INK_SOFT, "Restart",
+                                 [calls("OnRestartLevel")], oid="buttonRestart", icon_size=84),
+                    round_button("ButtonTip", at((1, 1), (140, 140), (-40, -90), (1, 1)), GOLD, "Bulb",
+                                 [calls("OnTip")], oid="buttonTip", icon_size=90, children=[tip_badge]),
+                    skip,
+                    stars_bar(),
+                ])
+
+
+def win_panel():
+    def star_slot(name, x, y, size, tilt, oid):
+        return ui_image(name + "Slot", "#0B1226", at((0.5, 0.5), (size, size), (x, y)), sprite="Star",
+                        rotation=(0, 0, tilt), children=[
+                            ui_image(name, GOLD, full(), oid=oid, sprite="Star", active=False, scale=(0.3, 0.3, 1))])
+
+    wheel = node("WheelOfFortune", at((0.5, 0.5), (700, 700), (0, -120)), oid="wheel", active=False, children=[
+        ui_image("Wheel", GOLD, at((0.5, 0.5), (560, 560), (0, 60)), sprite="Round", children=[
+            ui_image("Inner", INK_SOFT, at((0.5, 0.5), (500, 500)), sprite="Round"),
+            ui_image("Hub", GOLD, at((0.5, 0.5), (110, 110)), sprite="Round")]),
+        ui_image("Pointer", RED, at((0.5, 1), (80, 80), (0, -20)), sprite="Star"),
+        pill_button("ButtonSpin", at((0.5, 0), (360, 110), (0, 40)), GREEN, "SPIN"),
+        button("ButtonNoThanks", at((0.5, 0), (300, 70), (0, -40)), "#00000000", None,
+               [calls("OnWheelNoThanks", target="winPanelUi")],
+               children=[ui_text("Caption", "No thanks", 44, GREY, full(), shadow=False)]),
+    ])
+    return node("WinPanel", full(), [{"type": "UIWinPanel", "id": "winPanelUi", "fields": {
+        "buttonRetry": {"ref": "buttonRetry"}, "buttonNext": {"ref": "buttonNext"}, "wheelOfFortune": {"ref": "wheel"},
+        "textLevel": {"ref": "winCaption"}, "textCoins": {"ref": "winCoins"},
+        "stars": [{"ref": "winStar0"}, {"ref": "winStar1"}, {"ref": "winStar2"}]}}],
+        oid="winPanel", active=False, children=[
+            shade(),
+            coins_pill("Coins", "winCoins", at((1, 1), (320, 100), (-40, -80), (1, 1))),
+            card("Card", (920, 1120), (0, 0), children=[
+                ui_text("Caption", "LEVEL COMPLETE!", 84, WHITE, at((0.5, 1), (860, 120), (0, -60), (0.5, 1)),
+                        oid="winCaption"),
+                star_slot("Star1", -270, 180, 230, 14, "winStar0"),
+                star_slot("Star2", 0, 240, 280, 0, "winStar1"),
+                star_slot("Star3", 270, 180, 230, -14, "winStar2"),
+                wheel,
+                pill_button("ButtonExtraStar", at((0.5, 0.5), (560, 120), (0, -20)), PURPLE, "+1 STAR", [],
+                            oid="buttonExtraStar", sprite="PillWide", active=False),
+                pill_button("ButtonNext", at((0.5, 0), (640, 160), (0, 250)), GREEN, "NEXT", [calls("OnNextLevel")],
+                            oid="buttonNext", size=80, sprite="PillWide"),
+                button("ButtonRetry", at((0.5, 0), (400, 110), (0, 90)), INK_SOFT, "Pill", [calls("OnRestartLevel")],
+                       oid="buttonRetry", children=[
+                           ui_image("Icon", WHITE, at((0, 0.5), (64, 64), (64, 0)), sprite="Restart"),
+                           ui_text("Caption", "RETRY", 52, WHITE, rect((0.28, 0), (0.95, 1)))]),
+            ]),
+        ])
+
+
+def toggle_row(name, caption, y, oid, handler, on_sprite, off_sprite):
+    switcher = {"type": "ButtonAvailSwitcher", "fields": {
+        "activeSprite": "UI/" + on_sprite, "passiveSprite": "UI/" + off_sprite,
+        "activeSpriteHover": "UI/" + on_sprite, "passiveSpriteHover": "UI/" + off_sprite}}
+    return ui_image(name, INK_SOFT, at((0.5, 1), (680, 150), (0, y), (0.5, 1)), sprite="Pill", children=[
+        ui_text("Label", caption, 60, WHITE, rect((0.1, 0), (0.7, 1)), align="MiddleLeft"),
+        button(name + "Toggle", at((1, 0.5), (124, 124), (-14, 0), (1, 0.5)), GREEN, "Round", [calls(handler)],
+               oid=oid, children=[node("Icon", at((0.5, 0.5), (76, 76)),
+                                       [image_component(WHITE, on_sprite), switcher])]),
+    ])
+
+
+def settings_panel():
+    debug = node("DebugPanel", full(), oid="debugPanel", active=False, children=[
+        shade("DebugShade"),
+        card("Card", (720, 640), children=[
+            ui_text("Title", "DEBUG", 64, WHITE, at((0.5, 1), (600, 100), (0, -50), (0.5, 1))),
+            pill_button("ButtonTest", at((0.5, 1), (520, 110), (0, -190), (0.5, 1)), BLUE, "BUTTON TEST",
+                        [calls("OnButtonTest")], size=48, sprite="PillWide"),
+            pill_button("ButtonControls", at((0.5, 1), (520, 110), (0, -320), (0.5, 1)), BLUE, "CONTROLS",
+                        [calls("OnControls")], size=48, sprite="PillWide"),
+            pill_button("ButtonClose", at((0.5, 0), (360, 100), (0, 50)), INK_SOFT, "CLOSE",
+                        [calls("SetActive", obj="debugPanel", argument=0)], size=48),
+        ]),
+    ])
+    return node("SettingsPanel", full(), [{"type": "UISettingsPanel", "id": "settingsUi",
+                                           "fields": {"debugPanel": {"ref": "debugPanel"}}}],
+                oid="settingsPanel", active=False, children=[
+                    shade(),
+                    card("Card", (820, 1040), children=[
+                        ui_text("Title", "SETTINGS", 80, WHITE, at((0.5, 1), (700, 110), (0, -60), (0.5, 1))),
+                        close_button("ButtonBack", [calls("OnBack")]),
+                        toggle_row("Sound", "Sound", -220, "buttonSound", "OnSound", "SoundOn", "SoundOff"),
+                        toggle_row("Vibration", "Vibration", -400, "buttonVibro", "OnVibro", "VibroOn", "VibroOff"),
+                        pill_button("ButtonResetProgress", at((0.5, 1), (620, 120), (0, -600), (0.5, 1)), RED,
+                                    "RESET PROGRESS", [calls("OnResetProgress")], size=52, sprite="PillWide"),
+                        button("ButtonDebug", at((0.5, 0), (240, 70), (0, 40)), "#00000000", None,
+                               [calls("OnCM", target="settingsUi")],
+                               children=[ui_text("Caption", "debug", 40, GREY, full(), shadow=False)]),
+                    ]),
+                    debug,
+                ])
+
+
+def shop_panel():
+    def row(name, y, sprite, color, caption, price):
+        return ui_image(name, INK_SOFT, at((0.5, 1), (700, 170), (0, y), (0.5, 1)), sprite="Pill", children=[
+            ui_image("Icon", color, at((0, 0.5), (110, 110), (90, 0)), sprite=sprite),
+            ui_text("Caption", caption, 56, WHITE, rect((0.24, 0), (0.7, 1)), align="MiddleLeft"),
+            ui_text("Price", price, 52, GOLD, rect((0.68, 0), (0.93, 1)), align="MiddleRight"),
+        ])
+
+    return node("ShopPanel", full(), oid="shopPanel", active=False, children=[
+        shade(),
+        card("Card", (840, 1040), children=[
+            ui_text("Title", "SHOP", 84, WHITE, at((0.5, 1), (700, 110), (0, -60), (0.5, 1))),
+            close_button("ButtonBack", [calls("OnBack")]),
+            row("Hints", -210, "Bulb", GOLD, "3 hints", "60"),
+            row("Coins", -410, "Coin", GOLD, "20 coins", "FREE"),
+            row("NoAds", -610, "Video", RED, "No ads", "$1.99"),
+            ui_text("Note", "Watch a video for a free hint", 44, GREY, at((0.5, 0), (760, 80), (0, 60)), shadow=False),
+        ]),
+    ])
+
+
+def hint_panel():
+    return node("HintPanel", full(), [{"type": "HintReplay", "fields": {"hand": {"ref": "replayHand"}}}],
+                oid="hintPanel", active=False, children=[
+                    ui_image("Banner", "#1B2440CC", at((0.5, 1), (1080, 260), (0, 0), (0.5, 1)), children=[
+                        ui_text("Title", "HINT", 96, GOLD, at((0.5, 1), (900, 110), (0, -40), (0.5, 1))),
+                        ui_text("Subtitle", "Follow the hand: keep the shield on the shooter", 44, WHITE,
+                                at((0.5, 0), (1000, 70), (0, 30), (0.5, 0)))]),
+                    ui_image("Hand", WHITE, at((0.5, 0.25), (170, 170), (0, 0), (0.25, 0.95)), oid="replayHand",
+                             sprite="Hand", active=False),
+                    node("Buttons", at((0.5, 0), (1000, 150), (0, 110), (0.5, 0)), children=[
+                        pill_button("ButtonShowAgain", at((0.5, 0.5), (440, 130), (-240, 0)), BLUE, "SHOW AGAIN",
+                                    [calls("OnShowHintAgain")], size=50, sprite="PillWide"),
+                        pill_button("ButtonGotIt", at((0.5, 0.5), (440, 130), (240, 0)), GREEN, "GOT IT",
+                                    [calls("OnGotIt")], size=56, sprite="PillWide"),
+                    ]),
+                ])
+
+
+def skins_panel():
+    def skin(i):
+        x = (i % 3 - 1) * 250
+        y = (1 - i // 3) * 250
+        colours = ["#FFB347", "#6EC6FF", "#FF6F91", "#8BE28B", "#C39BFF", "#FFE066", "#5ED6C8", "#FF8A65", "#B0BEC5"]
+        return button("Skin%d" % i, at((0.5, 0.5), (220, 220), (x, y)), INK_SOFT, "RoundedSquare", [], children=[
+            ui_image("image", colours[i], at((0.5, 0.5), (140, 140)), sprite="Shirt"),
+            ui_image("frame", GOLD, full(), sprite="Frame", active=(i == 0)),
+        ])
+
+    return node("SkinsPanel", full(), [{"type": "UISkinsPanel"}], oid="skinsPanel", active=False, children=[
+        ui_image("Background", INK, full(), raycast=True),
+        ui_text("Title", "SKINS", 96, WHITE, at((0.5, 1), (900, 120), (0, -90), (0.5, 1))),
+        coins_pill("Coins", "skinsCoins", at((1, 1), (320, 100), (-40, -80), (1, 1))),
+        round_button("ButtonBack", at((0, 1), (140, 140), (40, -70), (0, 1)), INK_SOFT, "Close",
+                     [calls("OnCloseSkins")], icon_size=64),
+        node("Grid", at((0.5, 0.55), (760, 760)), children=[skin(i) for i in range(9)]),
+        button("ButtonUnlockRandom", at((0.5, 0), (640, 150), (0, 220)), ORANGE, "PillWide", [], children=[
+            ui_text("Caption", "UNLOCK RANDOM", 50, WHITE, rect((0.08, 0), (0.72, 1))),
+            ui_image("Coin", GOLD, at((1, 0.5), (64, 64), (-170, 0)), sprite="Coin"),
+            ui_text("Price", "40", 52, WHITE, rect((0.74, 0), (0.94, 1)), align="MiddleRight")]),
+    ])
+
+
+def levels_panel():
+    return node("LevelsPanel", full(), oid="levelsPanel", active=False, children=[
+        ui_image("Background", INK, full(), raycast=True),
+        ui_text("Title", "LEVELS", 96, WHITE, at((0.5, 1), (900, 120), (0, -90), (0.5, 1))),
+        round_button("ButtonBack", at((0, 1), (140, 140), (40, -70), (0, 1)), INK_SOFT, "Close", [calls("OnBack")],
+                     icon_size=64),
+        node("Pages", at((0.5, 0.5), (960, 1300), (0, -40))),
+    ])
+
+
+def canvas():
+    return {
         "name": "Canvas", "id": "canvas",
         "components": [rect((0, 0), (1, 1)), {"type": "Canvas", "fields": {"referenceResolution": [1080, 1920],
                                                                            "matchWidthOrHeight": 0}},
                        {"type": "GraphicRaycaster"}],
-        "children": [
-            {"name": "StartPanel", "id": "startPanel", "components": [rect((0, 0), (1, 1))],
-             "children": [ui_text("Title", "VEXA", 150, "#FFFFFF", rect((0, 0.7), (1, 0.85))),
-                          ui_text("Hint", "Tap to play", 64, "#FFFFFFDD", rect((0, 0.12), (1, 0.2)))]},
-            {"name": "InGamePanel", "id": "inGamePanel", "active": False, "components": [rect((0, 0), (1, 1))],
-             "children": [stars_bar]},
-            {"name": "WinPanel", "id": "winPanel", "active": False, "components": [rect((0, 0), (1, 1))],
-             "children": [ui_image("Shade", "#1D3557CC", rect((0, 0), (1, 1))),
-                          ui_text("Caption", "Level complete!", 96, "#FFFFFF", rect((0, 0.6), (1, 0.72)))]},
-        ],
+        "children": [start_panel(), in_game_panel(), win_panel(), settings_panel(), shop_panel(), levels_panel(),
+                     skins_panel(), hint_panel()],
     }
-    return canvas
 
 
 def ui_manager_fields():
-    return {"startPanel": {"ref": "startPanel"}, "inGamePanel": {"ref": "inGamePanel"}, "winPanel": {"ref": "winPanel"}}
+    names = ["hand", "winPanel", "skinsPanel", "inGamePanel", "levelsPanel", "startPanel", "settingsPanel",
+             "shopPanel", "hintPanel", "buttonExtraStar", "buttonSkipLevel", "buttonSound", "buttonVibro",
+             "buttonRestart", "buttonTip"]
+    return {name: {"ref": name} for name in names}

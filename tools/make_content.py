@@ -401,6 +401,7 @@ def gameplay_scene():
             {"name": "Main Camera", "id": "camera", "position": [0, 11, -9], "rotation": [45, 0, 0],
              "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "skyTop": "#5FA8D3",
                                                            "skyHorizon": "#CAE9FF"}},
+                            {"type": "CameraBlur", "enabled": False},
                             {"type": "CameraManager", "fields": {"targets": [{"ref": "hero"}],
                                                                   "focusOffset": [0, 0, 4]}}]}]},
         {"template": "Character", "id": "hero", "position": [0, 0, 0]},
@@ -408,7 +409,7 @@ def gameplay_scene():
             {"type": "LevelManager", "fields": {"mainLight": {"ref": "light"}, "camera": {"ref": "camera"},
                                                  "starsBar": {"ref": "starsBar"}, "canvas": {"ref": "canvas"},
                                                  "character": {"ref": "hero"}}},
-            {"type": "UIManager", "fields": content_ui.ui_manager_fields()}]},
+            {"type": "UIManager", "id": content_ui.UI_MANAGER, "fields": content_ui.ui_manager_fields()}]},
         canvas,
     ]})
 

@@ -60,8 +60,10 @@ void Character::FixedUpdate() {
     if (auto* rb = GetComponent<Rigidbody>()) rb->SetVelocity(Vector3{dir.x, 0.0f, dir.z} * speed);
 }
 
-void Character::FollowFinger() {
-    const float fromCentre = Input::MousePosition().x - static_cast<float>(Screen::Width() / 2);
+void Character::FollowFinger() { FollowFingerAt(Input::MousePosition().x); }
+
+void Character::FollowFingerAt(float x) {
+    const float fromCentre = x - static_cast<float>(Screen::Width() / 2);
     const float a = std::clamp(fromCentre / kSteerPixelsPerRadian, -kMaxSteerAngle, kMaxSteerAngle);
     dir = {std::sin(a), 0.0f, std::cos(a)};
     GetTransform().SetEulerAngles({0.0f, a * kRad2Deg, 0.0f});

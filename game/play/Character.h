@@ -30,6 +30,8 @@ public:
     void Die() override;
     // Steers towards the primary pointer's horizontal position.
     void FollowFinger();
+    // Steers as a finger at screen x (pixels) would; the hint replay steers without a pointer.
+    void FollowFingerAt(float x);
     void Move();
     void MeleeAttack();
     void Win();

@@ -9,6 +9,9 @@
 
 namespace vexa {
 
+class Camera;
+class LevelManager;
+
 // How the panels are set up when the main scene starts.
 enum class StartCondition : std::int32_t {
     Level = 0,       // straight into the level: start panel hidden, in-game panel shown
@@ -21,8 +24,9 @@ enum class StartCondition : std::int32_t {
 // The reward a completed rewarded video grants.
 enum class RewardType : std::int32_t { SkipLevel = 0, ExtraStar = 1, Coins = 2, Wheel = 3, Hints = 4 };
 
-// The user-interface controller of the main scene: panel flow and rewards. Its class-wide values
-// outlive scene reloads.
+// The user-interface controller of the main scene: shows and hides the panels, blurs the camera
+// behind them and moves the game on by reloading the scene. Its class-wide values outlive reloads;
+// everything else is rebuilt by each one.
 class UIManager : public Behaviour {
 public:
     static inline RewardType reward = RewardType::SkipLevel;
@@ -30,20 +34,92 @@ public:
     static inline StartCondition startCondition = StartCondition::Level;
     static inline float lastAdTime = 0; // game-clock seconds when an interstitial was last due
 
-    Ref<SceneObject> startPanel;
-    Ref<SceneObject> inGamePanel;
-    Ref<SceneObject> winPanel;
+    static constexpr float kBlurSeconds = 0.5f;
+    static constexpr float kRestartLockSeconds = 0.3f;
+    static constexpr float kReloadFadeSeconds = 0.1f;
+    static constexpr float kLoseReloadDelay = 0.5f;
+    static constexpr float kVolumeSeconds = 1.0f;
+    static constexpr float kInterstitialGraceSeconds = 120.0f;
 
-    // The first press of the level: the start panel gives way to the in-game panel.
+    Ref<SceneObject> hand;
+    Ref<SceneObject> winPanel;
+    Ref<SceneObject> skinsPanel;
+    Ref<SceneObject> inGamePanel;
+    Ref<SceneObject> levelsPanel;
+    Ref<SceneObject> startPanel;
+    Ref<SceneObject> settingsPanel;
+    Ref<SceneObject> shopPanel;
+    // Shown instead of the start panel during a hint replay ("show again", "got it").
+    Ref<SceneObject> hintPanel;
+    Ref<SceneObject> buttonExtraStar;
+    Ref<SceneObject> buttonSkipLevel;
+    Ref<SceneObject> buttonSound;
+    Ref<SceneObject> buttonVibro;
+    Ref<SceneObject> buttonRestart;
+    Ref<SceneObject> buttonTip;
+
+    void Start() override;
+
+    // Called by the level controller.
     void OnPlay();
-    // The level is won and its stars are saved: the result panel comes up.
     void ShowWinPanel();
-    // The level is lost: the failure is counted and the scene reloads on the same level.
     void Lose();
-    // Fades every text and image under `go` to `alpha` over `duration` seconds.
+    // Fades every active text, then every active image, under `go` (itself included) to `alpha`
+    // over `duration` seconds (0: at once); the tweens are tied to `go`.
     static void FadeGO(SceneObject* go, float alpha, float duration);
+
+    // Blur in behind a panel (the game clock stops at the end when `pause`); empty cam = main.
+    void FadeIn(bool pause, Camera* cam);
+    // Blur out; the game clock runs again at once.
+    void FadeOut(Camera* cam);
+    void Reload();
+    void ShowInGamePanel();
+
+    // Level changes.
+    void OnNextLevel();
+    void OnChooseLevel(int level);
+    void OnRestartLevel();
+    void OnMainMenu();
+    void OnResetProgress();
+
+    // Hints.
+    void OnTip();
+    void OnShowHintAgain();
+    void OnGotIt();
+
+    // Settings and shop.
+    void OnSettings();
+    void OnSound();
+    void OnVibro();
+    void OnShop();
+    void OnBack();
+
+    // Skins.
+    void OnSkins();
+    void OnSkinsFromGame();
+    void OnCloseSkins();
+
+    void ShowLevelsPanel();
+    void OnFirstTouch();
+    void OnButtonTest();
+    void OnControls() {}
+    void OnGDPRPrefs() {}
+
+    // True while this scene shows a hint replay (the controller is off).
+    bool IsReplay() const { return replay; }
     // Names of the panel fields whose objects are active (for the run summary).
     std::vector<std::string> ActivePanels() const;
+
+private:
+    // The interstitial timing rule: marks an interstitial as due by moving lastAdTime.
+    void CheckInterstitial();
+    // Shows a toggle on or off through the switcher in its subtree.
+    static void SetToggle(SceneObject* button, bool on);
+    static void SetActive(const Ref<SceneObject>& object, bool active);
+    void LoadSceneAtOnce();
+
+    Ref<LevelManager> levelManager;
+    bool replay = false;
 };
 
 } // namespace vexa
