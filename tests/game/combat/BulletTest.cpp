@@ -76,18 +76,19 @@ TEST_F(BulletMasks, PassesIgnoredLayersOutboundAndBreaksSpikesOnTheWayBack) {
     for (const char* layer : {"walls", "gun", "humanBody", "dead", "enemyDead"}) {
         Box(layer, {0, 1.1f, 4}, {3, 3, 0.2f}, layer);
     }
-    SceneObject* spikes = Box("spikes", {0, 1.1f, 2}, {3, 3, 0.2f}, "spikes");
-    spikes->AddComponent<Spikes>();
+    SceneObject* spikesObject = Box("spikes", {0, 1.1f, 2}, {3, 3, 0.2f}, "spikes");
+    spikesObject->AddComponent<Spikes>();
+    const Ref<SceneObject> spikes = spikesObject;
     Bullet* b = Fire({0, 1.1f, 8}, {0, 0, -1});
 
     Steps(2);
     ASSERT_TRUE(b->IsReflected()) << "the outbound bullet stopped at " << b->GetTransform().Position().z;
-    EXPECT_FALSE(spikes->IsDestroyed());
+    EXPECT_TRUE(spikes);
     EXPECT_GT(b->dir.z, 0.99f);
 
     Steps(1);
     EXPECT_TRUE(b->IsOver());
-    EXPECT_TRUE(spikes->IsDestroyed());
+    EXPECT_FALSE(spikes) << "struck by a reflected bullet";
     EXPECT_NEAR(b->GetTransform().Position().z, 1.9f, 1e-3f);
     EXPECT_TRUE(hits.empty());
 }
@@ -144,14 +145,15 @@ struct SurfaceCase {
 class BulletSurface : public CombatScene, public ::testing::WithParamInterface<SurfaceCase> {};
 
 TEST_P(BulletSurface, StopsAtTheHitPointLeavesDebrisAndReturnsToThePool) {
-    SceneObject* wall = Box("wall", {0, 1, 6}, {4, 4, 0.2f});
-    if (GetParam().breakable) wall->AddComponent<Breakable>();
+    SceneObject* wallObject = Box("wall", {0, 1, 6}, {4, 4, 0.2f});
+    if (GetParam().breakable) wallObject->AddComponent<Breakable>();
+    const Ref<SceneObject> wall = wallObject;
     Bullet* b = Fire({0, 1, 0}, {0, 0, 1});
     Steps(1);
     EXPECT_NEAR(b->GetTransform().Position().z, 0.0f + 5.0f, 1e-4f) << "one full step before the wall";
     Steps(1);
     EXPECT_TRUE(b->IsOver());
-    EXPECT_EQ(wall->IsDestroyed(), GetParam().breakable);
+    EXPECT_EQ(!wall, GetParam().breakable);
     const Vector3 hitPoint = b->GetTransform().Position();
     EXPECT_NEAR(hitPoint.z, 5.9f, 1e-3f);
     EXPECT_EQ(b->dir, Vector3(0, 0, 0));
