@@ -332,6 +332,7 @@ struct Physics3D::World {
     std::vector<ContactEvent> dispatching;
     std::vector<std::uint32_t> scratch;
     std::vector<std::uint32_t> queryHits;
+    std::vector<std::uint32_t> nested; // dynamic bodies with a parent, in the write-back pass
 
     World() {
         matrix.fill(Layers::kAll);
@@ -972,6 +973,7 @@ struct Physics3D::World {
             rb.velocity = FromBt(body->getLinearVelocity());
             rb.angularVelocity = FromBt(body->getAngularVelocity());
             rb.sleeping = !body->isActive();
+            if (t.Parent()) nested.push_back(static_cast<std::uint32_t>(&o - objects.data()));
             if (rb.sleeping && !o.writePose) continue;
             o.writePose = false;
             const btTransform pose = body->getWorldTransform() * o.offsetInverse;
@@ -984,6 +986,18 @@ struct Physics3D::World {
             o.lastPosition = t.Position();
             o.lastRotation = t.Rotation();
         }
+        // A body below another body that was written after it has been carried along: put it back.
+        for (std::uint32_t index : nested) {
+            ObjectRec& o = objects[index];
+            Transform& t = o.body->GetTransform();
+            if (t.Position() == o.lastPosition && t.Rotation() == o.lastRotation) continue;
+            const btTransform pose = o.object->getWorldTransform() * o.offsetInverse;
+            t.SetPosition(FromBt(pose.getOrigin()));
+            t.SetRotation(glm::normalize(FromBt(pose.getRotation())));
+            o.lastPosition = t.Position();
+            o.lastRotation = t.Rotation();
+        }
+        nested.clear();
     }
 
     std::uint32_t ColliderAt(const btCollisionObject* object, int childIndex) const {

@@ -213,6 +213,20 @@ TEST_F(Bodies3D, ACompoundLosesAndGainsChildrenAtRunTime) {
     EXPECT_EQ(hit.collider->Object().Name(), "extra");
 }
 
+TEST_F(Bodies3D, ABodyBelowAnotherBodyKeepsItsOwnMotion) {
+    SceneObject* parent = Make("parent", {0, 50, 0});
+    SceneObject* child = Make("child", {5, 50, 0}, parent);
+    child->AddComponent<BoxCollider>();
+    child->AddComponent<Rigidbody>(); // before the parent's body: written back first
+    parent->AddComponent<BoxCollider>();
+    parent->AddComponent<Rigidbody>();
+    Steps(25);
+    const float drop = 50.0f - parent->GetTransform().Position().y;
+    EXPECT_GT(drop, 1.0f);
+    EXPECT_NEAR(child->GetTransform().Position().y, 50.0f - drop, 1e-3f);
+    EXPECT_NEAR(child->GetTransform().Position().x, 5.0f, 1e-3f);
+}
+
 // A pile of boxes dropped on the ground.
 void BuildPile(Scene& scene) {
     scene.CreateObject("ground")->AddComponent<BoxCollider>()->size = {20, 1, 20};
