@@ -136,7 +136,7 @@ void RenderFrames(benchmark::State& state, bool blur) {
     engine.AddSystem(std::move(owned), Renderer::kSystemOrder);
     if (blur) Camera::Main()->Object().AddComponent<CameraBlur>()->blendAmount = 1;
     for (int i = 0; i < 30; ++i) engine.Frame(Engine::kHeadlessFrameTime);  // particles fill in
-    if (const char* shot = std::getenv("VEXA_BENCH_SCREENSHOT"); shot && !blur && samples > 1) renderer->SaveScreenshot(shot);
+    if (const char* shot = std::getenv("VEXA_BENCH_SCREENSHOT"); shot && !blur && samples == 1) renderer->SaveScreenshot(shot);
     for (auto _ : state) {
         renderer->Render();
         renderer->WaitForGpu();
@@ -148,7 +148,7 @@ void RenderFrames(benchmark::State& state, bool blur) {
 
 void BM_RenderFrame(benchmark::State& state) { RenderFrames(state, false); }
 void BM_RenderFrameBlurred(benchmark::State& state) { RenderFrames(state, true); }
-// Argument: samples per pixel (1 = no anti-aliasing, 4 = the game's default).
+// Argument: samples per pixel (1 = no anti-aliasing, the game's default; 4 = smooth edges).
 BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFrameBlurred)->Arg(4)->Unit(benchmark::kMillisecond);
 

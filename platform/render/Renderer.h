@@ -61,7 +61,8 @@ public:
     bool IsActive() const { return active; }
     // Whether Render() also copies to the window and swaps (benchmarks measure without it).
     void SetPresent(bool value) { present = value; }
-    // Samples per pixel of the scene's edges (1 = none). The user interface is drawn without.
+    // Samples per pixel of the scene's edges (1 = none, the default; 4 = smooth edges, about three
+    // times the frame's cost under llvmpipe). The user interface is drawn without.
     void SetAntiAliasing(int samples) { antiAliasing = samples < 1 ? 1 : samples; }
     // Blocks until the GPU has finished everything submitted (timing the whole frame).
     void WaitForGpu() const;
@@ -80,7 +81,7 @@ private:
     Stats stats;
     bool present = true;
     bool active = true;
-    int antiAliasing = 4;
+    int antiAliasing = 1;
     std::unique_ptr<Impl> impl;
 };
 
