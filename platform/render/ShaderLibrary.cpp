@@ -47,10 +47,11 @@ uniform vec3 u_AmbientSky;
 uniform vec3 u_AmbientGround;
 out vec4 o_Color;
 void main() {
-    vec3 n = v_Normal;
-    if (dot(n, n) < 1e-8) n = normalize(cross(dFdx(v_World), dFdy(v_World)));
+    // Derivatives only in uniform control flow: the face normal is worked out for every pixel and
+    // stands in where the mesh has no normals.
+    vec3 towardViewer = -cross(dFdx(v_World), dFdy(v_World));
+    vec3 n = dot(v_Normal, v_Normal) < 1e-8 ? towardViewer : (gl_FrontFacing ? v_Normal : -v_Normal);
     n = normalize(n);
-    if (!gl_FrontFacing) n = -n;
     float wrap = max((dot(n, -u_LightDir) + 0.3) / 1.3, 0.0);
     vec3 ambient = mix(u_AmbientGround, u_AmbientSky, n.y * 0.5 + 0.5);
     vec4 base = texture(_MainTex, v_UV) * v_Color;

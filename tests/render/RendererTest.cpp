@@ -132,5 +132,33 @@ TEST_F(RendererTest, InterfaceQuadsDrawOnTopSharpAndClipped) {
     EXPECT_EQ(ui.QuadCount(), 0u);
 }
 
+// A mesh without normals is lit by its faces as the camera sees them, like the same mesh with them.
+TEST_F(RendererTest, MeshesWithoutNormalsAreLitByTheirFaces) {
+    Camera* camera = MakeCamera({0, 0, -6}, {0, 0, 0});
+    Make("Sun")->AddComponent<Light>()->GetTransform().SetEulerAngles({30, 40, 0});
+    SceneObject* cube = MakeMesh("Cube", PrimitiveType::Cube, {0.8f, 0.8f, 0.8f, 1}, {0, 0, 0});
+    cube->GetTransform().SetEulerAngles({25, 35, 0});
+    const auto with = Frame();
+    auto bare = std::make_shared<Mesh>(*Mesh::Builtin(PrimitiveType::Cube));
+    bare->SetNormals({});
+    cube->GetComponent<MeshFilter>()->SetMesh(bare);
+    const auto without = Frame();
+    // A spot on each of the three faces the camera sees.
+    const Vector3 spots[] = {{0, 0, -0.5f}, {0, 0.5f, 0}, {-0.5f, 0, 0}, {0, -0.5f, 0}, {0.5f, 0, 0}};
+    int seen = 0;
+    for (const Vector3& local : spots) {
+        const Vector3 world = cube->GetTransform().TransformPoint(local * 0.8f);
+        const Vector3 normal = cube->GetTransform().TransformDirection(glm::normalize(local));
+        if (glm::dot(normal, camera->GetTransform().Position() - world) <= 0) continue;  // faces away
+        ++seen;
+        const Vector3 p = camera->WorldToScreenPoint(world);
+        const Color a = with.At(static_cast<int>(p.x), static_cast<int>(p.y));
+        const Color b = without.At(static_cast<int>(p.x), static_cast<int>(p.y));
+        EXPECT_TRUE(Near(a, b, 0.02f)) << "face " << local.x << "," << local.y << "," << local.z << ": " << a.r << " vs " << b.r;
+        EXPECT_GT(a.r, 0.15f);
+    }
+    EXPECT_EQ(seen, 3);
+}
+
 } // namespace
 } // namespace vexa::test
