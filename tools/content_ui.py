@@ -288,7 +288,7 @@ def settings_panel():
                                            "fields": {"debugPanel": {"ref": "debugPanel"}}}],
                 oid="settingsPanel", active=False, children=[
                     shade(),
-                    card("Card", (820, 1040), children=[
+                    card("Card", (820, 900), children=[
                         ui_text("Title", "SETTINGS", 80, WHITE, at((0.5, 1), (700, 110), (0, -60), (0.5, 1))),
                         close_button("ButtonBack", [calls("OnBack")]),
                         toggle_row("Sound", "Sound", -220, "buttonSound", "OnSound", "SoundOn", "SoundOff"),
