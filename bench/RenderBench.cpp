@@ -150,7 +150,7 @@ void BM_RenderFrame(benchmark::State& state) { RenderFrames(state, false); }
 void BM_RenderFrameBlurred(benchmark::State& state) { RenderFrames(state, true); }
 // Argument: samples per pixel (1 = no anti-aliasing, the game's default; 4 = smooth edges).
 BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderFrameBlurred)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameBlurred)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace vexa
