@@ -1,30 +1,19 @@
 #include "app/PlayOptions.h"
 
-#include "game/bot/AutoPlayer.h"
+#include "app/GameBoot.h"
 #include "game/combat/Enemy.h"
 #include "game/play/GlobalManager.h"
 #include "game/play/LevelManager.h"
 #include "game/ui/UIManager.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/automation/InputScript.h"
 #include "platform/automation/Summary.h"
 #include "platform/core/Log.h"
-#include "platform/data/SceneFile.h"
 #include "platform/input/Input.h"
-#include "platform/input/InputSystem.h"
-#include "platform/net/HttpSystem.h"
-#include "platform/physics2d/Physics2D.h"
-#include "platform/physics3d/Physics3D.h"
-#include "platform/prefs/DataFolder.h"
-#include "platform/prefs/Preferences.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/prefs/SettingsFile.h"
-#include "platform/render/RenderResources.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UISystem.h"
 #include "platform/window/Screen.h"
 #include "platform/window/Window.h"
 
@@ -70,9 +59,7 @@ private:
     void WriteSummary(Engine& engine) const;
 
     PlayOptions options;
-    std::filesystem::path dataDir;
-    std::unique_ptr<Preferences> preferences;
-    SettingsFile settings = SettingsFile::InMemory();
+    GameBoot::Storage storage;
     std::optional<InputScript> script;
     std::unique_ptr<Window> window;
     Renderer* renderer = nullptr;
@@ -87,16 +74,7 @@ bool PlaySession::Boot() {
     LogLevel level = LogLevel::Info;
     ParseLogLevel(options.logLevel, level);
     Log::SetLevel(level);
-    dataDir = DataFolder::Resolve(options.dataDir);
-    if (dataDir.empty() || !DataFolder::Ensure(dataDir)) {
-        Log::Error("no data folder: saved progress lives in memory for this run");
-    } else {
-        Log::OpenFile(dataDir / "vexa.log");
-        settings = SettingsFile::Load(dataDir);
-        preferences = Preferences::OpenInFolder(dataDir, settings);
-    }
-    if (!preferences) preferences = Preferences::InMemory();
-    Prefs::Attach(preferences.get());
+    storage = GameBoot::OpenStorage(options.dataDir);
     if (!options.inputScript.empty()) {
         std::string error;
         script = InputScript::Load(options.inputScript, error);
@@ -110,31 +88,14 @@ bool PlaySession::Boot() {
 }
 
 void PlaySession::InstallSystems(Engine& engine) {
-    Screen::SetSize(options.width, options.height);
-    engine.AddSystem(std::make_unique<InputSystem>(engine), InputSystem::kSystemOrder);
-
-    ServicesOptions services;
-    services.headless = options.headless;
-    services.dataFolder = dataDir;
-    ParseAdsMode(options.ads, services.adsMode);
-    engine.AddSystem(std::make_unique<Services>(services), -800);
-
-    HttpSettings http;
-    http.timeoutSeconds = settings.HttpTimeoutSeconds();
-    http.maxBodyBytes = settings.HttpMaxBodyBytes();
-    auto httpSystem = std::make_unique<HttpSystem>(http);
-    httpSystem->SetConfigBase(!options.configUrl.empty() ? options.configUrl : settings.ConfigUrl());
-    engine.AddSystem(std::move(httpSystem), -700);
-
-    engine.AddSystem(std::make_unique<Physics3D>(engine.Options().assetsDir), Physics3D::kOrder);
-    engine.AddSystem(std::make_unique<Physics2D>(engine.Options().assetsDir), Physics2D::kSystemOrder);
-    AudioSystem::Install(engine, options.headless);
-    UISystem::Install(engine);
-
-    RegisterRenderResources();
-    UISystem::RegisterLoaders();
-    AudioSystem::RegisterLoaders();
-    SceneFile::InstallSceneLoader(engine);
+    GameBoot::Systems systems;
+    systems.headless = options.headless;
+    systems.width = options.width;
+    systems.height = options.height;
+    systems.dataDir = storage.dataDir;
+    systems.ads = options.ads;
+    systems.configUrl = options.configUrl;
+    GameBoot::InstallSystems(engine, systems, storage.settings);
 
     // Headless runs draw nothing unless a screenshot is asked for: then the offscreen window
     // renders through the same path as the real one.
@@ -263,28 +224,19 @@ int PlaySession::Run() {
     if (!Boot()) return 2;
     EngineOptions engineOptions;
     engineOptions.headless = options.headless;
-    engineOptions.dataDir = dataDir;
+    engineOptions.dataDir = storage.dataDir;
     engineOptions.assetsDir = ResolveAssetsDir(options.assetsDir);
     const auto wallSeed = static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
     engineOptions.seed = options.seed.value_or(options.headless ? 1 : wallSeed);
     Engine engine(engineOptions);
     Log::Info("vexa starts: " + std::string(options.headless ? "headless" : "window") + ", seed " +
-              std::to_string(engineOptions.seed) + ", data " + dataDir.string() + ", assets " +
+              std::to_string(engineOptions.seed) + ", data " + storage.dataDir.string() + ", assets " +
               engineOptions.assetsDir.string());
     InstallSystems(engine);
     if (!options.headless && !window) return 1;
 
-    if (options.level) Prefs::SetInt("level", *options.level);
-    GlobalManager::GetInstance();
-    UIManager::startCondition = options.start == "level" ? StartCondition::Level : StartCondition::MainMenu;
-    engine.LoadSceneNow("GamePlay");
+    GameBoot::StartGamePlay(engine, options.level, options.start == "level", options.autoplay);
     firstSceneLoads = engine.SceneLoadCount();
-    if (options.autoplay) {
-        // The player's hand: outlives scene loads like a person does.
-        SceneObject* hand = engine.GetScene().CreateObject("AutoPlayer");
-        engine.GetScene().KeepAcrossLoads(hand);
-        hand->AddComponent<AutoPlayer>();
-    }
 
     auto last = Clock::now();
     while (!engine.IsQuitRequested() && engine.Clock().unscaledTime < options.maxSeconds - 1e-9) {

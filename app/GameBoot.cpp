@@ -1,0 +1,84 @@
+#include "app/GameBoot.h"
+
+#include "game/bot/AutoPlayer.h"
+#include "game/play/GlobalManager.h"
+#include "game/ui/UIManager.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/data/SceneFile.h"
+#include "platform/input/InputSystem.h"
+#include "platform/net/HttpSystem.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics3d/Physics3D.h"
+#include "platform/prefs/DataFolder.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/RenderResources.h"
+#include "platform/scene/Engine.h"
+#include "platform/services/Services.h"
+#include "platform/ui/UISystem.h"
+#include "platform/window/Screen.h"
+
+namespace vexa::app {
+
+GameBoot::Storage::Storage() = default;
+GameBoot::Storage::Storage(Storage&&) noexcept = default;
+GameBoot::Storage& GameBoot::Storage::operator=(Storage&&) noexcept = default;
+GameBoot::Storage::~Storage() = default;
+
+GameBoot::Storage GameBoot::OpenStorage(const std::filesystem::path& requested) {
+    Storage storage;
+    storage.dataDir = DataFolder::Resolve(requested);
+    if (storage.dataDir.empty() || !DataFolder::Ensure(storage.dataDir)) {
+        Log::Error("no data folder: saved progress lives in memory for this run");
+    } else {
+        Log::OpenFile(storage.dataDir / "vexa.log");
+        storage.settings = SettingsFile::Load(storage.dataDir);
+        storage.preferences = Preferences::OpenInFolder(storage.dataDir, storage.settings);
+    }
+    if (!storage.preferences) storage.preferences = Preferences::InMemory();
+    Prefs::Attach(storage.preferences.get());
+    return storage;
+}
+
+void GameBoot::InstallSystems(Engine& engine, const Systems& systems, const SettingsFile& settings) {
+    Screen::SetSize(systems.width, systems.height);
+    engine.AddSystem(std::make_unique<InputSystem>(engine), InputSystem::kSystemOrder);
+
+    ServicesOptions services;
+    services.headless = systems.headless;
+    services.dataFolder = systems.dataDir;
+    ParseAdsMode(systems.ads, services.adsMode);
+    engine.AddSystem(std::make_unique<Services>(services), -800);
+
+    HttpSettings http;
+    http.timeoutSeconds = settings.HttpTimeoutSeconds();
+    http.maxBodyBytes = settings.HttpMaxBodyBytes();
+    auto httpSystem = std::make_unique<HttpSystem>(http);
+    httpSystem->SetConfigBase(!systems.configUrl.empty() ? systems.configUrl : settings.ConfigUrl());
+    engine.AddSystem(std::move(httpSystem), -700);
+
+    engine.AddSystem(std::make_unique<Physics3D>(engine.Options().assetsDir), Physics3D::kOrder);
+    engine.AddSystem(std::make_unique<Physics2D>(engine.Options().assetsDir), Physics2D::kSystemOrder);
+    AudioSystem::Install(engine, systems.headless);
+    UISystem::Install(engine);
+
+    RegisterRenderResources();
+    UISystem::RegisterLoaders();
+    AudioSystem::RegisterLoaders();
+    SceneFile::InstallSceneLoader(engine);
+}
+
+void GameBoot::StartGamePlay(Engine& engine, std::optional<int> level, bool startAtLevel, bool autoplay) {
+    if (level) Prefs::SetInt("level", *level);
+    GlobalManager::GetInstance();
+    UIManager::startCondition = startAtLevel ? StartCondition::Level : StartCondition::MainMenu;
+    engine.LoadSceneNow("GamePlay");
+    if (autoplay) {
+        SceneObject* hand = engine.GetScene().CreateObject("AutoPlayer");
+        engine.GetScene().KeepAcrossLoads(hand);
+        hand->AddComponent<AutoPlayer>();
+    }
+}
+
+} // namespace vexa::app
