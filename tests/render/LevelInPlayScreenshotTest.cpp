@@ -11,7 +11,7 @@ struct Counts {
     int player = 0, enemy = 0, trail = 0;
 };
 
-// Counts the pixels of the player's blue, the enemies' red and the bullet trail's warm yellow in
+// Counts the pixels of the player's blue, the enemies' red and the bullet trail's orange in
 // the play area (below the in-game panel's top bar), with generous tolerances for the lighting.
 Counts CountColours(const unsigned char* rgba, int width, int height) {
     Counts counts;
@@ -21,7 +21,7 @@ Counts CountColours(const unsigned char* rgba, int width, int height) {
             const int r = p[0], g = p[1], b = p[2];
             if (b > r + 60 && b > g + 20) ++counts.player;
             if (r > g + 80 && r > b + 60) ++counts.enemy;
-            if (r > 200 && g > 150 && b < 170 && r - b > 60) ++counts.trail;
+            if (r > 200 && g >= 80 && g <= 190 && b < 90) ++counts.trail;
         }
     }
     return counts;
@@ -42,7 +42,7 @@ TEST(LevelInPlayScreenshot, ShowsTheCharacterTheEnemiesAndABulletTrail) {
     stbi_image_free(pixels);
     EXPECT_GT(counts.player, 500) << "the character";
     EXPECT_GT(counts.enemy, 200) << "the enemies";
-    EXPECT_GT(counts.trail, 40) << "a bullet's trail";
+    EXPECT_GT(counts.trail, 150) << "a bullet's trail";
 }
 
 } // namespace
