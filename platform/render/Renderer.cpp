@@ -48,6 +48,25 @@ DynamicVertex MakeVertex(Vector3 p, Vector2 uv, Color c) {
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// False when the box (in the object's space) lies wholly outside one side of the view: all eight
+// corners beyond the same clip plane. Boxes crossing the camera plane are kept.
+bool MayBeSeen(const glm::mat4& objectToClip, const Bounds& box) {
+    const Vector3 lo = box.Min(), hi = box.Max();
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 c = objectToClip * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.0f);
+        outside[0] += c.x < -c.w;
+        outside[1] += c.x > c.w;
+        outside[2] += c.y < -c.w;
+        outside[3] += c.y > c.w;
+        outside[4] += c.z < -c.w;
+        outside[5] += c.z > c.w;
+    }
+    for (int n : outside)
+        if (n == 8) return false;
+    return true;
+}
+
 void ApplyState(const RenderState& s) {
     if (s.blend == BlendMode::Opaque) {
         glDisable(GL_BLEND);
@@ -410,6 +429,10 @@ void Renderer::RenderCamera(Camera& camera) {
         const Mesh* mesh = r->DrawnMesh();
         if (!mesh || mesh->Triangles().empty()) continue;
         const glm::mat4 model = r->GetTransform().LocalToWorldMatrix();
+        if (!MayBeSeen(d.viewProj * model, mesh->GetBounds())) {
+            ++stats.culled;
+            continue;
+        }
         for (const auto& m : r->SharedMaterials()) {
             if (!m || !m->shader) continue;
             Impl::Item item;

@@ -51,6 +51,7 @@ public:
     struct Stats {
         int drawCalls = 0;
         int instances = 0;  // objects drawn
+        int culled = 0;     // meshes skipped as wholly outside a camera's view
         int uiQuads = 0;
     };
     const Stats& LastFrameStats() const { return stats; }

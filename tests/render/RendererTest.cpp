@@ -160,5 +160,19 @@ TEST_F(RendererTest, MeshesWithoutNormalsAreLitByTheirFaces) {
     EXPECT_EQ(seen, 3);
 }
 
+// Meshes wholly outside the view are not drawn; one that crosses the edge of the picture is.
+TEST_F(RendererTest, MeshesOutsideTheViewAreSkipped) {
+    Camera* camera = MakeCamera({0, 0, -10}, {0, 0, 0});
+    const Vector3 edge = camera->ViewportToWorldPoint({1, 0.5f, 10});
+    MakeMesh("Behind", PrimitiveType::Cube, {1, 0, 0, 1}, {0, 0, -15});
+    MakeMesh("FarLeft", PrimitiveType::Cube, {1, 0, 0, 1}, {-40, 0, 0});
+    MakeMesh("BeyondFar", PrimitiveType::Sphere, {1, 0, 0, 1}, {0, 0, 2000});
+    MakeMesh("OnTheEdge", PrimitiveType::Cube, {0, 0, 1, 1}, edge, "Vexa/Unlit")->GetTransform().SetLocalScale({2, 2, 2});
+    const auto image = Frame();
+    EXPECT_EQ(renderer->LastFrameStats().culled, 3);
+    EXPECT_EQ(renderer->LastFrameStats().instances, 1);
+    EXPECT_TRUE(Near(image.At(image.width - 2, image.height / 2), {0, 0, 1, 1}, 0.01f));
+}
+
 } // namespace
 } // namespace vexa::test
