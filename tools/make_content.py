@@ -29,8 +29,8 @@ def write(path, data):
 # ---------------------------------------------------------------- materials
 
 PALETTE = {
-    "Ground": ("#E9DFC7", "Vexa/Lit"),
-    "GroundStripe": ("#DCCFAF", "Vexa/Lit"),
+    "Ground": ("#BFC5CC", "Vexa/Lit"),
+    "GroundStripe": ("#AEB5BE", "Vexa/Lit"),
     "Wall": ("#8FB8DE", "Vexa/Lit"),
     "Obstacle": ("#5C7A99", "Vexa/Lit"),
     "Crate": ("#D9A066", "Vexa/Lit"),
@@ -42,11 +42,11 @@ PALETTE = {
     "EnemySuit": ("#E63946", "Vexa/Lit"),
     "EnemyDark": ("#8D1B24", "Vexa/Lit"),
     "Shield": ("#DDE3EA", "Vexa/Lit"),
-    "ShieldRim": ("#FFB703", "Vexa/Lit"),
+    "ShieldRim": ("#4CC9F0", "Vexa/Lit"),
     "Gun": ("#2B2D42", "Vexa/Lit"),
     "Car": ("#F77F00", "Vexa/Lit"),
     "Bullet": ("#FFE66D", "Vexa/Unlit"),
-    "Trail": ("#FFD16680", "Vexa/UnlitTransparent"),
+    "Trail": ("#FFFFFFE0", "Vexa/UnlitTransparent"),
     "Marker": ("#3A86FF90", "Vexa/UnlitTransparent"),
     "Spark": ("#FFFFFF", "Vexa/ParticleAdditive"),
     "Blood": ("#E63946", "Vexa/Particle"),
@@ -267,8 +267,8 @@ def effects():
     write("Resources/Bullet.json", {
         "name": "Bullet",
         "components": [{"type": "Bullet"},
-                       {"type": "TrailRenderer", "fields": {"time": 0.25, "startWidth": 0.18, "endWidth": 0.0,
-                                                              "startColor": "#FFE66D", "endColor": "#FF6B6B00",
+                       {"type": "TrailRenderer", "fields": {"time": 0.3, "startWidth": 0.3, "endWidth": 0.05,
+                                                              "startColor": "#FF9F1C", "endColor": "#FF3D0000",
                                                               "materials": [mat("Trail")]}}],
         "children": [shape("Ball", "Sphere", "Bullet", (0, 0, 0), 0.22)],
     })
@@ -345,7 +345,7 @@ def level(number, length, delays, marks, things):
 
 # The first chapter: single shooters first, then cover, breakables, machine gunners, spikes and a car.
 LEVELS = [
-    (1, 40, (2.0, 2.6), [3, 6], [enemy(0, 22)]),
+    (1, 45, (2.2, 2.4), [3, 6], [enemy(-2, 22), enemy(2, 34)]),
     (2, 45, (1.8, 2.4), [4, 8], [enemy(-3, 20), enemy(3, 30)]),
     (3, 50, (1.8, 2.2), [5, 9], [enemy(-4, 18), enemy(0, 30), enemy(4, 40)]),
     (4, 50, (1.6, 2.2), [5, 9], [wall(-3, 14), enemy(-3, 24), enemy(3, 28), enemy(0, 40)]),
