@@ -53,9 +53,11 @@ public:
     // Starts the remote configuration download and restores the saved master volume.
     void Start() override;
 
+    // Sets lastLevel from the level templates in the resource store (once per run; tools too).
+    static void FindLastLevel();
+
 private:
     static std::string ReadLevelResults();
-    static void FindLastLevel();
     Routine WaitForRequest(std::shared_ptr<HttpRequest> request);
 
     static inline Ref<GlobalManager> instance;

@@ -1,0 +1,24 @@
+#include "tests/support/RunVexa.h"
+
+#include <gtest/gtest.h>
+
+namespace vexa {
+namespace {
+
+TEST(LevelsTool, ListsTheAuthoredLevelsLastLevelAndChapters) {
+    const auto run = test::RunVexa("levels --assets '" VEXA_SOURCE_ASSETS "'");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("authored levels: 20 (Level1 to Level20)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("lastLevel: 20"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("chapter 0: \"Easy peasy\", levels 1 to 20\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("chapter 7: \"Nerd's corner\", levels 141 to 160 (generated)"), std::string::npos);
+}
+
+TEST(LevelsTool, AnAssetsFolderWithoutLevelsIsAnError) {
+    test::TempDataDir empty("no-levels");
+    const auto run = test::RunVexa("levels --assets '" + empty.path.string() + "'");
+    EXPECT_EQ(run.exitCode, 2);
+}
+
+} // namespace
+} // namespace vexa
