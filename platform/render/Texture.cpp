@@ -105,21 +105,32 @@ void Texture::Bind(int unit) const {
         } else {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
         }
+        hasMipmaps = false;
         SetSampling();
         return;
     }
-    if (uploadedFilter != filterMode || uploadedWrap != wrapMode) SetSampling();
+    if (uploadedFilter != filterMode || uploadedWrap != wrapMode || uploadedMipmaps != mipmaps) SetSampling();
+}
+
+bool Texture::UsesMipmaps() const {
+    return mipmaps && format == TextureFormat::Rgba8 && filterMode == FilterMode::Bilinear && (width > 1 || height > 1);
 }
 
 void Texture::SetSampling() const {
     const GLint filter = filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     const GLint wrap = wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    // A mipmapped filter on a texture without its smaller copies would draw black.
+    if (UsesMipmaps() && !hasMipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        hasMipmaps = true;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, UsesMipmaps() ? GL_LINEAR_MIPMAP_LINEAR : filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     uploadedFilter = filterMode;
     uploadedWrap = wrapMode;
+    uploadedMipmaps = mipmaps;
 }
 
 } // namespace vexa

@@ -46,6 +46,9 @@ public:
 
     FilterMode filterMode = FilterMode::Bilinear;
     WrapMode wrapMode = WrapMode::Clamp;
+    // Smaller copies for drawing the picture shrunk without shimmer (colour textures with
+    // bilinear filtering only; set before the first draw).
+    bool mipmaps = true;
     std::string name;
 
     // Texture coordinate of a pixel position given from the top-left corner.
@@ -58,6 +61,7 @@ public:
 
 private:
     void SetSampling() const;
+    bool UsesMipmaps() const;
     int width;
     int height;
     TextureFormat format;
@@ -67,6 +71,8 @@ private:
     mutable bool dirty = true;
     mutable FilterMode uploadedFilter = FilterMode::Bilinear;
     mutable WrapMode uploadedWrap = WrapMode::Clamp;
+    mutable bool uploadedMipmaps = true;
+    mutable bool hasMipmaps = false;
 };
 
 } // namespace vexa

@@ -174,5 +174,28 @@ TEST_F(RendererTest, MeshesOutsideTheViewAreSkipped) {
     EXPECT_TRUE(Near(image.At(image.width - 2, image.height / 2), {0, 0, 1, 1}, 0.01f));
 }
 
+// A fine picture drawn much smaller shows its average colour, not a shimmer of its pixels.
+TEST_F(RendererTest, ShrunkPicturesShowTheirAverage) {
+    std::vector<std::uint8_t> checker(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const std::uint8_t v = (x + y) % 2 ? 255 : 0;
+            std::uint8_t* p = &checker[static_cast<std::size_t>((y * 64 + x) * 4)];
+            p[0] = p[1] = p[2] = v;
+            p[3] = 255;
+        }
+    auto texture = Texture::FromRgba(64, 64, std::move(checker));
+    auto draw = [&] {
+        renderer->Ui().DrawRect({20, 20, 8, 8}, {0, 0, 1, 1}, {1, 1, 1, 1}, texture.get());
+        return Frame().At(24, 24);
+    };
+    // Drawn first unfiltered, then filtered: the smaller copies are made when first needed.
+    texture->filterMode = FilterMode::Point;
+    const float sharp = draw().r;
+    EXPECT_TRUE(sharp < 0.05f || sharp > 0.95f) << sharp;
+    texture->filterMode = FilterMode::Bilinear;
+    EXPECT_NEAR(draw().r, 0.5f, 0.1f);
+}
+
 } // namespace
 } // namespace vexa::test
