@@ -1,5 +1,6 @@
 #include "game/ui/ButtonAvailSwitcher.h"
 #include "game/ui/UIManager.h"
+#include "game/play/GlobalManager.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/Prefs.h"
@@ -218,6 +219,59 @@ TEST_F(UIManagerScene, HintWithNoneLeftOpensTheShopInstead) {
     EXPECT_EQ(UIManager::startCondition, StartCondition::MainMenu);
     EXPECT_EQ(engine.SceneLoadCount(), loads);
     EXPECT_FALSE(blur->IsEnabled()) << "no play has started, so the shop does not blur";
+}
+
+struct LevelChange {
+    const char* name;
+    void (*act)(UIManager&);
+    int fails, level;
+    StartCondition condition;
+};
+
+class LevelChangeTest : public UIManagerScene, public ::testing::WithParamInterface<LevelChange> {};
+
+TEST_P(LevelChangeTest, SetsTheLevelTheFailuresAndTheStartConditionThenReloads) {
+    const LevelChange& c = GetParam();
+    UIManager::startCondition = StartCondition::MainMenu;
+    StepFrames(1);
+    Prefs::SetInt("level", 7);
+    Prefs::SetString("levels", "91230");
+    GlobalManager::failsCounter = 2;
+    const auto loads = engine.SceneLoadCount();
+    c.act(*manager);
+    EXPECT_EQ(GlobalManager::failsCounter, c.fails);
+    EXPECT_EQ(Prefs::GetInt("level"), c.level);
+    EXPECT_EQ(UIManager::startCondition, c.condition);
+    EXPECT_EQ(Prefs::GetString("levels"), "91230") << "results are never touched";
+    StepSeconds(0.05);
+    EXPECT_EQ(engine.SceneLoadCount(), loads) << "the panels fade out first";
+    StepSeconds(0.6);
+    EXPECT_EQ(engine.SceneLoadCount(), loads + 1);
+    GlobalManager::failsCounter = 0;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, LevelChangeTest,
+    ::testing::Values(LevelChange{"lose", [](UIManager& m) { m.Lose(); }, 3, 7, StartCondition::MainMenu},
+                      LevelChange{"restart", [](UIManager& m) { m.OnRestartLevel(); }, 3, 7, StartCondition::MainMenu},
+                      LevelChange{"next", [](UIManager& m) { m.OnNextLevel(); }, 0, 8, StartCondition::MainMenu},
+                      LevelChange{"choose", [](UIManager& m) { m.OnChooseLevel(45); }, 0, 45, StartCondition::ChooseLevel},
+                      LevelChange{"reset", [](UIManager& m) { m.OnResetProgress(); }, 2, 1, StartCondition::MainMenu},
+                      LevelChange{"gotIt", [](UIManager& m) { m.OnGotIt(); }, 2, 7, StartCondition::ChooseLevel},
+                      LevelChange{"mainMenu", [](UIManager& m) { m.OnMainMenu(); }, 2, 7, StartCondition::MainMenu}),
+    [](const ::testing::TestParamInfo<LevelChange>& change) { return std::string(change.param.name); });
+
+TEST_F(UIManagerScene, LossHidesThePlayAndBlursBeforeTheReload) {
+    UIManager::startCondition = StartCondition::Level;
+    StepFrames(1);
+    StepSeconds(0.6);
+    GlobalManager::failsCounter = 0;
+    manager->Lose();
+    EXPECT_FALSE(Shown(manager->inGamePanel));
+    StepSeconds(0.4);
+    EXPECT_TRUE(blur->IsEnabled());
+    EXPECT_GT(blur->blendAmount, 0.7f);
+    EXPECT_EQ(GlobalManager::failsCounter, 1);
+    GlobalManager::failsCounter = 0;
 }
 
 TEST_F(UIManagerScene, ActivePanelsNamesTheShownPanelFields) {
