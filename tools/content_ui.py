@@ -122,12 +122,12 @@ def pill_button(name, r, color, caption, on_click=(), oid=None, size=64, sprite=
     return button(name, r, color, sprite, on_click, kids, oid, active)
 
 
-def coins_pill(name, text_id, r, on_click=()):
+def coins_pill(name, text_id, r, on_click=(), color=INK):
     kids = [ui_image("Coin", GOLD, at((0, 0.5), (76, 76), (58, 0)), sprite="Coin"),
             ui_text("Amount", "0", 56, WHITE, rect((0.3, 0), (0.92, 1)), oid=text_id, align="MiddleRight")]
     if on_click:
-        return button(name, r, INK, "Pill", on_click, kids)
-    return ui_image(name, INK, r, kids, sprite="Pill")
+        return button(name, r, color, "Pill", on_click, kids)
+    return ui_image(name, color, r, kids, sprite="Pill")
 
 
 def card(name, size, pos=(0, 0), color=INK, children=()):
@@ -355,14 +355,14 @@ def skins_panel():
     return node("SkinsPanel", full(), [{"type": "UISkinsPanel"}], oid="skinsPanel", active=False, children=[
         ui_image("Background", INK, full(), raycast=True),
         ui_text("Title", "SKINS", 96, WHITE, at((0.5, 1), (900, 120), (0, -90), (0.5, 1))),
-        coins_pill("Coins", "skinsCoins", at((1, 1), (320, 100), (-40, -80), (1, 1))),
+        coins_pill("Coins", "skinsCoins", at((1, 1), (320, 100), (-40, -80), (1, 1)), color=INK_SOFT),
         round_button("ButtonBack", at((0, 1), (140, 140), (40, -70), (0, 1)), INK_SOFT, "Close",
                      [calls("OnCloseSkins")], icon_size=64),
         node("Grid", at((0.5, 0.55), (760, 760)), children=[skin(i) for i in range(9)]),
         button("ButtonUnlockRandom", at((0.5, 0), (640, 150), (0, 220)), ORANGE, "PillWide", [], children=[
-            ui_text("Caption", "UNLOCK RANDOM", 50, WHITE, rect((0.08, 0), (0.72, 1))),
-            ui_image("Coin", GOLD, at((1, 0.5), (64, 64), (-170, 0)), sprite="Coin"),
-            ui_text("Price", "40", 52, WHITE, rect((0.74, 0), (0.94, 1)), align="MiddleRight")]),
+            ui_text("Caption", "UNLOCK RANDOM", 46, WHITE, rect((0.05, 0), (0.68, 1))),
+            ui_image("Coin", GOLD, at((1, 0.5), (64, 64), (-150, 0)), sprite="Coin"),
+            ui_text("Price", "40", 52, WHITE, rect((0.8, 0), (0.94, 1)), align="MiddleRight")]),
     ])
 
 
