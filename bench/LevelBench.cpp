@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace vexa {
@@ -27,9 +28,20 @@ using WallClock = std::chrono::steady_clock;
 // build their effects.
 constexpr double kWarmUpSeconds = 3.0;
 
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A frame after the warm-up, kept out of line so that a profiler can be told to look at these only
+// (valgrind --tool=callgrind --toggle-collect='*SteadyFrame*').
+[[gnu::noinline]] void SteadyFrame(Engine& engine) { engine.Frame(Engine::kHeadlessFrameTime); }
+
 struct LevelRun {
     double simulatedSeconds = 0;
     double wallSeconds = 0;
+    double cpuSeconds = 0; // this thread's processor time: steadier than wall time on a busy machine
     std::int64_t steadyFrames = 0;
     std::size_t steadyAllocations = 0;
     std::size_t worstFrameAllocations = 0;
@@ -65,21 +77,25 @@ LevelRun PlayLevel(int level, double maxSeconds) {
         app::GameBoot::StartGamePlay(engine, level, true, true);
 
         const auto start = WallClock::now();
+        const double cpuStart = ThreadCpuSeconds();
         while (engine.Clock().unscaledTime < maxSeconds - 1e-9) {
             const bool steady = engine.Clock().unscaledTime >= kWarmUpSeconds;
             const std::size_t before = bench::AllocationCount();
-            engine.Frame(Engine::kHeadlessFrameTime);
             if (steady) {
+                SteadyFrame(engine);
                 const std::size_t made = bench::AllocationCount() - before;
                 ++run.steadyFrames;
                 run.steadyAllocations += made;
                 run.worstFrameAllocations = std::max(run.worstFrameAllocations, made);
                 run.allocatingFrames += made > 0;
+            } else {
+                engine.Frame(Engine::kHeadlessFrameTime);
             }
             const LevelManager* controller = LevelManager::Instance();
             if (controller && (controller->IsWon() || controller->IsLost())) break;
         }
         run.wallSeconds = std::chrono::duration<double>(WallClock::now() - start).count();
+        run.cpuSeconds = ThreadCpuSeconds() - cpuStart;
         run.simulatedSeconds = engine.Clock().time;
         run.peakHeapBytes = bench::PeakHeapBytes();
         if (const LevelManager* controller = LevelManager::Instance()) {
@@ -113,6 +129,7 @@ void BM_Level(benchmark::State& state) {
         state.SetIterationTime(run.wallSeconds);
         total.simulatedSeconds += run.simulatedSeconds;
         total.wallSeconds += run.wallSeconds;
+        total.cpuSeconds += run.cpuSeconds;
         total.steadyFrames += run.steadyFrames;
         total.steadyAllocations += run.steadyAllocations;
         total.allocatingFrames += run.allocatingFrames;
@@ -125,6 +142,7 @@ void BM_Level(benchmark::State& state) {
     }
     const auto frames = static_cast<double>(std::max<std::int64_t>(total.steadyFrames, 1));
     state.counters["realtime_x"] = total.simulatedSeconds / std::max(total.wallSeconds, 1e-9);
+    state.counters["realtime_x_cpu"] = total.simulatedSeconds / std::max(total.cpuSeconds, 1e-9);
     state.counters["sim_s"] = total.simulatedSeconds / static_cast<double>(std::max<std::int64_t>(runs, 1));
     state.counters["allocs/frame"] = static_cast<double>(total.steadyAllocations) / frames;
     state.counters["alloc_frames_%"] = 100.0 * static_cast<double>(total.allocatingFrames) / frames;

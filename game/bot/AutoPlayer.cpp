@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace vexa {
 
@@ -46,7 +47,9 @@ Enemy* AutoPlayer::ChooseTarget(const LevelManager& controller, const Character&
     // A bullet on its way to us: the shooter is the living enemy closest behind it.
     Enemy* shooter = nullptr;
     float nearestBullet = std::numeric_limits<float>::infinity();
-    for (Bullet* bullet : character.GetEngine().GetScene().FindAll<Bullet>()) {
+    static std::vector<Bullet*> bullets; // reused, so a steady frame allocates nothing
+    character.GetEngine().GetScene().FindAll(bullets);
+    for (Bullet* bullet : bullets) {
         if (bullet->IsReflected() || bullet->IsOver()) continue;
         const Vector3 d = Normalized(Vector3{bullet->dir.x, 0, bullet->dir.z});
         if (d == Vector3{0, 0, 0}) continue;
@@ -91,28 +94,43 @@ float HazardAhead(Vector3 from, Vector3 dir, Vector3 centre, Vector3 extents, fl
     return std::numeric_limits<float>::infinity();
 }
 
+// The footprint of a spikes block: its collider's box, else its transform's.
+struct Hazard {
+    Vector3 centre;
+    Vector3 extents;
+};
+
+// Where the spikes are, looked up once per decision: every heading tried is tested against them.
+void FindHazards(const Character& character, std::vector<Hazard>& out) {
+    static std::vector<Spikes*> spikesFound; // reused, so a steady frame allocates nothing
+    character.GetEngine().GetScene().FindAll(spikesFound);
+    out.clear();
+    for (Spikes* spikes : spikesFound) {
+        const Transform& t = spikes->GetTransform();
+        Hazard hazard{t.Position(), t.LossyScale() * 0.5f};
+        if (auto* box = spikes->GetComponent<BoxCollider>()) {
+            hazard.centre = t.TransformPoint(box->center);
+            hazard.extents = glm::abs(box->size * t.LossyScale()) * 0.5f;
+        }
+        out.push_back(hazard);
+    }
+}
+
 // Distance to the first spikes or wall on the walk along `heading`.
-float DangerAhead(const Character& character, float heading) {
+float DangerAhead(const Character& character, const std::vector<Hazard>& hazards, std::uint32_t wallMask,
+                  float heading) {
     const Vector3 me = character.GetTransform().Position();
     const Vector3 dir{std::sin(heading), 0, std::cos(heading)};
     float nearest = std::numeric_limits<float>::infinity();
-    for (Spikes* spikes : character.GetEngine().GetScene().FindAll<Spikes>()) {
-        const Transform& t = spikes->GetTransform();
-        Vector3 centre = t.Position();
-        Vector3 extents = t.LossyScale() * 0.5f;
-        if (auto* box = spikes->GetComponent<BoxCollider>()) {
-            centre = t.TransformPoint(box->center);
-            extents = glm::abs(box->size * t.LossyScale()) * 0.5f;
-        }
-        nearest = std::min(nearest, HazardAhead(me, dir, centre, extents, 0.7f));
+    for (const Hazard& hazard : hazards) {
+        nearest = std::min(nearest, HazardAhead(me, dir, hazard.centre, hazard.extents, 0.7f));
     }
     // Walls: a ray at chest height from just before the shield (the figure's own colliders are behind).
     RaycastHit hit;
-    const std::uint32_t mask = Layers::GetMask({"Default"});
     for (float side : {-0.45f, 0.45f}) {
         const Vector3 offset{std::cos(heading) * side, 0, -std::sin(heading) * side};
-        if (Physics::Raycast(me + offset + Vector3{0, 1.0f, 0} + dir * 1.2f, dir, hit, 3.0f, mask) && hit.collider &&
-            !hit.collider->GetComponentInParent<Human>()) {
+        if (Physics::Raycast(me + offset + Vector3{0, 1.0f, 0} + dir * 1.2f, dir, hit, 3.0f, wallMask) &&
+            hit.collider && !hit.collider->GetComponentInParent<Human>()) {
             nearest = std::min(nearest, hit.distance + 1.2f);
         }
     }
@@ -124,12 +142,15 @@ float AutoPlayer::SafeHeading(const Character& character, float wanted, bool urg
     const float limit = Character::kMaxSteerAngle;
     wanted = std::clamp(wanted, -limit, limit);
     const float keepAway = urgent ? 1.5f : 4.0f; // metres of warning a hazard needs
-    if (DangerAhead(character, wanted) > keepAway) return wanted;
+    static std::vector<Hazard> hazards;
+    FindHazards(character, hazards);
+    const std::uint32_t wallMask = Layers::GetMask({"Default"});
+    if (DangerAhead(character, hazards, wallMask, wanted) > keepAway) return wanted;
     // Try headings further and further from the wanted one, alternating sides.
     for (float turn = 0.15f; turn <= 2 * limit; turn += 0.15f) {
         for (float candidate : {wanted - turn, wanted + turn}) {
             if (candidate < -limit || candidate > limit) continue;
-            if (DangerAhead(character, candidate) > keepAway) return candidate;
+            if (DangerAhead(character, hazards, wallMask, candidate) > keepAway) return candidate;
         }
     }
     return wanted;

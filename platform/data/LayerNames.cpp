@@ -29,8 +29,12 @@ void Defaults(LayerState& state) {
 
 LayerState& Current() {
     LayerState& state = State();
-    const std::filesystem::path assets = Resources::AssetsDir();
-    if (!state.loaded || state.assetsDir != assets) LayerNames::Load(assets);
+    // Asked on every mask lookup (several per bullet and physics step): compare without copying,
+    // spelling first.
+    const std::filesystem::path& assets = Resources::AssetsDir();
+    if (!state.loaded || (state.assetsDir.native() != assets.native() && state.assetsDir != assets)) {
+        LayerNames::Load(assets);
+    }
     return state;
 }
 } // namespace

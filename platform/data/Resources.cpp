@@ -132,9 +132,10 @@ Found Locate(std::string_view folder, std::string_view path, std::string_view ex
 
 } // namespace
 
-std::filesystem::path Resources::AssetsDir() {
+const std::filesystem::path& Resources::AssetsDir() {
     if (Engine::Exists() && !Engine::Get().Options().assetsDir.empty()) return Engine::Get().Options().assetsDir;
-    return "assets";
+    static const std::filesystem::path fallback = "assets";
+    return fallback;
 }
 
 std::optional<std::filesystem::path> Resources::Resolve(std::string_view folder, std::string_view path,

@@ -74,8 +74,9 @@ public:
     // names nothing is empty without a word.
     static std::optional<std::filesystem::path> Resolve(std::string_view folder, std::string_view path,
                                                         std::string_view extension);
-    // The assets folder: the engine's EngineOptions::assetsDir ("assets" when unset).
-    static std::filesystem::path AssetsDir();
+    // The assets folder: the engine's EngineOptions::assetsDir ("assets" when unset). Valid while
+    // that engine runs.
+    static const std::filesystem::path& AssetsDir();
 
     // Forgets every loaded resource (templates stay in the scene until it ends). The store also
     // forgets everything by itself when the engine it loaded for is gone.

@@ -13,6 +13,11 @@ std::map<std::string, ComponentType*, std::less<>>& Types() {
 }
 } // namespace
 
+std::size_t ComponentType::NextIndex() {
+    static std::size_t next = 0;
+    return next++;
+}
+
 bool ComponentRegistry::Register(ComponentType& type, std::string_view name) {
     auto& types = Types();
     if (auto it = types.find(name); it != types.end()) {

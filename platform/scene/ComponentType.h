@@ -21,8 +21,13 @@ struct ComponentType {
     std::unique_ptr<Component> (*clone)(const Component&) = nullptr;   // null when not copyable
     std::vector<std::shared_ptr<const FieldInfo>> fields;              // filled by registration
     bool registered = false;                                           // named in the registry
+    std::size_t index;                                                 // dense, in order of first use
+    // Whether a component of this type is also the type numbered i (1 yes, -1 no, 0 not asked yet):
+    // type tests in scene walks then cost a load instead of a dynamic_cast. Main thread only.
+    mutable std::vector<signed char> isKindOf;
 
-    ComponentType(std::string n, std::type_index t) : name(std::move(n)), type(t) {}
+    ComponentType(std::string n, std::type_index t) : name(std::move(n)), type(t), index(NextIndex()) {}
+    static std::size_t NextIndex();
 };
 
 // Every component class has one ComponentType, made on first use.

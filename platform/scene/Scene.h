@@ -50,6 +50,8 @@ public:
     SceneObject* FindByName(std::string_view name) const;
     template <typename T> T* FindFirst(bool includeInactive = false) const;
     template <typename T> std::vector<T*> FindAll(bool includeInactive = false) const;
+    // The same into `out` (cleared first), whose storage a caller can reuse every frame.
+    template <typename T> void FindAll(std::vector<T*>& out, bool includeInactive = false) const;
     std::size_t ObjectCount() const { return liveObjects; }
 
     // Frame-loop passes (the engine calls them in order).
@@ -113,10 +115,16 @@ T* Scene::FindFirst(bool includeInactive) const {
 template <typename T>
 std::vector<T*> Scene::FindAll(bool includeInactive) const {
     std::vector<T*> out;
+    FindAll(out, includeInactive);
+    return out;
+}
+
+template <typename T>
+void Scene::FindAll(std::vector<T*>& out, bool includeInactive) const {
+    out.clear();
     for (SceneObject* root : roots) {
         if (!root->IsDestroyed()) root->GetComponentsInChildren(out, includeInactive);
     }
-    return out;
 }
 
 } // namespace vexa

@@ -79,6 +79,24 @@ private:
     std::vector<std::unique_ptr<Component>> components;
 };
 
+// `c` as a T, or null: dynamic_cast's answer, remembered per pair of types.
+template <typename T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<Component, T>) {
+        const ComponentType& own = c->Type();
+        const std::size_t target = TypeOf<T>().index;
+        if (target < own.isKindOf.size() && own.isKindOf[target] != 0) {
+            return own.isKindOf[target] > 0 ? static_cast<T*>(c) : nullptr;
+        }
+        T* typed = dynamic_cast<T*>(c);
+        if (own.isKindOf.size() <= target) own.isKindOf.resize(target + 1, 0);
+        own.isKindOf[target] = typed ? 1 : -1;
+        return typed;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+
 template <typename T, typename... Args>
 T* SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a component class");
@@ -89,7 +107,7 @@ template <typename T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : components) {
         if (c->LifecycleState().destroyed) continue;
-        if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+        if (auto* typed = ComponentAs<T>(c.get())) return typed;
     }
     return nullptr;
 }
@@ -99,7 +117,7 @@ std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components) {
         if (c->LifecycleState().destroyed) continue;
-        if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+        if (auto* typed = ComponentAs<T>(c.get())) out.push_back(typed);
     }
     return out;
 }
@@ -119,7 +137,7 @@ void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInac
     if (destroyed || (!includeInactive && !activeInHierarchy)) return;
     for (const auto& c : components) {
         if (c->LifecycleState().destroyed) continue;
-        if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+        if (auto* typed = ComponentAs<T>(c.get())) out.push_back(typed);
     }
     for (Transform* child : transform.Children()) child->Object().GetComponentsInChildren(out, includeInactive);
 }
