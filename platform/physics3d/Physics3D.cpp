@@ -1040,8 +1040,13 @@ struct Physics3D::World {
                 touchingNow.push_back({(std::uint64_t{std::min(sa, sb)} << 32) | std::max(sa, sb), i, j});
             }
         }
-        // By pair, first point first: events go out in pair order, one per pair.
-        std::stable_sort(touchingNow.begin(), touchingNow.end());
+        // By pair, first point first: events go out in pair order, one per pair. Points were pushed in
+        // (manifold, point) order, so sorting on that as well keeps them as a stable sort would,
+        // without the stable sort's scratch buffer on every step.
+        std::sort(touchingNow.begin(), touchingNow.end(), [](const Touch& a, const Touch& b) {
+            if (a.key != b.key) return a.key < b.key;
+            return a.manifold != b.manifold ? a.manifold < b.manifold : a.point < b.point;
+        });
         std::vector<std::uint64_t>& now = touchingNext;
         now.clear();
         for (const Touch& t : touchingNow) {

@@ -7,7 +7,6 @@
 #include "platform/scene/Engine.h"
 
 #include <algorithm>
-#include <map>
 
 namespace vexa {
 
@@ -117,15 +116,22 @@ void Animator::ApplyPose() {
     }
     // Cross-fade: blend the outgoing pose into the incoming one, curve by curve.
     const float w = fadeLength > 0 ? std::clamp(fadeTime / fadeLength, 0.0f, 1.0f) : 1.0f;
-    std::map<std::string, TransformPose> from;
-    for (std::size_t i = 0; i < old->curves.size(); ++i) from[old->curves[i].path] = old->Evaluate(i, previousTime);
     for (std::size_t i = 0; i < clip->curves.size(); ++i) {
         const auto& path = clip->curves[i].path;
         Transform* target = path.empty() ? &root : root.Find(path);
         if (!target) continue;
         TransformPose pose = clip->Evaluate(i, time);
-        if (auto it = from.find(path); it != from.end()) {
-            const TransformPose& a = it->second;
+        // The outgoing clip's curve for the same path (the last one, should a path repeat); a few
+        // curves each, so a search beats building a map on every faded frame.
+        std::size_t match = old->curves.size();
+        for (std::size_t k = old->curves.size(); k-- > 0;) {
+            if (old->curves[k].path == path) {
+                match = k;
+                break;
+            }
+        }
+        if (match < old->curves.size()) {
+            const TransformPose a = old->Evaluate(match, previousTime);
             if (pose.hasPosition && a.hasPosition) pose.position = a.position + (pose.position - a.position) * w;
             if (pose.hasRotation && a.hasRotation) pose.rotation = glm::slerp(a.rotation, pose.rotation, w);
             if (pose.hasScale && a.hasScale) pose.scale = a.scale + (pose.scale - a.scale) * w;
