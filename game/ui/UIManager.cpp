@@ -267,6 +267,9 @@ void UIManager::OnSettings() {
     SetActive(hand, false);
     SetActive(settingsPanel, true);
     SetToggle(buttonSound.Get(), AudioListener::Volume() > 0);
+    // The vibration toggle shows the saved switch too; otherwise it would read "on" after a
+    // restart with vibration off.
+    SetToggle(buttonVibro.Get(), !Prefs::GetBool("noVibro"));
     SetActive(startPanel, false);
     SetActive(inGamePanel, false);
 }

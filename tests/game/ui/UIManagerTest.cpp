@@ -197,7 +197,11 @@ TEST_F(UIManagerScene, SoundTogglesWithARealTimeFadeAndSavesAtOnce) {
 }
 
 TEST_F(UIManagerScene, VibrationToggleFlipsTheSavedSwitch) {
+    Prefs::SetBool("noVibro", true);
     StepFrames(1);
+    manager->OnSettings();
+    EXPECT_EQ(vibroIcon->GetSprite(), off) << "settings show the saved switch";
+    Prefs::SetBool("noVibro", false);
     manager->OnVibro();
     EXPECT_TRUE(Prefs::GetBool("noVibro"));
     EXPECT_EQ(vibroIcon->GetSprite(), off);
@@ -272,6 +276,20 @@ TEST_F(UIManagerScene, LossHidesThePlayAndBlursBeforeTheReload) {
     EXPECT_GT(blur->blendAmount, 0.7f);
     EXPECT_EQ(GlobalManager::failsCounter, 1);
     GlobalManager::failsCounter = 0;
+}
+
+TEST_F(UIManagerScene, AReplaysEndShowsNoResultAndCountsNoFailure) {
+    UIManager::startCondition = StartCondition::Replay;
+    StepFrames(1);
+    GlobalManager::failsCounter = 0;
+    const auto loads = engine.SceneLoadCount();
+    manager->ShowWinPanel();
+    manager->Lose();
+    StepSeconds(1);
+    EXPECT_FALSE(Shown(manager->winPanel));
+    EXPECT_TRUE(Shown(manager->hintPanel)) << "its own panel offers to watch again or play";
+    EXPECT_EQ(GlobalManager::failsCounter, 0);
+    EXPECT_EQ(engine.SceneLoadCount(), loads);
 }
 
 TEST_F(UIManagerScene, ActivePanelsNamesTheShownPanelFields) {
