@@ -1,6 +1,7 @@
 // Rendering one frame of a small level-like scene offscreen at 540×960: the whole GPU work of a
 // frame (waited for), with the number of draw calls it took, with and without anti-aliasing and
-// with the menu blur on. The label names the GL renderer.
+// with the menu blur on, and against a yardstick where no two meshes share a draw call. The label
+// names the GL renderer.
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBlur.h"
 #include "platform/render/Light.h"
@@ -120,7 +121,7 @@ void BuildScene(Scene& scene) {
     bullet->GetTransform().SetPosition({0.5f, 1.2f, 0.5f});
 }
 
-void RenderFrames(benchmark::State& state, bool blur) {
+void RenderFrames(benchmark::State& state, bool blur, bool unbatched = false) {
     const int samples = static_cast<int>(state.range(0));
     Window* window = BenchWindow();
     if (!window) {
@@ -135,6 +136,11 @@ void RenderFrames(benchmark::State& state, bool blur) {
     renderer->SetAntiAliasing(samples);
     engine.AddSystem(std::move(owned), Renderer::kSystemOrder);
     if (blur) Camera::Main()->Object().AddComponent<CameraBlur>()->blendAmount = 1;
+    // The yardstick: every mesh its own look, so nothing can share a draw call.
+    if (unbatched) {
+        float id = 0;
+        for (MeshRenderer* r : engine.GetScene().FindAll<MeshRenderer>()) r->GetMaterial()->SetFloat("_id", id++);
+    }
     for (int i = 0; i < 30; ++i) engine.Frame(Engine::kHeadlessFrameTime);  // particles fill in
     if (const char* shot = std::getenv("VEXA_BENCH_SCREENSHOT"); shot && !blur && samples == 1) renderer->SaveScreenshot(shot);
     for (auto _ : state) {
@@ -148,9 +154,11 @@ void RenderFrames(benchmark::State& state, bool blur) {
 
 void BM_RenderFrame(benchmark::State& state) { RenderFrames(state, false); }
 void BM_RenderFrameBlurred(benchmark::State& state) { RenderFrames(state, true); }
+void BM_RenderFrameUnbatched(benchmark::State& state) { RenderFrames(state, false, true); }
 // Argument: samples per pixel (1 = no anti-aliasing, the game's default; 4 = smooth edges).
 BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderFrameBlurred)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameUnbatched)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace vexa
