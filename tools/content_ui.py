@@ -331,8 +331,10 @@ def hint_panel():
                         ui_text("Title", "HINT", 96, GOLD, at((0.5, 1), (900, 110), (0, -40), (0.5, 1))),
                         ui_text("Subtitle", "Follow the hand: keep the shield on the shooter", 44, WHITE,
                                 at((0.5, 0), (1000, 70), (0, 30), (0.5, 0)))]),
+                    # The finger's press shows as a ring around the fingertip (the hand's pivot).
                     ui_image("Hand", INK, at((0.5, 0.25), (170, 170), (0, 0), (0.25, 0.95)), oid="replayHand",
-                             sprite="Hand", active=False),
+                             sprite="Hand", active=False, children=[
+                                 ui_image("Press", "#1B2440AA", at((0.25, 0.95), (130, 130)), sprite="Tap")]),
                     node("Buttons", at((0.5, 0), (1000, 150), (0, 110), (0.5, 0)), children=[
                         pill_button("ButtonShowAgain", at((0.5, 0.5), (440, 130), (-240, 0)), BLUE, "SHOW AGAIN",
                                     [calls("OnShowHintAgain")], size=50, sprite="PillWide"),
