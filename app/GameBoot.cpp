@@ -61,7 +61,9 @@ void GameBoot::InstallSystems(Engine& engine, const Systems& systems, const Sett
     engine.AddSystem(std::make_unique<Physics3D>(engine.Options().assetsDir), Physics3D::kOrder);
     engine.AddSystem(std::make_unique<Physics2D>(engine.Options().assetsDir), Physics2D::kSystemOrder);
     AudioSystem::Install(engine, systems.headless);
-    UISystem::Install(engine);
+    // A headless run draws only when a window joins later (a screenshot): until then no one looks
+    // at the interface's quads.
+    UISystem::Install(engine).SetQuadsWithoutRenderer(!systems.headless);
 
     RegisterRenderResources();
     UISystem::RegisterLoaders();

@@ -42,13 +42,16 @@ float AutoPlayer::FingerXForHeading(float heading, int screenWidth) {
 }
 
 Enemy* AutoPlayer::ChooseTarget(const LevelManager& controller, const Character& character, bool* incoming) {
+    return ChooseTargetAmong(character.GetEngine().GetScene().FindAll<Bullet>(), controller, character, incoming);
+}
+
+Enemy* AutoPlayer::ChooseTargetAmong(const std::vector<Bullet*>& bullets, const LevelManager& controller,
+                                     const Character& character, bool* incoming) {
     if (incoming) *incoming = false;
     const Vector3 me = character.GetTransform().Position();
     // A bullet on its way to us: the shooter is the living enemy closest behind it.
     Enemy* shooter = nullptr;
     float nearestBullet = std::numeric_limits<float>::infinity();
-    static std::vector<Bullet*> bullets; // reused, so a steady frame allocates nothing
-    character.GetEngine().GetScene().FindAll(bullets);
     for (Bullet* bullet : bullets) {
         if (bullet->IsReflected() || bullet->IsOver()) continue;
         const Vector3 d = Normalized(Vector3{bullet->dir.x, 0, bullet->dir.z});
@@ -101,9 +104,7 @@ struct Hazard {
 };
 
 // Where the spikes are, looked up once per decision: every heading tried is tested against them.
-void FindHazards(const Character& character, std::vector<Hazard>& out) {
-    static std::vector<Spikes*> spikesFound; // reused, so a steady frame allocates nothing
-    character.GetEngine().GetScene().FindAll(spikesFound);
+void FindHazards(const std::vector<Spikes*>& spikesFound, std::vector<Hazard>& out) {
     out.clear();
     for (Spikes* spikes : spikesFound) {
         const Transform& t = spikes->GetTransform();
@@ -139,11 +140,16 @@ float DangerAhead(const Character& character, const std::vector<Hazard>& hazards
 } // namespace
 
 float AutoPlayer::SafeHeading(const Character& character, float wanted, bool urgent) {
+    return SafeHeadingAmong(character.GetEngine().GetScene().FindAll<Spikes>(), character, wanted, urgent);
+}
+
+float AutoPlayer::SafeHeadingAmong(const std::vector<Spikes*>& spikes, const Character& character, float wanted,
+                                   bool urgent) {
     const float limit = Character::kMaxSteerAngle;
     wanted = std::clamp(wanted, -limit, limit);
     const float keepAway = urgent ? 1.5f : 4.0f; // metres of warning a hazard needs
-    static std::vector<Hazard> hazards;
-    FindHazards(character, hazards);
+    static std::vector<Hazard> hazards; // reused, so a steady frame allocates nothing
+    FindHazards(spikes, hazards);
     const std::uint32_t wallMask = Layers::GetMask({"Default"});
     if (DangerAhead(character, hazards, wallMask, wanted) > keepAway) return wanted;
     // Try headings further and further from the wanted one, alternating sides.
@@ -154,6 +160,27 @@ float AutoPlayer::SafeHeading(const Character& character, float wanted, bool urg
         }
     }
     return wanted;
+}
+
+namespace {
+// What Scene::FindAll finds for both types, in the same order, from one walk.
+void Gather(const SceneObject& object, std::vector<Bullet*>& bullets, std::vector<Spikes*>& spikes) {
+    if (object.IsDestroyed() || !object.IsActiveInHierarchy()) return;
+    for (const auto& c : object.Components()) {
+        if (c->LifecycleState().destroyed) continue;
+        if (auto* bullet = ComponentAs<Bullet>(c.get())) bullets.push_back(bullet);
+        if (auto* block = ComponentAs<Spikes>(c.get())) spikes.push_back(block);
+    }
+    for (const Transform* child : object.GetTransform().Children()) Gather(child->Object(), bullets, spikes);
+}
+} // namespace
+
+void AutoPlayer::LookAround(const Scene& scene) {
+    bulletsSeen.clear();
+    spikesSeen.clear();
+    for (const SceneObject* root : scene.Roots()) {
+        if (!root->IsDestroyed()) Gather(*root, bulletsSeen, spikesSeen);
+    }
 }
 
 void AutoPlayer::Update() {
@@ -184,10 +211,11 @@ void AutoPlayer::Update() {
     Character& character = *controller->character;
     float heading = 0; // nobody to face: walk straight on
     bool incoming = false;
-    if (Enemy* target = ChooseTarget(*controller, character, &incoming)) {
+    LookAround(GetEngine().GetScene());
+    if (Enemy* target = ChooseTargetAmong(bulletsSeen, *controller, character, &incoming)) {
         heading = HeadingTo(character.GetTransform().Position(), target->GetTransform().Position());
     }
-    heading = SafeHeading(character, heading, incoming);
+    heading = SafeHeadingAmong(spikesSeen, character, heading, incoming);
     Input::InjectPointerMove({FingerXForHeading(heading, width), y});
 }
 

@@ -4,11 +4,16 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
+#include <vector>
+
 namespace vexa {
 
+class Bullet;
 class Character;
 class Enemy;
 class LevelManager;
+class Scene;
+class Spikes;
 
 // The built-in player: it presses the screen like a finger would to start the level, then keeps
 // the finger down and moves it so that the shield faces the enemy whose turn it is, sending the
@@ -33,6 +38,16 @@ public:
     static float SafeHeading(const Character& character, float wanted, bool urgent);
 
 private:
+    // The same, given the bullets and spikes in the scene (in scene order).
+    static Enemy* ChooseTargetAmong(const std::vector<Bullet*>& bullets, const LevelManager& controller,
+                                    const Character& character, bool* incoming);
+    static float SafeHeadingAmong(const std::vector<Spikes*>& spikes, const Character& character, float wanted,
+                                  bool urgent);
+    // One walk over the scene for both lists (their storage is reused frame after frame).
+    void LookAround(const Scene& scene);
+
+    std::vector<Bullet*> bulletsSeen;
+    std::vector<Spikes*> spikesSeen;
     Ref<LevelManager> seen; // the level being played; a new one starts over
     bool pressed = false;
     double levelSeenAt = 0;

@@ -276,6 +276,11 @@ void UISystem::Render() {
     Layout();
     CollectAll(scratch, &buttonScratch);
     for (Button* button : buttonScratch) button->ApplyTransition();
+    Renderer* renderer = engine->FindSystem<Renderer>();
+    if (!renderer && !quadsWithoutRenderer) {
+        ownBatch.Clear();
+        return;
+    }
 
     // Every graphic's quads go to a staging batch first, so they can be handed on grouped by
     // texture: each change of texture is a draw call.
@@ -305,7 +310,6 @@ void UISystem::Render() {
     // The renderer draws its batch over the finished camera image and empties it; without one
     // (headless runs without GL) the quads stay here for whoever wants to look.
     ownBatch.Clear();
-    Renderer* renderer = engine->FindSystem<Renderer>();
     UiBatch& batch = renderer ? renderer->Ui() : ownBatch;
     bool clipping = false;
     Rect current;

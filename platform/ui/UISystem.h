@@ -59,6 +59,10 @@ public:
     bool IsPointerOverElement();
     // This frame's interface quads when no renderer draws them.
     const UiBatch& Batch() const { return ownBatch; }
+    // Whether frames without a renderer still build their quads into Batch() (the default, for
+    // whoever wants to look). A headless run that no one watches turns it off; layout and button
+    // states go on as before.
+    void SetQuadsWithoutRenderer(bool build) { quadsWithoutRenderer = build; }
 
     // One graphic in drawing order, with the viewport that clips it.
     struct DrawItem {
@@ -102,6 +106,7 @@ private:
     Ref<PageView> dragView;
     Vector2 pressPosition{0, 0};
     bool eligibleForClick = false;
+    bool quadsWithoutRenderer = true;
     bool dragging = false;
 };
 
