@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace vexa {
 
@@ -377,6 +378,15 @@ void Renderer::Render() {
     if (d.current != d.scene.get()) d.held = d.current;
     if (present) Present();
     glBindVertexArray(0);
+    // One check a frame: a GL error is a bug here, worth a line in the log (once, not every frame).
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR && !reportedGlError) {
+        reportedGlError = true;
+        Log::Error("renderer: OpenGL error 0x" + [error] {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%04x", error);
+            return std::string(hex);
+        }() + " during a frame");
+    }
 }
 
 void Renderer::RenderCamera(Camera& camera) {

@@ -82,6 +82,7 @@ private:
     Stats stats;
     bool present = true;
     bool active = true;
+    bool reportedGlError = false;
     int antiAliasing = 1;
     std::unique_ptr<Impl> impl;
 };
