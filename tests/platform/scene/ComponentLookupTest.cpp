@@ -1,0 +1,51 @@
+// Finding components by their own class or a base class. The scene remembers, per pair of types,
+// whether one is the other; the answers must stay right whichever pair is asked about first.
+#include "platform/scene/Engine.h"
+#include "tests/support/TestScene.h"
+
+#include <gtest/gtest.h>
+
+namespace vexa {
+namespace {
+
+class Shape : public Behaviour {};
+class Round : public Shape {};
+class Ball final : public Round {};
+class Crate : public Shape {};
+
+class ComponentLookupTest : public test::TestScene {};
+
+TEST_F(ComponentLookupTest, BaseAndDerivedClassesMatchWhateverIsAskedFirst) {
+    SceneObject* root = Make("root");
+    auto* crate = Make("crate", root)->AddComponent<Crate>();
+    auto* ball = Make("ball", root)->AddComponent<Ball>();
+    auto* round = Make("round", root)->AddComponent<Round>();
+    SceneObject* hidden = Make("hidden", root);
+    auto* hiddenBall = hidden->AddComponent<Ball>();
+    hidden->SetActive(false);
+
+    // Twice over: the second pass answers from what the first one learnt.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        // A ball is a round shape; a crate is neither round nor a ball.
+        EXPECT_EQ(ball->Object().GetComponent<Round>(), ball);
+        EXPECT_EQ(crate->Object().GetComponent<Round>(), nullptr);
+        EXPECT_EQ(round->Object().GetComponent<Ball>(), nullptr);
+        EXPECT_EQ(crate->Object().GetComponent<Shape>(), crate);
+        EXPECT_EQ(scene.FindAll<Shape>(), (std::vector<Shape*>{crate, ball, round}));
+        EXPECT_EQ(scene.FindAll<Round>(), (std::vector<Round*>{ball, round}));
+        EXPECT_EQ(scene.FindAll<Ball>(true), (std::vector<Ball*>{ball, hiddenBall}));
+        EXPECT_EQ(root->GetComponentInChildren<Crate>(), crate);
+    }
+
+    // The reusable form empties the caller's list before filling it.
+    std::vector<Ball*> found{hiddenBall, hiddenBall, hiddenBall};
+    scene.FindAll(found);
+    EXPECT_EQ(found, (std::vector<Ball*>{ball}));
+    Destroy(&ball->Object());
+    scene.FindAll(found);
+    EXPECT_TRUE(found.empty());
+}
+
+} // namespace
+} // namespace vexa

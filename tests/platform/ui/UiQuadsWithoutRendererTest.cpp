@@ -1,0 +1,37 @@
+// A headless run that no one watches may skip building the interface's quads; the interface must
+// still lay out and take taps exactly as before.
+#include "tests/platform/ui/UiTestScene.h"
+
+#include <gtest/gtest.h>
+
+namespace vexa {
+namespace {
+
+class UiQuadsWithoutRenderer : public test::UiTestScene {};
+
+TEST_F(UiQuadsWithoutRenderer, SkippedQuadsLeaveLayoutAndTapsAlone) {
+    SceneObject* canvas = MakeCanvas("Canvas");
+    int clicks = 0;
+    Button* button = MakeButton("Button", canvas, 100, 100, 200, 100, &clicks);
+    StepFrames(1);
+    ASSERT_EQ(ui->Batch().QuadCount(), 1u);
+
+    ui->SetQuadsWithoutRenderer(false);
+    StepFrames(1);
+    EXPECT_EQ(ui->Batch().QuadCount(), 0u);
+    // Moved after the switch: the tap lands where layout put it this frame.
+    button->GetComponent<RectTransform>()->SetAnchoredPosition({500, 100});
+    StepFrames(1);
+    Tap({150, 150}, {150, 150});
+    EXPECT_EQ(clicks, 0);
+    Tap({550, 150}, {550, 150});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(ui->Batch().QuadCount(), 0u);
+
+    ui->SetQuadsWithoutRenderer(true);
+    StepFrames(1);
+    EXPECT_EQ(ui->Batch().QuadCount(), 1u);
+}
+
+} // namespace
+} // namespace vexa
