@@ -29,9 +29,9 @@ def write(path, data):
 # ---------------------------------------------------------------- materials
 
 PALETTE = {
-    "Ground": ("#BFC5CC", "Vexa/Lit"),
-    "GroundStripe": ("#AEB5BE", "Vexa/Lit"),
-    "Wall": ("#8FB8DE", "Vexa/Lit"),
+    "Ground": ("#CBB994", "Vexa/Lit"),
+    "GroundStripe": ("#BBA67C", "Vexa/Lit"),
+    "Wall": ("#5FA8A8", "Vexa/Lit"),
     "Obstacle": ("#5C7A99", "Vexa/Lit"),
     "Crate": ("#D9A066", "Vexa/Lit"),
     "SpikeBase": ("#495057", "Vexa/Lit"),
@@ -396,7 +396,7 @@ def gameplay_scene():
     canvas = content_ui.canvas()
     write("Scenes/GamePlay.json", {"objects": [
         {"name": "Directional Light", "id": "light", "rotation": [50, -30, 0],
-         "components": [{"type": "Light", "fields": {"color": "#FFF4E0", "intensity": 1.0}}]},
+         "components": [{"type": "Light", "fields": {"color": "#FFF4E0", "intensity": 0.85}}]},
         {"name": "CameraRig", "position": [0, 0, 0], "children": [
             {"name": "Main Camera", "id": "camera", "position": [0, 11, -9], "rotation": [45, 0, 0],
              "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "skyTop": "#5FA8D3",
