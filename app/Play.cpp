@@ -216,6 +216,7 @@ void PlaySession::WriteSummary(Engine& engine) const {
     std::vector<std::string> panels;
     if (UIManager* ui = controller ? controller->GetComponent<UIManager>() : nullptr) panels = ui->ActivePanels();
     summary.Set("activePanels", panels);
+    summary.Set("failsCounter", GlobalManager::failsCounter);
     summary.Set("log", Log::FilePath().string());
     summary.Write(options.summary);
 }
