@@ -123,9 +123,7 @@ SceneObject* Scene::CloneTree(const SceneObject& source, SceneObject* parent,
     return copy;
 }
 
-SceneObject* Scene::Instantiate(const SceneObject& source, SceneObject* parent) {
-    if (!VEXA_ASSERT(!source.destroyed, "instantiated a destroyed object")) return nullptr;
-    if (parent && (parent->destroyed || parent->isTemplate)) parent = nullptr;
+SceneObject* Scene::CopyTree(const SceneObject& source, SceneObject* parent) {
     std::vector<std::pair<ObjectId, ObjectId>> map;
     std::vector<RefBase*> copiedRefs;
     SceneObject* copy;
@@ -143,6 +141,13 @@ SceneObject* Scene::Instantiate(const SceneObject& source, SceneObject* parent) 
                                    [](const auto& entry, ObjectId id) { return entry.first.index < id.index; });
         if (it != map.end() && it->first == target) ref->SetHandleId(it->second);
     }
+    return copy;
+}
+
+SceneObject* Scene::Instantiate(const SceneObject& source, SceneObject* parent) {
+    if (!VEXA_ASSERT(!source.destroyed, "instantiated a destroyed object")) return nullptr;
+    if (parent && (parent->destroyed || parent->isTemplate)) parent = nullptr;
+    SceneObject* copy = CopyTree(source, parent);
     RunCreateLifecycle(*copy);
     return copy;
 }
@@ -150,24 +155,10 @@ SceneObject* Scene::Instantiate(const SceneObject& source, SceneObject* parent) 
 SceneObject* Scene::Instantiate(const SceneObject& source, Vector3 position, Quaternion rotation, SceneObject* parent) {
     if (!VEXA_ASSERT(!source.destroyed, "instantiated a destroyed object")) return nullptr;
     if (parent && (parent->destroyed || parent->isTemplate)) parent = nullptr;
-    std::vector<std::pair<ObjectId, ObjectId>> map;
-    std::vector<RefBase*> copiedRefs;
-    SceneObject* copy;
-    {
-        CloneContext context(copiedRefs);
-        ++suppressLifecycle;
-        copy = CloneTree(source, parent, map);
-        --suppressLifecycle;
-    }
+    SceneObject* copy = CopyTree(source, parent);
+    // The pose is set before "when created" runs, so the new components see where they are.
     copy->transform.SetPosition(position);
     copy->transform.SetRotation(rotation);
-    std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first.index < b.first.index; });
-    for (RefBase* ref : copiedRefs) {
-        const ObjectId target = ref->HandleId();
-        auto it = std::lower_bound(map.begin(), map.end(), target,
-                                   [](const auto& entry, ObjectId id) { return entry.first.index < id.index; });
-        if (it != map.end() && it->first == target) ref->SetHandleId(it->second);
-    }
     RunCreateLifecycle(*copy);
     return copy;
 }

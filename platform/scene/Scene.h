@@ -77,6 +77,8 @@ private:
     friend class SceneObject;
     SceneObject* NewObject(std::string name, SceneObject* parent, bool asTemplate);
     SceneObject* CloneTree(const SceneObject& source, SceneObject* parent, std::vector<std::pair<ObjectId, ObjectId>>& map);
+    // Copies the tree and redirects references into it; no lifecycle calls yet.
+    SceneObject* CopyTree(const SceneObject& source, SceneObject* parent);
     void RunCreateLifecycle(SceneObject& object);
     void MarkDestroyed(SceneObject& object);
     void MarkDestroyed(Component& component);
