@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace vexa {
+
+// Sits on a pooled particle effect and hands its object back to the pool the moment the effect
+// has stopped and its last particle has died, so the next spawn of the template reuses it.
+class ParticlesStopCallback final : public Behaviour {
+public:
+    void Awake() override;
+    void OnParticleSystemStopped() override;
+};
+
+} // namespace vexa
