@@ -1,0 +1,177 @@
+#include "game/combat/Shot.h"
+#include "platform/data/SceneFile.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "tests/support/TestScene.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace vexa::test {
+namespace {
+
+// A ribbon object as scene data builds one: mesh filter, mesh renderer with a see-through
+// material, and the shot trace.
+class ShotTrace : public TestScene {
+protected:
+    Shot* shot = nullptr;
+    std::shared_ptr<Material> sharedMaterial = Material::Create("Vexa/UnlitTransparent");
+
+    void SetUp() override {
+        SceneObject* o = Make("Trace");
+        o->AddComponent<MeshFilter>();
+        o->AddComponent<MeshRenderer>()->SetSharedMaterial(sharedMaterial);
+        shot = o->AddComponent<Shot>();
+        StepFrames(1);
+    }
+    const Mesh& RibbonMesh() const { return *shot->GetComponent<MeshFilter>()->GetMesh(); }
+    // The ribbon's half-width at the end of its first segment (vertex 3 minus vertex 2, along z
+    // for a path along x).
+    float HalfWidthAlongX() const {
+        const auto& v = RibbonMesh().Vertices();
+        return (v[3].z - v[2].z) / 2;
+    }
+    void Expect(Vector3 actual, Vector3 expected) const {
+        EXPECT_NEAR(actual.x, expected.x, 1e-5f);
+        EXPECT_NEAR(actual.y, expected.y, 1e-5f);
+        EXPECT_NEAR(actual.z, expected.z, 1e-5f);
+    }
+};
+
+TEST_F(ShotTrace, TwoPointsMakeATriangleFromAPointToFullWidthAtHeightOne) {
+    shot->baseWidth = 0.5f;
+    shot->tracePoints = {{0, -3, 0}, {10, -3, 0}};
+    shot->StartDraw();
+    const Mesh& mesh = RibbonMesh();
+    ASSERT_EQ(mesh.VertexCount(), 8);
+    Expect(mesh.Vertices()[0], {0, 1, 0});
+    Expect(mesh.Vertices()[1], {0, 1, 0});
+    Expect(mesh.Vertices()[2], {10, 1, -0.5f});
+    Expect(mesh.Vertices()[3], {10, 1, 0.5f});
+    for (int i = 4; i < 8; ++i) Expect(mesh.Vertices()[static_cast<std::size_t>(i)], {0, 0, 0});
+    EXPECT_EQ(mesh.Triangles(), (std::vector<int>{0, 1, 3, 0, 3, 2}));
+    ASSERT_EQ(mesh.UVs().size(), 8u);
+    const std::vector<Vector2> uvs{{0, 1}, {0, 0}, {0.25f, 1}, {0.25f, 0}, {0.5f, 1}, {0.5f, 0}, {0.75f, 1}, {0.75f, 0}};
+    EXPECT_EQ(mesh.UVs(), uvs);
+    // Flat in the horizontal plane: every used vertex's normal is vertical.
+    ASSERT_EQ(mesh.Normals().size(), 8u);
+    EXPECT_NEAR(std::abs(mesh.Normals()[3].y), 1.0f, 1e-5f);
+}
+
+TEST_F(ShotTrace, LaterSegmentsAreQuadsOfTheirOwnPerpendicular) {
+    // Right along +x, then a turn to +z.
+    shot->baseWidth = 1;
+    shot->tracePoints = {{0, 4, 0}, {4, 4, 0}, {4, 4, 6}};
+    shot->StartDraw();
+    const Mesh& mesh = RibbonMesh();
+    ASSERT_EQ(mesh.VertexCount(), 12);
+    // Second segment: s = +z, perpendicular (−1, 0, 0); it starts at full width.
+    Expect(mesh.Vertices()[4], {5, 1, 0});
+    Expect(mesh.Vertices()[5], {3, 1, 0});
+    Expect(mesh.Vertices()[6], {5, 1, 6});
+    Expect(mesh.Vertices()[7], {3, 1, 6});
+    EXPECT_EQ(mesh.Triangles(), (std::vector<int>{0, 1, 3, 0, 3, 2, 4, 5, 7, 4, 7, 6}));
+    EXPECT_FLOAT_EQ(mesh.UVs()[10].x, 10.0f / 12);
+    EXPECT_FLOAT_EQ(mesh.UVs()[11].y, 0);
+}
+
+TEST_F(ShotTrace, ThinsEveryFrameUntilGoneThenClears) {
+    shot->baseWidth = 0.5f;
+    shot->thinningRatio = 0.9f;
+    shot->tracePoints = {{0, 0, 0}, {10, 0, 0}};
+    shot->StartDraw();
+    int draws = 0;
+    float expected = 0.5f;
+    while (RibbonMesh().VertexCount() > 0 && draws < 1000) {
+        ++draws;
+        ASSERT_NEAR(HalfWidthAlongX(), expected, 1e-6f) << "draw " << draws;
+        expected *= 0.9f;
+        StepFrames(1);
+    }
+    EXPECT_EQ(draws, 53);
+    EXPECT_TRUE(RibbonMesh().Triangles().empty());
+    EXPECT_FALSE(shot->IsRoutineRunning("DrawAndThin"));
+}
+
+TEST_F(ShotTrace, DrawsFromItsSnapshotAndARestartResetsTheWidth) {
+    shot->baseWidth = 0.5f;
+    shot->thinningRatio = 0.5f;
+    shot->tracePoints = {{0, 0, 0}, {10, 0, 0}};
+    shot->StartDraw();
+    shot->tracePoints.push_back({10, 0, 10});
+    StepFrames(2);
+    EXPECT_EQ(RibbonMesh().VertexCount(), 8);
+    EXPECT_NEAR(HalfWidthAlongX(), 0.125f, 1e-6f);
+
+    shot->StartDraw();
+    EXPECT_EQ(RibbonMesh().VertexCount(), 12);
+    EXPECT_NEAR(HalfWidthAlongX(), 0.5f, 1e-6f);
+    StepFrames(20);
+    EXPECT_EQ(RibbonMesh().VertexCount(), 0);
+}
+
+TEST_F(ShotTrace, FewerThanTwoPointsDrawNothing) {
+    for (const std::vector<Vector3>& path : {std::vector<Vector3>{}, std::vector<Vector3>{{1, 0, 1}}}) {
+        shot->tracePoints = path;
+        shot->StartDraw();
+        EXPECT_EQ(RibbonMesh().VertexCount(), 0);
+        EXPECT_TRUE(RibbonMesh().Triangles().empty());
+    }
+}
+
+TEST_F(ShotTrace, WithoutThinningItRedrawsUntilTheObjectGoes) {
+    shot->thinningRatio = 1;
+    shot->baseWidth = 0.3f;
+    shot->tracePoints = {{0, 0, 0}, {0, 0, 5}};
+    shot->StartDraw();
+    StepFrames(300);
+    EXPECT_TRUE(shot->IsRoutineRunning("DrawAndThin"));
+    EXPECT_EQ(RibbonMesh().VertexCount(), 8);
+    EXPECT_FLOAT_EQ(shot->Width(), 0.3f);
+    scene.Destroy(&shot->Object());
+    StepFrames(1);
+    EXPECT_EQ(engine.Routines().RunningCount(), 0u);
+}
+
+TEST_F(ShotTrace, FadesItsOwnMaterialAlphaLinearly) {
+    auto* renderer = shot->GetComponent<MeshRenderer>();
+    shot->FadeIn();
+    StepSeconds(0.75);
+    EXPECT_NEAR(renderer->GetMaterial()->color.a, 0.5f, 0.02f);
+    EXPECT_EQ(renderer->GetMaterial()->color.r, 1.0f);
+    StepSeconds(0.8);
+    EXPECT_FLOAT_EQ(renderer->GetMaterial()->color.a, 1.0f);
+
+    shot->FadeOut();
+    StepSeconds(0.35);
+    EXPECT_NEAR(renderer->GetMaterial()->color.a, 0.5f, 0.03f);
+    StepSeconds(0.4);
+    EXPECT_FLOAT_EQ(renderer->GetMaterial()->color.a, 0.0f);
+    // Other ribbons sharing the material keep theirs.
+    EXPECT_FLOAT_EQ(sharedMaterial->color.a, 1.0f);
+
+    // The fade belongs to the object: cancelling its tweens stops it.
+    shot->FadeIn();
+    EXPECT_EQ(engine.GetTweens().CountBoundTo(shot->Object().Id()), 1u);
+    engine.GetTweens().CancelBoundTo(shot->Object().Id());
+    StepSeconds(0.5);
+    EXPECT_LT(renderer->GetMaterial()->color.a, 0.05f);
+}
+
+TEST_F(ShotTrace, TemplateFilesSetItsTuning) {
+    constexpr const char* kTemplate = R"({"name": "Trace", "components": [
+        {"type": "MeshFilter"}, {"type": "MeshRenderer"},
+        {"type": "Shot", "fields": {"thinningRatio": 0.8, "baseWidth": 0.25, "tracePoints": [[0, 0, 0], [0, 0, 2]]}}]})";
+    std::vector<AssetError> errors;
+    SceneObject* trace = SceneFile::ParseTemplate(scene, kTemplate, "Trace.json", errors);
+    ASSERT_NE(trace, nullptr) << (errors.empty() ? "" : errors[0].ToString());
+    auto* loaded = trace->GetComponent<Shot>();
+    EXPECT_FLOAT_EQ(loaded->thinningRatio, 0.8f);
+    EXPECT_FLOAT_EQ(loaded->baseWidth, 0.25f);
+    EXPECT_EQ(loaded->tracePoints.size(), 2u);
+}
+
+} // namespace
+} // namespace vexa::test
