@@ -110,6 +110,8 @@ LevelRun PlayLevel(int level, double maxSeconds) {
     return run;
 }
 
+// The process's high-water mark so far: for one level's own figure, run that level alone
+// (--benchmark_filter='BM_Level/level:243/').
 double MaxResidentMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

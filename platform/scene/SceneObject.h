@@ -79,19 +79,25 @@ private:
     std::vector<std::unique_ptr<Component>> components;
 };
 
-// `c` as a T, or null: dynamic_cast's answer, remembered per pair of types.
+// The slow half of ComponentAs: asks dynamic_cast once per pair of types and remembers.
 template <typename T>
-T* ComponentAs(Component* c) {
+[[gnu::noinline]] T* LearnComponentAs(Component* c, std::size_t target) {
+    T* typed = dynamic_cast<T*>(c);
+    auto& known = c->Type().isKindOf;
+    if (known.size() <= target) known.resize(target + 1, 0);
+    known[target] = typed ? 1 : -1;
+    return typed;
+}
+
+// `c` as a T, or null: dynamic_cast's answer, remembered per pair of types (scene walks ask this
+// of every component they pass).
+template <typename T>
+inline T* ComponentAs(Component* c) {
     if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<Component, T>) {
-        const ComponentType& own = c->Type();
-        const std::size_t target = TypeOf<T>().index;
-        if (target < own.isKindOf.size() && own.isKindOf[target] != 0) {
-            return own.isKindOf[target] > 0 ? static_cast<T*>(c) : nullptr;
-        }
-        T* typed = dynamic_cast<T*>(c);
-        if (own.isKindOf.size() <= target) own.isKindOf.resize(target + 1, 0);
-        own.isKindOf[target] = typed ? 1 : -1;
-        return typed;
+        static const std::size_t target = TypeOf<T>().index;
+        const auto& known = c->Type().isKindOf;
+        if (target < known.size() && known[target] != 0) return known[target] > 0 ? static_cast<T*>(c) : nullptr;
+        return LearnComponentAs<T>(c, target);
     } else {
         return dynamic_cast<T*>(c);
     }
