@@ -12,6 +12,9 @@ namespace vexa {
 
 Scene::Scene(Engine& owner) : engine(&owner) {
     components.reserve(1024);
+    fixedUpdaters.reserve(1024);
+    updaters.reserve(1024);
+    lateUpdaters.reserve(1024);
     pendingStart.reserve(256);
     startScratch.reserve(256);
 }
@@ -59,6 +62,9 @@ void Scene::AddRoot(SceneObject& object) {
 
 void Scene::OnAttached(Component& component) {
     components.push_back(&component);
+    fixedUpdaters.push_back(&component);
+    updaters.push_back(&component);
+    lateUpdaters.push_back(&component);
     if (suppressLifecycle > 0) return;
     SceneObject& object = component.Object();
     if (object.isTemplate || !object.activeInHierarchy) return;
@@ -257,28 +263,39 @@ void Scene::RunStarts() {
     startScratch.clear();
 }
 
-void Scene::RunFixedUpdate() {
-    const std::size_t count = components.size();
+// One pass over `list` in creation order. Components added during the pass wait for the next one;
+// a component whose hook turned out to be the empty default leaves the list, keeping the others'
+// order.
+template <typename Hook>
+void Scene::RunPass(std::vector<Component*>& list, bool Component::*wants, Hook hook) {
+    const std::size_t count = list.size();
+    std::size_t staying = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components[i];
-        if (c->wantsFixedUpdate && c->lifecycle.started && c->IsActiveAndEnabled()) c->FixedUpdate();
+        Component* c = list[i];
+        if (c->*wants && c->lifecycle.started && c->IsActiveAndEnabled()) hook(*c);
+        if (c->*wants) list[staying++] = c;
     }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(staying), list.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void Scene::RunFixedUpdate() {
+    RunPass(fixedUpdaters, &Component::wantsFixedUpdate, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::RunUpdate() {
-    const std::size_t count = components.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components[i];
-        if (c->wantsUpdate && c->lifecycle.started && c->IsActiveAndEnabled()) c->Update();
-    }
+    RunPass(updaters, &Component::wantsUpdate, [](Component& c) { c.Update(); });
 }
 
 void Scene::RunLateUpdate() {
-    const std::size_t count = components.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components[i];
-        if (c->wantsLateUpdate && c->lifecycle.started && c->IsActiveAndEnabled()) c->LateUpdate();
-    }
+    RunPass(lateUpdaters, &Component::wantsLateUpdate, [](Component& c) { c.LateUpdate(); });
+}
+
+void Scene::ForgetDestroyedComponents() {
+    auto destroyed = [](Component* c) { return c->lifecycle.destroyed; };
+    std::erase_if(components, destroyed);
+    std::erase_if(fixedUpdaters, destroyed);
+    std::erase_if(updaters, destroyed);
+    std::erase_if(lateUpdaters, destroyed);
 }
 
 namespace {
@@ -338,7 +355,7 @@ void Scene::FlushDestroyed() {
         }
         componentsDirty = true;
         // Components of dead objects leave the update lists before anything is freed.
-        std::erase_if(components, [](Component* c) { return c->lifecycle.destroyed; });
+        ForgetDestroyedComponents();
         std::erase_if(pendingStart, [](Component* c) { return c->lifecycle.destroyed; });
         componentsDirty = false;
         // Destructors may create or destroy more: run them after the bookkeeping is consistent.
@@ -354,7 +371,7 @@ void Scene::FlushDestroyed() {
         deadComponents.clear();
     }
     if (componentsDirty) {
-        std::erase_if(components, [](Component* c) { return c->lifecycle.destroyed; });
+        ForgetDestroyedComponents();
         componentsDirty = false;
     }
 }

@@ -83,11 +83,18 @@ private:
     void MarkDestroyed(SceneObject& object);
     void MarkDestroyed(Component& component);
     template <typename T> void Collect(SceneObject& object, std::vector<T*>& out, bool includeInactive) const;
+    template <typename Hook> void RunPass(std::vector<Component*>& list, bool Component::*wants, Hook hook);
+    void ForgetDestroyedComponents();
 
     Engine* engine;
     std::vector<std::unique_ptr<SceneObject>> objects;     // every object, in creation order
     std::vector<SceneObject*> roots;                        // scene roots, templates excluded
     std::vector<Component*> components;                     // every live component, creation order
+    // The same, less those that have shown they have no hook for that pass: the passes then skip
+    // the many components (colliders, renderers, transforms of a ragdoll) that never take part.
+    std::vector<Component*> fixedUpdaters;
+    std::vector<Component*> updaters;
+    std::vector<Component*> lateUpdaters;
     std::vector<Component*> pendingStart;
     std::vector<Component*> startScratch;
     std::vector<SceneObject*> pendingDestroy;
