@@ -4,6 +4,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "tests/render/RenderFixture.h"
 #include "tests/support/TestScene.h"
 
 #include <cmath>
@@ -55,9 +56,9 @@ TEST_F(ShotTrace, TwoPointsMakeATriangleFromAPointToFullWidthAtHeightOne) {
     ASSERT_EQ(mesh.UVs().size(), 8u);
     const std::vector<Vector2> uvs{{0, 1}, {0, 0}, {0.25f, 1}, {0.25f, 0}, {0.5f, 1}, {0.5f, 0}, {0.75f, 1}, {0.75f, 0}};
     EXPECT_EQ(mesh.UVs(), uvs);
-    // Flat in the horizontal plane: every used vertex's normal is vertical.
+    // Flat in the horizontal plane and facing up, toward the camera above the field.
     ASSERT_EQ(mesh.Normals().size(), 8u);
-    EXPECT_NEAR(std::abs(mesh.Normals()[3].y), 1.0f, 1e-5f);
+    EXPECT_NEAR(mesh.Normals()[3].y, 1.0f, 1e-5f);
 }
 
 TEST_F(ShotTrace, LaterSegmentsAreQuadsOfTheirOwnPerpendicular) {
@@ -171,6 +172,42 @@ TEST_F(ShotTrace, TemplateFilesSetItsTuning) {
     EXPECT_FLOAT_EQ(loaded->thinningRatio, 0.8f);
     EXPECT_FLOAT_EQ(loaded->baseWidth, 0.25f);
     EXPECT_EQ(loaded->tracePoints.size(), 2u);
+}
+
+// Seen as the walking game's camera sees the field: from above and behind.
+class ShotTraceOnScreen : public RenderScene {};
+
+TEST_F(ShotTraceOnScreen, TheRibbonFacesTheCameraAndFadesOutOfSight) {
+    Camera* camera = MakeCamera({8, 8, -6}, {8, 1, 0});
+    camera->clearFlags = CameraClear::SolidColor;
+    camera->backgroundColor = {0, 0, 0, 1};
+    SceneObject* o = Make("Trace");
+    o->AddComponent<MeshFilter>();
+    // One-sided first: only a ribbon facing the camera shows.
+    auto* meshRenderer = o->AddComponent<MeshRenderer>();
+    meshRenderer->SetSharedMaterial(Material::Create("Vexa/Unlit"));
+    auto* shot = o->AddComponent<Shot>();
+    shot->thinningRatio = 1;
+    shot->baseWidth = 0.5f;
+    shot->tracePoints = {{0, 0, 0}, {10, 0, 0}};
+    shot->StartDraw();
+
+    const Vector3 wide = camera->WorldToScreenPoint({9, 1, 0});
+    const Vector3 beside = camera->WorldToScreenPoint({9, 1, 1.5f});
+    auto at = [](const Renderer::Capture& image, Vector3 p) {
+        return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    const auto drawn = Frame();
+    EXPECT_TRUE(Near(at(drawn, wide), {1, 1, 1, 1}, 0.05f));
+    EXPECT_TRUE(Near(at(drawn, beside), {0, 0, 0, 1}, 0.05f));
+
+    meshRenderer->SetSharedMaterial(Material::Create("Vexa/UnlitTransparent"));
+    shot->FadeOut();
+    StepSeconds(0.35);
+    const Color half = at(Frame(), wide);
+    EXPECT_NEAR(half.r, 0.5f, 0.06f);
+    StepSeconds(0.4);
+    EXPECT_TRUE(Near(at(Frame(), wide), {0, 0, 0, 1}, 0.05f));
 }
 
 } // namespace
