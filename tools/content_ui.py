@@ -111,9 +111,12 @@ def icon(name, sprite, size, color=WHITE, pos=(0, 0)):
     return ui_image(name, color, at((0.5, 0.5), (size, size), pos), sprite=sprite)
 
 
-def round_button(name, r, color, sprite, on_click=(), oid=None, icon_size=None, children=(), active=True):
+def round_button(name, r, color, sprite, on_click=(), oid=None, icon_size=None, children=(), active=True,
+                 rotation_icon=None):
     icon_size = icon_size or 0
     kids = [icon("Icon", sprite, icon_size)] if icon_size else []
+    if kids and rotation_icon is not None:
+        kids[0]["rotation"] = [0, 0, rotation_icon]
     return button(name, r, color, "Round", on_click, kids + list(children), oid, active)
 
 
@@ -348,34 +351,116 @@ def skins_panel():
     def skin(i):
         x = (i % 3 - 1) * 250
         y = (1 - i // 3) * 250
-        colours = ["#FFB347", "#6EC6FF", "#FF6F91", "#8BE28B", "#C39BFF", "#FFE066", "#5ED6C8", "#FF8A65", "#B0BEC5"]
-        return button("Skin%d" % i, at((0.5, 0.5), (220, 220), (x, y)), INK_SOFT, "RoundedSquare", [], children=[
-            ui_image("image", colours[i], at((0.5, 0.5), (140, 140)), sprite="Shirt"),
-            ui_image("frame", GOLD, full(), sprite="Frame", active=(i == 0)),
-        ])
+        # The panel colours the button (blue owned, white locked) and the picture (white owned,
+        # dark grey locked) itself; the skin's own colours are in its picture.
+        return button("Skin%d" % i, at((0.5, 0.5), (220, 220), (x, y)), WHITE, "RoundedSquare",
+                      [calls("OnSelect", target="skinsUi", argument=i)], children=[
+                          ui_image("image", WHITE, at((0.5, 0.5), (150, 150)), sprite="Skin%d" % i),
+                          ui_image("frame", GOLD, at((0.5, 0.5), (250, 250)), sprite="Frame", active=False),
+                      ])
 
-    return node("SkinsPanel", full(), [{"type": "UISkinsPanel"}], oid="skinsPanel", active=False, children=[
-        ui_image("Background", INK, full(), raycast=True),
-        ui_text("Title", "SKINS", 96, WHITE, at((0.5, 1), (900, 120), (0, -90), (0.5, 1))),
-        coins_pill("Coins", "skinsCoins", at((1, 1), (320, 100), (-40, -80), (1, 1)), color=INK_SOFT),
-        round_button("ButtonBack", at((0, 1), (140, 140), (40, -70), (0, 1)), INK_SOFT, "Close",
-                     [calls("OnCloseSkins")], icon_size=64),
-        node("Grid", at((0.5, 0.55), (760, 760)), children=[skin(i) for i in range(9)]),
-        button("ButtonUnlockRandom", at((0.5, 0), (640, 150), (0, 220)), ORANGE, "PillWide", [], children=[
-            ui_text("Caption", "UNLOCK RANDOM", 46, WHITE, rect((0.05, 0), (0.68, 1))),
-            ui_image("Coin", GOLD, at((1, 0.5), (64, 64), (-150, 0)), sprite="Coin"),
-            ui_text("Price", "40", 52, WHITE, rect((0.8, 0), (0.94, 1)), align="MiddleRight")]),
-    ])
+    fields = {"coinsText": {"ref": "skinsCoins"}, "buttonBack": {"ref": "skinsBack"},
+              "buttonRandom": {"ref": "skinsRandom"}, "buttonCoins": {"ref": "skinsCoinsButton"},
+              "grid": {"ref": "skinsGrid"}}
+    coins = button("ButtonCoins", at((0.5, 0), (640, 120), (0, 170)), GREEN, "PillWide",
+                   [], oid="skinsCoinsButton",
+                   children=[ui_image("Video", WHITE, at((0, 0.5), (64, 64), (60, 0)), sprite="Video"),
+                             ui_text("Caption", "+20", 56, WHITE, rect((0.18, 0), (0.62, 1))),
+                             ui_image("Coin", GOLD, at((0.5, 0.5), (64, 64), (110, 0)), sprite="Coin")])
+    return node("SkinsPanel", full(), [{"type": "UISkinsPanel", "id": "skinsUi", "fields": fields}], oid="skinsPanel",
+                active=False, children=[
+                    ui_image("Background", INK, full(), raycast=True),
+                    ui_text("Title", "SKINS", 96, WHITE, at((0.5, 1), (900, 120), (0, -90), (0.5, 1))),
+                    coins_pill("Coins", "skinsCoins", at((1, 1), (320, 100), (-40, -80), (1, 1)), color=INK_SOFT),
+                    round_button("ButtonBack", at((0, 1), (140, 140), (40, -70), (0, 1)), INK_SOFT, "Close",
+                                 [calls("OnCloseSkins")], oid="skinsBack", icon_size=64),
+                    ui_image("Board", INK_SOFT, at((0.5, 0.56), (820, 820)), sprite="Panel"),
+                    node("Grid", at((0.5, 0.56), (760, 760)), oid="skinsGrid", children=[skin(i) for i in range(9)]),
+                    button("ButtonUnlockRandom", at((0.5, 0), (640, 150), (0, 330)), ORANGE, "PillWide",
+                           [calls("OnUnlockRandom", target="skinsUi")], oid="skinsRandom", children=[
+                               # First text of the button: the panel writes the price into it.
+                               ui_text("Price", "40", 52, WHITE, rect((0.8, 0), (0.94, 1)), align="MiddleRight"),
+                               ui_text("Label", "UNLOCK RANDOM", 46, WHITE, rect((0.05, 0), (0.68, 1))),
+                               ui_image("Coin", GOLD, at((1, 0.5), (64, 64), (-150, 0)), sprite="Coin")]),
+                    coins,
+                ])
+
+
+def level_button():
+    """The level button template of a chapter page; the page copies it once per level."""
+    def star_row(name, count):
+        size, gap = 36, 40
+        xs = [(i - (count - 1) / 2) * gap for i in range(count)]
+        return node(name, at((0.5, 0.5), (150, 44), (0, -40)), active=False, children=[
+            ui_image("Star%d" % (i + 1), GOLD, at((0.5, 0.5), (size, size), (x, 0)), sprite="Star")
+            for i, x in enumerate(xs)])
+
+    fields = {"colorComplete": GREEN, "colorAvailable": BLUE, "colorLocked": INK_SOFT,
+              "levelText": {"ref": "levelNumber"}, "lockIcon": {"ref": "levelLock"},
+              "stars": [{"ref": "levelStars1"}, {"ref": "levelStars2"}, {"ref": "levelStars3"}]}
+    level = button("Level", at((0.5, 1), (150, 150)), BLUE, "RoundedSquare", [],
+                   extra=[{"type": "UIButtonLevel", "fields": fields}], children=[
+                       ui_text("Number", "1", 66, WHITE, at((0.5, 0.5), (150, 90), (0, 16)), oid="levelNumber"),
+                       dict(star_row("Stars1", 1), id="levelStars1"),
+                       dict(star_row("Stars2", 2), id="levelStars2"),
+                       dict(star_row("Stars3", 3), id="levelStars3"),
+                       ui_image("Lock", "#FFFFFFB0", at((0.5, 0.5), (84, 84)), oid="levelLock", sprite="Lock",
+                               active=False),
+                   ])
+    # A locked level stays solid; the lock says it cannot be tapped.
+    level["components"][2]["fields"]["colors"]["disabledColor"] = [1, 1, 1, 0.92]
+    return level
+
+
+def chapter_page():
+    """The chapter page template: the background of its style, the title, and the level grid."""
+    grid = {"type": "UIGridLayout", "fields": {"cellSize": [150, 150], "spacing": [34, 26], "columns": 4}}
+    return node("Chapter", full(), [{"type": "UILevelChunk", "fields": {"bg": {"ref": "chapterBg"},
+                                                                         "title": {"ref": "chapterTitle"}}}],
+                children=[
+                    ui_image("Background", WHITE, full(), oid="chapterBg", sprite="LevelBg0"),
+                    ui_image("TitleBand", "#1B2440B0", at((0.5, 1), (860, 130), (0, -36), (0.5, 1)), children=[
+                        ui_text("Title", "Chapter", 58, WHITE, full(), oid="chapterTitle")]),
+                    node("Grid", at((0.5, 1), (800, 860), (0, -210), (0.5, 1)), [grid], children=[level_button()]),
+                ])
 
 
 def levels_panel():
-    return node("LevelsPanel", full(), oid="levelsPanel", active=False, children=[
+    pages = {"type": "PageView", "fields": {"content": {"ref": "levelPagesContent"},
+                                            "previousButton": {"ref": "levelPagePrevious"},
+                                            "nextButton": {"ref": "levelPageNext"}, "spacing": 40}}
+    page_view = node("Pages", at((0.5, 0.5), (860, 1120), (0, 10)), [pages], oid="levelPages", children=[
+        node("Content", full(), oid="levelPagesContent", children=[chapter_page()])])
+    turn = dict(size=(150, 150), icon_size=80)
+    panel = node("LevelsPanel", full(), oid="levelsPanel", active=False, children=[
         ui_image("Background", INK, full(), raycast=True),
         ui_text("Title", "LEVELS", 96, WHITE, at((0.5, 1), (900, 120), (0, -90), (0.5, 1))),
         round_button("ButtonBack", at((0, 1), (140, 140), (40, -70), (0, 1)), INK_SOFT, "Close", [calls("OnBack")],
                      icon_size=64),
-        node("Pages", at((0.5, 0.5), (960, 1300), (0, -40))),
+        page_view,
+        node("PageButtons", at((0.5, 0), (900, 150), (0, 70), (0.5, 0)), children=[
+            round_button("ButtonPrevious", at((0, 0.5), turn["size"], (0, 0), (0, 0.5)), INK_SOFT, "Play", [],
+                         oid="levelPagePrevious", icon_size=turn["icon_size"], rotation_icon=180),
+            round_button("ButtonNext", at((1, 0.5), turn["size"], (0, 0), (1, 0.5)), INK_SOFT, "Play", [],
+                         oid="levelPageNext", icon_size=turn["icon_size"]),
+        ]),
     ])
+    # The pages are built while the scene starts, whether or not the panel is shown, so the
+    # component sits on an object that is always active.
+    return node("LevelSelection", full(), [{"type": "UILevelsPanel", "fields": {"scrollView": {"ref": "levelPages"}}}],
+                children=[panel])
+
+
+def level_style_backgrounds():
+    """The "LevelStyle<n>/Background" templates the chapter pages take their picture from."""
+    return {"Resources/LevelStyle%d/Background.json" % i: {
+        "name": "Background", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "UI/LevelBg%d" % i}}]}
+        for i in range(5)}
+
+
+def resources():
+    """Templates under assets/Resources that belong to the interface, by path below assets/."""
+    return dict(level_style_backgrounds())
 
 
 def canvas():

@@ -422,6 +422,8 @@ def main():
     effects()
     levels()
     gameplay_scene()
+    for path, data in content_ui.resources().items():
+        write(path, data)
     print("content written under", os.path.normpath(ASSETS))
 
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Interface pictures of the game: white shapes on transparency, tinted by the images that use them.
+"""Interface pictures of the game: white shapes on transparency, tinted by the images that use them,
+and the coloured chapter backgrounds of the level selection (LevelBg0..4).
 
 Writes PNGs under assets/Resources/UI/ with nothing but the standard library (zlib + struct).
 Shapes are described as coverage functions over a unit square and rendered with 4x4 supersampling,
@@ -106,7 +107,7 @@ def star_points(cx, cy, r_out, r_in, n=5):
     return pts
 
 
-def render(name, width, height, shape, samples=4):
+def render(name, width, height, shape, samples=4, rgb=(255, 255, 255)):
     rows = []
     for py in range(height):
         row = bytearray()
@@ -120,7 +121,7 @@ def render(name, width, height, shape, samples=4):
                     if shape(x, y):
                         hits += 1
             a = round(255 * hits / (samples * samples))
-            row += bytes((255, 255, 255, a))
+            row += bytes(rgb + (a,))
         rows.append(row)
         del y_base
     write_png(os.path.join(OUT, name + ".png"), width, height, rows)
@@ -181,13 +182,68 @@ def pictures():
     return s
 
 
+# ---------------------------------------------------------------- chapter backgrounds
+
+# One per level style: sky from top to horizon, then two rows of hills in front of each other.
+BACKGROUNDS = [
+    ((0x5F, 0xA8, 0xD3), (0xCA, 0xE9, 0xFF), (0x7F, 0xB0, 0x69), (0x4E, 0x86, 0x4B)),  # meadow
+    ((0xF2, 0x8C, 0x5A), (0xFF, 0xD6, 0x9E), (0xC9, 0x7B, 0x50), (0x8E, 0x4E, 0x3A)),  # desert dusk
+    ((0x3B, 0x3F, 0x8C), (0x9B, 0x8C, 0xE0), (0x5A, 0x4E, 0x9E), (0x35, 0x2D, 0x6B)),  # violet night
+    ((0x6F, 0xC8, 0xC0), (0xE0, 0xF7, 0xF2), (0x9E, 0xC7, 0xD6), (0x5E, 0x8F, 0xA8)),  # ice
+    ((0x2E, 0x1F, 0x3D), (0xE0, 0x5A, 0x47), (0x6B, 0x2E, 0x3A), (0x3A, 0x17, 0x24)),  # embers
+]
+
+
+def background(name, sky_top, horizon, far, near, width=216, height=292):
+    def mix(a, b, t):
+        return tuple(round(a[i] + (b[i] - a[i]) * t) for i in range(3))
+
+    def ridge(x, base, amp, freq, phase):
+        return base + amp * (0.6 * math.sin(freq * x + phase) + 0.4 * math.sin(2.3 * freq * x + 1.7 * phase))
+
+    rows = []
+    for py in range(height):
+        y = 1.0 - (py + 0.5) / height
+        row = bytearray()
+        for px in range(width):
+            x = (px + 0.5) / width
+            colour = mix(sky_top, horizon, min(1.0, (1.0 - y) / 0.62))
+            # The sun: a soft disc in the sky.
+            d = math.hypot(x - 0.72, (y - 0.7) * height / width)
+            if d < 0.09:
+                colour = mix(colour, (255, 255, 240), 0.75)
+            for hill, base, amp, freq, phase in ((far, 0.33, 0.05, 9.0, 0.4), (near, 0.2, 0.045, 6.0, 2.1)):
+                top = ridge(x, base, amp, freq, phase)
+                if y < top:
+                    colour = mix(hill, (0, 0, 0), min(0.35, (top - y) * 0.9))
+            row += bytes(colour + (255,))
+        rows.append(row)
+    write_png(os.path.join(OUT, name + ".png"), width, height, rows)
+
+
+# The nine character skins: the shirt in its own colours (the skins panel tints the picture white
+# for an owned skin and dark grey for a locked one, so the colour must be in the picture).
+SKIN_COLOURS = [(0xFF, 0xB3, 0x47), (0x6E, 0xC6, 0xFF), (0xFF, 0x6F, 0x91), (0x8B, 0xE2, 0x8B), (0xC3, 0x9B, 0xFF),
+                (0xFF, 0xE0, 0x66), (0x5E, 0xD6, 0xC8), (0xFF, 0x8A, 0x65), (0xEC, 0xEF, 0xF1)]
+
+
+def skins():
+    shirt = pictures()["Shirt"][2]
+    for i, colour in enumerate(SKIN_COLOURS):
+        stripe = box(0.26, 0.34 + 0.04 * (i % 3), 0.74, 0.44 + 0.04 * (i % 3))
+        render("Skin%d" % i, 128, 128, minus(shirt, stripe) if i % 2 == 0 else shirt, rgb=colour)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    for i, colours in enumerate(BACKGROUNDS):
+        background("LevelBg%d" % i, *colours)
     # A see-through veil: its transparency is in the picture, so fading a panel's colours to full
     # opacity keeps the game visible behind it.
     write_png(os.path.join(OUT, "Veil.png"), 4, 4, [bytes((255, 255, 255, 184)) * 4] * 4)
     for name, (w, h, shape) in pictures().items():
         render(name, w, h, shape)
+    skins()
     print("sprites written under", os.path.normpath(OUT))
 
 

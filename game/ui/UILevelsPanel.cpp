@@ -1,0 +1,70 @@
+#include "game/ui/UILevelsPanel.h"
+
+#include "game/play/GlobalManager.h"
+#include "game/play/LevelData.h"
+#include "game/ui/UILevelChunk.h"
+#include "game/ui/UIManager.h"
+#include "platform/core/Log.h"
+#include "platform/routines/Waits.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/FieldInfo.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PageView.h"
+#include "platform/ui/UISystem.h"
+
+#include <algorithm>
+#include <string>
+
+namespace vexa {
+
+float UILevelsPanel::FitScale(float width, float height) {
+    if (width <= 0) return 1;
+    return (2.165f - height / width) * 0.5f + 1;
+}
+
+void UILevelsPanel::Awake() {
+    PageView* view = scrollView.Get();
+    if (!view) return;
+    const Vector2 screen = UISystem::ScreenSize();
+    const float s = FitScale(screen.x, screen.y);
+    view->Object().GetTransform().SetLocalScale({s, s, s});
+}
+
+void UILevelsPanel::Start() { StartRoutine("CreateChunks", CreateChunks()); }
+
+Routine UILevelsPanel::CreateChunks() {
+    PageView* view = scrollView.Get();
+    UILevelChunk* pageTemplate = Object().GetComponentInChildren<UILevelChunk>(true);
+    if (!view || !pageTemplate) co_return;
+    SceneObject& templateObject = pageTemplate->Object();
+    templateObject.SetActive(false);
+    for (Button* pageButton : {view->previousButton.Get(), view->nextButton.Get()}) {
+        if (pageButton) UIManager::FadeGO(&pageButton->Object(), 0, 0);
+    }
+    view->Object().SetActive(false);
+    const int lastLevel = GlobalManager::lastLevel;
+    Log::Info("?????????? " + std::to_string(lastLevel));
+    const int perChunk = LevelData::levelsPerChunk;
+    for (int startIndex = 0; startIndex < lastLevel; startIndex += perChunk) {
+        SceneObject* page = view->AppendCopy(templateObject);
+        page->SetName(templateObject.Name() + std::to_string(startIndex / perChunk + 1));
+        page->SetActive(true);
+        if (auto* chunk = page->GetComponent<UILevelChunk>()) chunk->Init(startIndex, std::min(perChunk, lastLevel - startIndex));
+    }
+    view->RemoveAt(0);
+    Destroy(&templateObject);
+
+    co_await EndOfFrame();
+
+    // The view may have gone with its scene in the meantime.
+    view = scrollView.Get();
+    if (!view) co_return;
+    view->Object().SetActive(true);
+    for (Button* pageButton : {view->previousButton.Get(), view->nextButton.Get()}) {
+        if (pageButton) UIManager::FadeGO(&pageButton->Object(), 1, kButtonsFadeSeconds);
+    }
+}
+
+VEXA_REGISTER_COMPONENT(UILevelsPanel, VEXA_FIELD(scrollView));
+
+} // namespace vexa

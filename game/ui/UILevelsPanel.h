@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/routines/Routine.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+namespace vexa {
+
+class PageView;
+
+// The level selection: fills the snapping page view with one page per chapter while the scene
+// starts, whether or not the panel is on screen. It must sit on an object that is active at start.
+class UILevelsPanel : public Behaviour {
+public:
+    static constexpr float kButtonsFadeSeconds = 0.3f;
+
+    Ref<PageView> scrollView;
+
+    // Scales the page view to the screen's aspect ratio.
+    void Awake() override;
+    void Start() override;
+
+    // Builds the pages while the view is hidden, then shows it with its page buttons fading in.
+    Routine CreateChunks();
+    // The view's scale for a screen `width` x `height` pixels: 1 at a height/width of 2.165.
+    static float FitScale(float width, float height);
+};
+
+} // namespace vexa
