@@ -9,7 +9,7 @@
 
 namespace vexa {
 
-void ParticlesStopCallback::Awake() {
+void ParticlesStopCallback::Start() {
     auto* effect = GetComponent<ParticleSystem>();
     VEXA_ASSERT(effect, "ParticlesStopCallback needs a ParticleSystem on its object");
     if (!effect) return;

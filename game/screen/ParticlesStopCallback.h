@@ -8,7 +8,8 @@ namespace vexa {
 // has stopped and its last particle has died, so the next spawn of the template reuses it.
 class ParticlesStopCallback final : public Behaviour {
 public:
-    void Awake() override;
+    // Before the first frame, so the effect may be attached after this component.
+    void Start() override;
     void OnParticleSystemStopped() override;
 };
 

@@ -69,10 +69,21 @@ TEST_F(PooledSparks, AnEffectThatWouldNotReportItsStopIsMadeTo) {
     for (const ParticleStopAction action : {ParticleStopAction::None, ParticleStopAction::Disable}) {
         sparks->GetComponent<ParticleSystem>()->stopAction = action;
         SceneObject* o = engine.Pool().Spawn(*sparks, {0, 0, 0});
-        EXPECT_EQ(o->GetComponent<ParticleSystem>()->stopAction, ParticleStopAction::Callback);
         EXPECT_GT(FramesUntilReturned(o), 0);
+        EXPECT_EQ(o->GetComponent<ParticleSystem>()->stopAction, ParticleStopAction::Callback);
         engine.Pool().Clear();
     }
+}
+
+TEST_F(PooledSparks, WorksWhicheverOfTheTwoComponentsComesFirst) {
+    SceneObject* flash = scene.CreateTemplate("Flash");
+    flash->AddComponent<ParticlesStopCallback>();
+    auto* effect = flash->AddComponent<ParticleSystem>();
+    effect->duration = 0.05f;
+    effect->bursts = {{0, 2}};
+    effect->startLifetime = {0.1f, 0.1f};
+    SceneObject* o = engine.Pool().Spawn(*flash, {0, 0, 0});
+    EXPECT_GT(FramesUntilReturned(o), 0);
 }
 
 TEST_F(PooledSparks, TemplateFilesSetItUp) {
