@@ -1,5 +1,8 @@
 #include "app/Tool.h"
 
+#include "app/PlayOptions.h"
+#include "platform/scene/Engine.h"
+
 #include <vector>
 
 namespace vexa::app {
@@ -18,6 +21,17 @@ bool RegisterTool(ToolDefinition define) {
 
 void DefineTools(CLI::App& root, int& exitCode) {
     for (ToolDefinition define : Definitions()) define(root, exitCode);
+}
+
+void AddAssetsOption(CLI::App& command, std::string& assets) {
+    command.add_option("--assets", assets, "The assets folder (default: beside the executable, then the source tree's)");
+}
+
+EngineOptions ToolEngineOptions(const std::string& assets) {
+    EngineOptions options;
+    options.headless = true;
+    options.assetsDir = ResolveAssetsDir(assets);
+    return options;
 }
 
 } // namespace vexa::app

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <string>
+
+namespace vexa {
+struct EngineOptions;
+}
 
 namespace vexa::app {
 
@@ -11,6 +16,10 @@ using ToolDefinition = void (*)(CLI::App& root, int& exitCode);
 
 bool RegisterTool(ToolDefinition define);
 void DefineTools(CLI::App& root, int& exitCode);
+
+// The `--assets DIR` option the asset tools share, and the headless engine options they run with.
+void AddAssetsOption(CLI::App& command, std::string& assets);
+EngineOptions ToolEngineOptions(const std::string& assets);
 
 } // namespace vexa::app
 

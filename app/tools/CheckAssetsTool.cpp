@@ -25,11 +25,9 @@ namespace {
 void DefineCheckAssets(CLI::App& root, int& exitCode) {
     CLI::App* command = root.add_subcommand("check-assets", "Load and validate every asset file; list the errors");
     auto assets = std::make_shared<std::string>();
-    command->add_option("--assets", *assets, "The assets folder (default: beside the executable, then the source tree's)");
+    AddAssetsOption(*command, *assets);
     command->callback([assets, &exitCode] {
-        EngineOptions options;
-        options.headless = true;
-        options.assetsDir = ResolveAssetsDir(*assets);
+        const EngineOptions options = ToolEngineOptions(*assets);
         Engine engine(options);
 #ifdef VEXA_CHECK_AUDIO
         AudioSystem::RegisterLoaders();

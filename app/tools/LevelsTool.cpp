@@ -18,11 +18,9 @@ namespace {
 void DefineLevels(CLI::App& root, int& exitCode) {
     CLI::App* command = root.add_subcommand("levels", "Authored levels, lastLevel and the chapter titles");
     auto assets = std::make_shared<std::string>();
-    command->add_option("--assets", *assets, "The assets folder (default: beside the executable, then the source tree's)");
+    AddAssetsOption(*command, *assets);
     command->callback([assets, &exitCode] {
-        EngineOptions options;
-        options.headless = true;
-        options.assetsDir = ResolveAssetsDir(*assets);
+        const EngineOptions options = ToolEngineOptions(*assets);
         Engine engine(options);
         // Authored levels are the templates Level1, Level2, ... that load; the first gap ends them.
         int authored = 0;

@@ -10,7 +10,8 @@ namespace vexa {
 enum class LogLevel { Error = 0, Warn = 1, Info = 2, Debug = 3 };
 
 // The developer log: plain text lines for the people who make the game, never shown to players.
-// Every line goes to the log file (when one is open) and, at or above the chosen level, to stderr.
+// Lines at or above the chosen level go to the log file (when one is open, flushed per line so a
+// crash loses nothing) and to stderr.
 class Log {
 public:
     static void SetLevel(LogLevel level);
