@@ -9,6 +9,8 @@ handlers of the component with id "uiManager" (given in make_content.py) unless 
 Pictures are white shapes from tools/make_sprites.py, tinted by each image's colour.
 """
 
+import math
+
 UI_MANAGER = "uiManager"
 
 # Palette.
@@ -226,16 +228,7 @@ def win_panel():
                         rotation=(0, 0, tilt), children=[
                             ui_image(name, GOLD, full(), oid=oid, sprite="Star", active=False, scale=(0.3, 0.3, 1))])
 
-    wheel = node("WheelOfFortune", at((0.5, 0.5), (700, 700), (0, -120)), oid="wheel", active=False, children=[
-        ui_image("Wheel", GOLD, at((0.5, 0.5), (560, 560), (0, 60)), sprite="Round", children=[
-            ui_image("Inner", INK_SOFT, at((0.5, 0.5), (500, 500)), sprite="Round"),
-            ui_image("Hub", GOLD, at((0.5, 0.5), (110, 110)), sprite="Round")]),
-        ui_image("Pointer", RED, at((0.5, 1), (80, 80), (0, -20)), sprite="Star"),
-        pill_button("ButtonSpin", at((0.5, 0), (360, 110), (0, 40)), GREEN, "SPIN"),
-        button("ButtonNoThanks", at((0.5, 0), (300, 70), (0, -40)), "#00000000", None,
-               [calls("OnWheelNoThanks", target="winPanelUi")],
-               children=[ui_text("Caption", "No thanks", 44, GREY, full(), shadow=False)]),
-    ])
+    wheel = prize_wheel()
     return node("WinPanel", full(), [{"type": "UIWinPanel", "id": "winPanelUi", "fields": {
         "buttonRetry": {"ref": "buttonRetry"}, "buttonNext": {"ref": "buttonNext"}, "wheelOfFortune": {"ref": "wheel"},
         "textLevel": {"ref": "winCaption"}, "textCoins": {"ref": "winCoins"},
@@ -243,23 +236,59 @@ def win_panel():
         oid="winPanel", active=False, children=[
             shade(),
             coins_pill("Coins", "winCoins", at((1, 1), (320, 100), (-40, -80), (1, 1))),
-            card("Card", (920, 1120), (0, 0), children=[
-                ui_text("Caption", "LEVEL COMPLETE!", 84, WHITE, at((0.5, 1), (860, 120), (0, -60), (0.5, 1)),
+            card("Card", (940, 1500), (0, -40), children=[
+                ui_text("Caption", "LEVEL COMPLETE!", 84, WHITE, at((0.5, 1), (860, 120), (0, -50), (0.5, 1)),
                         oid="winCaption"),
-                star_slot("Star1", -270, 180, 230, 14, "winStar0"),
-                star_slot("Star2", 0, 240, 280, 0, "winStar1"),
-                star_slot("Star3", 270, 180, 230, -14, "winStar2"),
+                star_slot("Star1", -270, 430, 200, 14, "winStar0"),
+                star_slot("Star2", 0, 465, 240, 0, "winStar1"),
+                star_slot("Star3", 270, 430, 200, -14, "winStar2"),
                 wheel,
-                pill_button("ButtonExtraStar", at((0.5, 0.5), (560, 120), (0, -20)), PURPLE, "+1 STAR", [],
-                            oid="buttonExtraStar", sprite="PillWide", active=False),
-                pill_button("ButtonNext", at((0.5, 0), (640, 160), (0, 250)), GREEN, "NEXT", [calls("OnNextLevel")],
+                pill_button("ButtonExtraStar", at((0.5, 0), (560, 100), (0, 350)), PURPLE, "+1 STAR", [],
+                            oid="buttonExtraStar", sprite="PillWide", children=[
+                                ui_image("Video", WHITE, at((0, 0.5), (56, 56), (60, 0)), sprite="Video")]),
+                pill_button("ButtonNext", at((0.5, 0), (640, 150), (0, 200)), GREEN, "NEXT", [calls("OnNextLevel")],
                             oid="buttonNext", size=80, sprite="PillWide"),
-                button("ButtonRetry", at((0.5, 0), (400, 110), (0, 90)), INK_SOFT, "Pill", [calls("OnRestartLevel")],
+                button("ButtonRetry", at((0.5, 0), (400, 110), (0, 60)), INK_SOFT, "Pill", [calls("OnRestartLevel")],
                        oid="buttonRetry", children=[
                            ui_image("Icon", WHITE, at((0, 0.5), (64, 64), (64, 0)), sprite="Restart"),
                            ui_text("Caption", "RETRY", 52, WHITE, rect((0.28, 0), (0.95, 1)))]),
             ]),
         ])
+
+
+def prize_wheel():
+    """The prize wheel: a disc of six 60-degree segments whose prizes match the wheel's table (the
+    segment from 30 to 90 degrees of turn is the gift), the arrow above it and the spin button."""
+    # Segment k spans turn angles 30 + 60k .. 90 + 60k; with the disc turned by z, the segment
+    # under the arrow at the top is the one drawn at -z from the top, so it is drawn at -(60 + 60k).
+    prizes = [("GIFT", PURPLE), ("5", BLUE), ("20", ORANGE), ("5", BLUE), ("10", GREEN), ("5", BLUE)]
+    segments = []
+    for k, (label, colour) in enumerate(prizes):
+        angle = -(60 + 60 * k)
+        rad = math.radians(angle + 90)
+        segments.append(ui_image("Segment%d" % k, colour, at((0.5, 0.5), (390, 390)), sprite="Wedge",
+                                 rotation=(0, 0, angle)))
+        segments.append(ui_text("Prize%d" % k, label, 40 if label == "GIFT" else 54, WHITE,
+                                at((0.5, 0.5), (160, 70), (128 * math.cos(rad), 128 * math.sin(rad))),
+                                shadow=True))
+    disc = ui_image("Wheel", GOLD, at((0.5, 0.5), (420, 420), (0, 30)), oid="wheelDisc", sprite="Round",
+                    children=segments + [ui_image("Hub", GOLD, at((0.5, 0.5), (80, 80)), sprite="Round")])
+    fields = {"wheel": {"ref": "wheelDisc"}, "arrow": {"ref": "wheelArrow"}, "buttonSpin": {"ref": "wheelSpin"},
+              "buttonNoThanks": {"ref": "wheelNoThanks"}, "coinsText": {"ref": "winCoins"},
+              "winPanel": {"ref": "winPanelUi"}}
+    spin = pill_button("ButtonSpin", at((0.5, 0), (360, 100), (0, 0)), GREEN, "SPIN",
+                       [calls("OnSpin", target="wheelUi")], oid="wheelSpin", size=60, children=[])
+    spin["components"][2]["fields"]["interactable"] = False
+    return node("WheelOfFortune", at((0.5, 0), (700, 600), (0, 470), (0.5, 0)),
+                [{"type": "WheelOfFortune", "id": "wheelUi", "fields": fields}], oid="wheel", children=[
+                    disc,
+                    ui_image("Pointer", RED, at((0.5, 0.5), (64, 80), (0, 250)), oid="wheelArrow", sprite="Arrow"),
+                    spin,
+                    # The card's own colour: the result panel's fade-in makes every image opaque.
+                    button("ButtonNoThanks", at((1, 0), (200, 70), (20, 15), (1, 0)), INK, "Pill",
+                           [calls("OnWheelNoThanks", target="winPanelUi")], oid="wheelNoThanks",
+                           children=[ui_text("Caption", "No thanks", 40, GREY, full(), shadow=False)]),
+                ])
 
 
 def toggle_row(name, caption, y, oid, handler, on_sprite, off_sprite):
@@ -458,9 +487,19 @@ def level_style_backgrounds():
         for i in range(5)}
 
 
+def coins_flight():
+    """The "coins" template: a little heap of coins that flies from the wheel's arrow to the balance."""
+    return {"name": "coins", "components": [at((0.5, 0.5), (120, 120)),
+                                            image_component(GOLD, "Coin")],
+            "children": [ui_image("Coin%d" % i, GOLD, at((0.5, 0.5), (80, 80), (x, y)), sprite="Coin")
+                         for i, (x, y) in enumerate([(-50, -30), (46, -36), (4, 44)])]}
+
+
 def resources():
     """Templates under assets/Resources that belong to the interface, by path below assets/."""
-    return dict(level_style_backgrounds())
+    out = dict(level_style_backgrounds())
+    out["Resources/coins.json"] = coins_flight()
+    return out
 
 
 def canvas():

@@ -179,6 +179,10 @@ def pictures():
                      rounded(0.68, 0.3, 0.84, 0.6, 0.08))
     s["Hand"] = (128, 128, union(finger, palm, knuckles))
     s["Tap"] = (128, 128, ring(0.5, 0.5, 0.36, 0.46))
+    # A 60-degree slice of the prize wheel, centred on straight up; the wheel turns copies of it.
+    s["Wedge"] = (256, 256, arc(0.5, 0.5, 0.0, 0.5, math.radians(61), math.radians(119)))
+    # The wheel's pointer: a drop pointing down.
+    s["Arrow"] = (96, 120, union(polygon([(0.12, 0.6), (0.88, 0.6), (0.5, 0.02)]), circle(0.5, 0.64, 0.38)))
     return s
 
 

@@ -9,6 +9,7 @@
 #include "game/ui/ButtonAvailSwitcher.h"
 #include "game/ui/UISkinsPanel.h"
 #include "game/ui/UIWinPanel.h"
+#include "game/ui/WheelOfFortune.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
@@ -343,6 +344,11 @@ void UIManager::OnCloseSkins() {
     SetActive(winPanel, true);
     if (levelManager && levelManager->level) levelManager->level->Object().SetActive(true);
     if (levelManager && levelManager->mainLight) levelManager->mainLight->Object().SetActive(true);
+    // A gift from the second spin on closes the wheel once the skin has been seen.
+    auto* result = winPanel ? winPanel->GetComponent<UIWinPanel>() : nullptr;
+    SceneObject* wheelObject = result ? result->wheelOfFortune.Get() : nullptr;
+    auto* wheel = wheelObject ? wheelObject->GetComponentInChildren<WheelOfFortune>(true) : nullptr;
+    if (wheel && wheel->numberOfSpins >= 2) result->OnWheelNoThanks();
 }
 
 void UIManager::ShowLevelsPanel() {

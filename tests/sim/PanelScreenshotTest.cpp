@@ -116,11 +116,11 @@ TEST(PanelScreenshot, ResultPanelShowsThreeStarsNextAndRetryOverTheBlurredGame) 
 
     const Shot shot = Take("result", {{0.2, kPlay}}, summary["seconds"].get<double>() + 1.2, "--autoplay");
     ASSERT_TRUE(shot.Loaded());
-    EXPECT_GT(shot.Share({262, 350, 278, 366}, kGold), 0.9) << "the middle star";
-    EXPECT_GT(shot.Share({128, 385, 142, 399}, kGold), 0.9) << "the left star";
-    EXPECT_GT(shot.Share({398, 385, 412, 399}, kGold), 0.9) << "the right star";
-    EXPECT_GT(shot.Share({130, 625, 160, 645}, kGreen), 0.9) << "next";
-    EXPECT_GT(shot.Share({174, 708, 182, 722}, kInkSoft), 0.8) << "retry";
+    EXPECT_GT(shot.Share({264, 264, 276, 276}, kGold), 0.9) << "the middle star";
+    EXPECT_GT(shot.Share({127, 290, 137, 300}, kGold), 0.9) << "the left star";
+    EXPECT_GT(shot.Share({403, 290, 413, 300}, kGold), 0.9) << "the right star";
+    EXPECT_GT(shot.Share({140, 768, 165, 782}, kGreen), 0.9) << "next";
+    EXPECT_GT(shot.Share({340, 840, 350, 850}, kInkSoft), 0.8) << "retry";
     EXPECT_GT(shot.Share({60, 500, 80, 520}, kInk), 0.9) << "the card";
     const double behind = shot.Brightness({5, 880, 35, 950});
     EXPECT_GT(behind, 25) << "the game shows through the veil";
