@@ -79,8 +79,7 @@ Routine Shot::DrawAndThin() {
 
 void Shot::Fade(float from, float to, float seconds) {
     Ref<MeshRenderer> renderer = GetComponent<MeshRenderer>();
-    VEXA_ASSERT(renderer, "Shot needs a MeshRenderer on its object to fade");
-    if (!renderer) return;
+    if (!VEXA_ASSERT(renderer, "Shot needs a MeshRenderer on its object to fade")) return;
     GetEngine()
         .GetTweens()
         .Value(from, to, seconds,

@@ -10,11 +10,9 @@ namespace vexa {
 
 void IphoneXTopFitter::Start() {
     const Canvas* canvas = GetComponentInParent<Canvas>();
-    VEXA_ASSERT(canvas, "IphoneXTopFitter must sit on or under a Canvas");
-    if (!canvas) return;
+    if (!VEXA_ASSERT(canvas, "IphoneXTopFitter must sit on or under a Canvas")) return;
     const float scaleFactor = canvas->ScaleFactor();
-    VEXA_ASSERT(scaleFactor > 0, "IphoneXTopFitter: the canvas has no scale");
-    if (!(scaleFactor > 0)) return;
+    if (!VEXA_ASSERT(scaleFactor > 0, "IphoneXTopFitter: the canvas has no scale")) return;
 
     // The inset is the safe area's distance from the screen's lower edge, in pixels; the canvas
     // scale turns it into the element's units.

@@ -10,8 +10,10 @@ namespace vexa {
 void Joystick::Update() {
     Transform& stick = GetTransform();
     Transform* knob = stick.GetChild(0);
-    VEXA_ASSERT(knob, "Joystick needs its knob as its first child");
-    if (!knob) return;
+    if (!VEXA_ASSERT(knob, "Joystick needs its knob as its first child")) {
+        SetEnabled(false);  // said once, not every frame
+        return;
+    }
 
     // In touch order, so the last moving finger wins when several move.
     for (const Touch& touch : Input::Touches()) {

@@ -11,8 +11,7 @@ namespace vexa {
 
 void ParticlesStopCallback::Start() {
     auto* effect = GetComponent<ParticleSystem>();
-    VEXA_ASSERT(effect, "ParticlesStopCallback needs a ParticleSystem on its object");
-    if (!effect) return;
+    if (!VEXA_ASSERT(effect, "ParticlesStopCallback needs a ParticleSystem on its object")) return;
     // The effect reports its stop to the object's components only with the Callback action; any
     // other action would leave the object with the pool for good (or destroy it behind its back).
     if (effect->stopAction != ParticleStopAction::Callback) {

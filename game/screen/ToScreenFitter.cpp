@@ -42,8 +42,7 @@ bool Stretches(ToScreenFitter::ScreenPos corner) {
 
 void ToScreenFitter::Start() {
     const Camera* camera = Camera::Main();
-    VEXA_ASSERT(camera, "ToScreenFitter needs a main camera in the scene");
-    if (!camera) return;
+    if (!VEXA_ASSERT(camera, "ToScreenFitter needs a main camera in the scene")) return;
 
     // The camera looks along +z from negative z at the play field on z = 0.
     const float depth = std::abs(camera->GetTransform().Position().z);
