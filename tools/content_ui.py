@@ -85,6 +85,11 @@ def ui_text(name, text, size, color, r, oid=None, align="MiddleCenter", shadow=T
     return o
 
 
+def rewarded(choice):
+    """A reward button's taps: choose the reward, then ask for the rewarded video that grants it."""
+    return [choice, calls("ShowRewardedVideo")]
+
+
 def calls(handler, target=UI_MANAGER, argument=None, obj=None):
     call = {"handler": handler}
     if obj is not None:
@@ -206,7 +211,8 @@ def stars_bar():
 def in_game_panel():
     tip_badge = ui_image("Badge", RED, at((1, 1), (64, 64), (4, 4), (1, 1)), sprite="Round", children=[
         ui_text("Count", "3", 40, WHITE, full(), shadow=False)])
-    skip = button("ButtonSkipLevel", at((1, 1), (230, 86), (-40, -256), (1, 1)), PURPLE, "Pill", [], oid="buttonSkipLevel",
+    skip = button("ButtonSkipLevel", at((1, 1), (230, 86), (-40, -256), (1, 1)), PURPLE, "Pill",
+                  rewarded(calls("OnSkipLevel")), oid="buttonSkipLevel",
                   children=[ui_image("Video", WHITE, at((0, 0.5), (56, 56), (50, 0)), sprite="Video"),
                             ui_text("Caption", "SKIP", 48, WHITE, rect((0.32, 0), (0.95, 1)))])
     return node("InGamePanel", full(), [{"type": "UIInGamePanel", "fields": {"textLevel": {"ref": "levelCaption"}}}],
@@ -229,6 +235,11 @@ def win_panel():
                             ui_image(name, GOLD, full(), oid=oid, sprite="Star", active=False, scale=(0.3, 0.3, 1))])
 
     wheel = prize_wheel()
+    extra_star = pill_button("ButtonExtraStar", at((0.5, 0), (560, 100), (0, 350)), PURPLE, "+1 STAR",
+                             rewarded(calls("OnExtraStar")), oid="buttonExtraStar", sprite="PillWide", children=[
+                                 ui_image("Video", WHITE, at((0, 0.5), (56, 56), (60, 0)), sprite="Video")])
+    # Taps only once a rewarded video is ready.
+    extra_star["components"][2]["fields"]["interactable"] = False
     return node("WinPanel", full(), [{"type": "UIWinPanel", "id": "winPanelUi", "fields": {
         "buttonRetry": {"ref": "buttonRetry"}, "buttonNext": {"ref": "buttonNext"}, "wheelOfFortune": {"ref": "wheel"},
         "textLevel": {"ref": "winCaption"}, "textCoins": {"ref": "winCoins"},
@@ -243,9 +254,7 @@ def win_panel():
                 star_slot("Star2", 0, 465, 240, 0, "winStar1"),
                 star_slot("Star3", 270, 430, 200, -14, "winStar2"),
                 wheel,
-                pill_button("ButtonExtraStar", at((0.5, 0), (560, 100), (0, 350)), PURPLE, "+1 STAR", [],
-                            oid="buttonExtraStar", sprite="PillWide", children=[
-                                ui_image("Video", WHITE, at((0, 0.5), (56, 56), (60, 0)), sprite="Video")]),
+                extra_star,
                 pill_button("ButtonNext", at((0.5, 0), (640, 150), (0, 200)), GREEN, "NEXT", [calls("OnNextLevel")],
                             oid="buttonNext", size=80, sprite="PillWide"),
                 button("ButtonRetry", at((0.5, 0), (400, 110), (0, 60)), INK_SOFT, "Pill", [calls("OnRestartLevel")],
@@ -277,7 +286,7 @@ def prize_wheel():
               "buttonNoThanks": {"ref": "wheelNoThanks"}, "coinsText": {"ref": "winCoins"},
               "winPanel": {"ref": "winPanelUi"}}
     spin = pill_button("ButtonSpin", at((0.5, 0), (360, 100), (0, 0)), GREEN, "SPIN",
-                       [calls("OnSpin", target="wheelUi")], oid="wheelSpin", size=60, children=[])
+                       rewarded(calls("OnSpin", target="wheelUi")), oid="wheelSpin", size=60, children=[])
     spin["components"][2]["fields"]["interactable"] = False
     return node("WheelOfFortune", at((0.5, 0), (700, 600), (0, 470), (0.5, 0)),
                 [{"type": "WheelOfFortune", "id": "wheelUi", "fields": fields}], oid="wheel", children=[
@@ -336,20 +345,25 @@ def settings_panel():
 
 
 def shop_panel():
-    def row(name, y, sprite, color, caption, price):
-        return ui_image(name, INK_SOFT, at((0.5, 1), (700, 170), (0, y), (0.5, 1)), sprite="Pill", children=[
-            ui_image("Icon", color, at((0, 0.5), (110, 110), (90, 0)), sprite=sprite),
-            ui_text("Caption", caption, 56, WHITE, rect((0.24, 0), (0.7, 1)), align="MiddleLeft"),
-            ui_text("Price", price, 52, GOLD, rect((0.68, 0), (0.93, 1)), align="MiddleRight"),
-        ])
+    def row(name, y, sprite, color, caption, price, on_click=(), video=False):
+        kids = [ui_image("Icon", color, at((0, 0.5), (110, 110), (90, 0)), sprite=sprite),
+                ui_text("Caption", caption, 56, WHITE, rect((0.24, 0), (0.7, 1)), align="MiddleLeft")]
+        if video:
+            kids.append(ui_image("Video", WHITE, at((1, 0.5), (60, 60), (-150, 0)), sprite="Video"))
+        kids.append(ui_text("Price", price, 52, GOLD, rect((0.68, 0), (0.93, 1)), align="MiddleRight"))
+        r = at((0.5, 1), (700, 170), (0, y), (0.5, 1))
+        if on_click:
+            return button(name, r, INK_SOFT, "Pill", on_click, kids)
+        return ui_image(name, INK_SOFT, r, kids, sprite="Pill")
 
     return node("ShopPanel", full(), oid="shopPanel", active=False, children=[
         shade(),
         card("Card", (840, 1040), children=[
             ui_text("Title", "SHOP", 84, WHITE, at((0.5, 1), (700, 110), (0, -60), (0.5, 1))),
             close_button("ButtonBack", [calls("OnBack")]),
-            row("Hints", -210, "Bulb", GOLD, "3 hints", "60"),
-            row("Coins", -410, "Coin", GOLD, "20 coins", "FREE"),
+            row("Hints", -210, "Bulb", GOLD, "1 hint", "FREE", rewarded(calls("OnShowRVForHints")), video=True),
+            row("Coins", -410, "Coin", GOLD, "20 coins", "FREE", rewarded(calls("OnShowRVForCoins", argument=20)),
+                video=True),
             row("NoAds", -610, "Video", RED, "No ads", "$1.99"),
             ui_text("Note", "Watch a video for a free hint", 44, GREY, at((0.5, 0), (760, 80), (0, 60)), shadow=False),
         ]),
@@ -392,7 +406,7 @@ def skins_panel():
               "buttonRandom": {"ref": "skinsRandom"}, "buttonCoins": {"ref": "skinsCoinsButton"},
               "grid": {"ref": "skinsGrid"}}
     coins = button("ButtonCoins", at((0.5, 0), (640, 120), (0, 170)), GREEN, "PillWide",
-                   [], oid="skinsCoinsButton",
+                   rewarded(calls("OnShowRVForCoins", argument=20)), oid="skinsCoinsButton",
                    children=[ui_image("Video", WHITE, at((0, 0.5), (64, 64), (60, 0)), sprite="Video"),
                              ui_text("Caption", "+20", 56, WHITE, rect((0.18, 0), (0.62, 1))),
                              ui_image("Coin", GOLD, at((0.5, 0.5), (64, 64), (110, 0)), sprite="Coin")])

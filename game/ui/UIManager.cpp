@@ -5,6 +5,7 @@
 #include "game/play/Character.h"
 #include "game/play/GlobalManager.h"
 #include "game/play/Level.h"
+#include "game/play/SfxModule.h"
 #include "game/play/LevelManager.h"
 #include "game/ui/ButtonAvailSwitcher.h"
 #include "game/ui/UISkinsPanel.h"
@@ -18,6 +19,7 @@
 #include "platform/render/Light.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
+#include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -54,6 +56,7 @@ void UIManager::SetToggle(SceneObject* button, bool on) {
 
 void UIManager::Start() {
     levelManager = GetComponent<LevelManager>();
+    ConnectAdvertising();
     if (Button* restart = ButtonOf(buttonRestart)) {
         restart->SetInteractable(false);
         // Tied to the button, not to this object: the blur below cancels what is tied to this object.
@@ -153,19 +156,22 @@ void UIManager::ShowInGamePanel() {
     FadeGO(inGamePanel.Get(), 1, kReloadFadeSeconds);
 }
 
-void UIManager::CheckInterstitial() {
+bool UIManager::CheckInterstitial() {
     const double now = GetEngine().Clock().time;
-    if (startCondition != StartCondition::Level) return;
-    if (Prefs::GetBool("firstLaunch")) return;
-    if (now <= kInterstitialGraceSeconds) return;
-    if (GlobalManager::failsCounter % 3 != 0) return;
-    if (Prefs::GetBool("noads")) return;
-    if (now - lastAdTime <= static_cast<double>(Prefs::GetInt("config_timeBetweenAds"))) return;
+    if (startCondition != StartCondition::Level) return false;
+    if (Prefs::GetBool("firstLaunch")) return false;
+    if (now <= kInterstitialGraceSeconds) return false;
+    if (GlobalManager::failsCounter % 3 != 0) return false;
+    if (Prefs::GetBool("noads")) return false;
+    if (now - lastAdTime <= static_cast<double>(Prefs::GetInt("config_timeBetweenAds"))) return false;
     lastAdTime = static_cast<float>(now);
+    return true;
 }
 
 void UIManager::OnPlay() {
-    CheckInterstitial();
+    if (CheckInterstitial()) {
+        if (Services* services = Services::Find()) services->GetAdvertising().ShowInterstitial();
+    }
     SetActive(startPanel, false);
     ShowInGamePanel();
 }
@@ -173,6 +179,8 @@ void UIManager::OnPlay() {
 void UIManager::ShowWinPanel() {
     // A hint replay's demonstration ends on its own panel, not on a result.
     if (replay) return;
+    // Three stars leave nothing to ask a video for.
+    if (Prefs::GetInt("currentScore") >= 3) SetActive(buttonExtraStar, false);
     SetActive(winPanel, true);
     SetActive(inGamePanel, false);
     FadeIn(false, nullptr);
@@ -372,6 +380,110 @@ void UIManager::OnButtonTest() {
     }
 }
 
+void UIManager::ConnectAdvertising() {
+    Services* services = Services::Find();
+    if (!services) return;
+    Advertising& ads = services->GetAdvertising();
+    Ref<UIManager> self = this;
+    AdvertisingHandlers handlers;
+    handlers.rewardedCompleted = [self](std::string_view unit) {
+        if (UIManager* ui = self.Get()) ui->OnRWCompleted(unit, "", 0);
+    };
+    handlers.rewardedLoaded = [self](std::string_view unit) {
+        if (UIManager* ui = self.Get()) ui->OnRWLoaded(unit);
+    };
+    handlers.rewardedClosed = [self](std::string_view unit) {
+        if (UIManager* ui = self.Get()) ui->OnRWClosed(unit);
+    };
+    handlers.interstitialClosed = [self](std::string_view unit) {
+        if (UIManager* ui = self.Get()) ui->OnFSClosed(unit);
+    };
+    ads.SetHandlers(std::move(handlers));
+    // A video loaded during an earlier scene announces nothing again.
+    if (ads.IsRewardedReady()) {
+        OnRWLoaded("");
+    } else {
+        ads.LoadRewarded();
+    }
+}
+
+void UIManager::OnSkipLevel() { reward = RewardType::SkipLevel; }
+
+void UIManager::OnShowRVForCoins(int) { reward = RewardType::Coins; }
+
+void UIManager::OnExtraStar() { reward = RewardType::ExtraStar; }
+
+void UIManager::OnShowRVForHints() { reward = RewardType::Hints; }
+
+void UIManager::ShowRewardedVideo() {
+    if (Services* services = Services::Find()) services->GetAdvertising().ShowRewarded();
+}
+
+void UIManager::OnRWCompleted(std::string_view, std::string_view, float) {
+    Log::Info("REWARDED complete ______________");
+    switch (reward) {
+    case RewardType::SkipLevel: OnNextLevel(); break;
+    case RewardType::ExtraStar: ProvideExtraStar(); break;
+    case RewardType::Coins: ProvideCoins(kCoinsReward); break;
+    case RewardType::Wheel: {
+        LevelManager* controller = GlobalManager::levelManager.Get();
+        UIManager* ui = controller ? controller->GetComponent<UIManager>() : nullptr;
+        auto* result = ui && ui->winPanel ? ui->winPanel->GetComponent<UIWinPanel>() : nullptr;
+        SceneObject* wheelObject = result ? result->wheelOfFortune.Get() : nullptr;
+        if (auto* wheel = wheelObject ? wheelObject->GetComponentInChildren<WheelOfFortune>(true) : nullptr) {
+            wheel->RotateRandom();
+        }
+        break;
+    }
+    case RewardType::Hints: ProvideHints(kHintsReward); break;
+    default: Log::Info("REWARDED: no reward " + std::to_string(static_cast<int>(reward))); break;
+    }
+}
+
+void UIManager::ProvideExtraStar() {
+    const int before = Prefs::GetInt("currentScore");
+    if (before >= 3) {
+        // The button hides at three stars; a late grant only makes sure of that.
+        Log::Info("Extra star: the score is already " + std::to_string(before));
+        SetActive(buttonExtraStar, false);
+        return;
+    }
+    const int score = before + 1;
+    Prefs::SetInt("currentScore", score);
+    if (GlobalManager::GetCurrentLevelResults() < score) GlobalManager::SaveLevelResults(GlobalManager::GetCurrentLevel(), score);
+    Log::Info("EEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEXtra Star: " +
+              std::to_string(GlobalManager::GetCurrentLevelResults()) + "  mmm " + std::to_string(score));
+    auto* result = winPanel ? winPanel->GetComponent<UIWinPanel>() : nullptr;
+    if (score == 3) {
+        SetActive(buttonExtraStar, false);
+        if (result) result->ShowGoldStars();
+        return;
+    }
+    if (SfxModule* sfx = GlobalManager::sfx()) sfx->PlaySound("starArrived");
+    if (Button* b = ButtonOf(buttonExtraStar)) b->SetInteractable(true);
+    if (result && result->stars.size() > 1 && result->stars[1]) result->stars[1]->SetActive(true);
+}
+
+void UIManager::ProvideCoins(int amount) {
+    Prefs::SetInt("coins", Prefs::GetInt("coins") + amount);
+    if (auto* skins = skinsPanel ? skinsPanel->GetComponent<UISkinsPanel>() : nullptr) skins->UpdateUI();
+}
+
+void UIManager::ProvideHints(int hints) {
+    Prefs::SetInt("hints", Prefs::GetInt("hints") + hints);
+    LevelManager* controller = GlobalManager::levelManager.Get();
+    UIManager* ui = controller ? controller->GetComponent<UIManager>() : nullptr;
+    if (ui) SetHintCount(ui->buttonTip);
+}
+
+void UIManager::OnRWLoaded(std::string_view) {
+    if (Button* b = ButtonOf(buttonExtraStar)) b->SetInteractable(true);
+}
+
+void UIManager::OnRWClosed(std::string_view) { Log::Info("####################### RW closed"); }
+
+void UIManager::OnFSClosed(std::string_view) { Log::Info("####################### FS closed"); }
+
 std::vector<std::string> UIManager::ActivePanels() const {
     std::vector<std::string> names;
     const std::pair<const char*, const Ref<SceneObject>*> panels[] = {
@@ -408,6 +520,11 @@ namespace {
     UIHandlers::Register<H>("OnButtonTest", &H::OnButtonTest);
     UIHandlers::Register<H>("OnControls", &H::OnControls);
     UIHandlers::Register<H>("OnGDPRPrefs", &H::OnGDPRPrefs);
+    UIHandlers::Register<H>("OnSkipLevel", &H::OnSkipLevel);
+    UIHandlers::Register<H>("OnShowRVForCoins", &H::OnShowRVForCoins);
+    UIHandlers::Register<H>("OnExtraStar", &H::OnExtraStar);
+    UIHandlers::Register<H>("OnShowRVForHints", &H::OnShowRVForHints);
+    UIHandlers::Register<H>("ShowRewardedVideo", &H::ShowRewardedVideo);
     return true;
 }();
 } // namespace

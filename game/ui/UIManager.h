@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vexa {
@@ -105,6 +106,23 @@ public:
     void OnControls() {}
     void OnGDPRPrefs() {}
 
+    // Rewards: a reward button picks what the next completed rewarded video grants.
+    static constexpr int kCoinsReward = 20;
+    static constexpr int kHintsReward = 1;
+    void OnSkipLevel();
+    void OnShowRVForCoins(int amount); // the amount is the button's; the grant is kCoinsReward
+    void OnExtraStar();
+    void OnShowRVForHints();
+    // Asks the advertising service for a rewarded video (reward buttons call it after choosing).
+    void ShowRewardedVideo();
+    // The advertising service's entry points.
+    void OnRWCompleted(std::string_view adUnitId, std::string_view hz, float hz2);
+    void OnRWLoaded(std::string_view adUnitId);
+    void OnRWClosed(std::string_view adUnitId);
+    void OnFSClosed(std::string_view adUnitId);
+    void OnRewardedVideoClosedEvent(std::string_view) {}
+    void OnAdsInitialized() {}
+
     // True while this scene shows a hint replay (the controller is off).
     bool IsReplay() const { return replay; }
     // Names of the panel fields whose objects are active (for the run summary).
@@ -112,7 +130,11 @@ public:
 
 private:
     // The interstitial timing rule: marks an interstitial as due by moving lastAdTime.
-    void CheckInterstitial();
+    bool CheckInterstitial();
+    void ProvideExtraStar();
+    void ProvideCoins(int amount);
+    void ProvideHints(int hints);
+    void ConnectAdvertising();
     // Shows a toggle on or off through the switcher in its subtree.
     static void SetToggle(SceneObject* button, bool on);
     static void SetActive(const Ref<SceneObject>& object, bool active);

@@ -67,5 +67,62 @@ TEST(MetaFlow, ALevelChosenFromThePagesIsPlayed) {
     EXPECT_EQ(s.analytics, Names{"start:3"});
 }
 
+// The coins button of the skins panel asks for a rewarded video: watched to the end it grants 20
+// coins; closed early or never loaded, nothing.
+TEST(MetaFlow, ARewardedVideoGrantsOnlyWhenWatchedToTheEnd) {
+    struct Case {
+        const char* mode;
+        int coins;
+    };
+    for (const Case& c : {Case{"complete", 20}, Case{"skip", 0}, Case{"never", 0}}) {
+        SCOPED_TRACE(c.mode);
+        test::TempDataDir data(std::string("meta-ads-") + c.mode);
+        const Session s = RunGame(data,
+                                  {Tap(0.3, "Canvas/StartPanel/Menu/ButtonSkins/Button"), Tap(0.8, "Canvas/SkinsPanel/ButtonCoins")},
+                                  std::string("--max-seconds 1.5 --ads ") + c.mode);
+        EXPECT_EQ(Pref(s, "coins").is_null() ? 0 : Pref(s, "coins").get<int>(), c.coins);
+        EXPECT_EQ(s.summary["activePanels"], json(Names{"skinsPanel"}));
+    }
+}
+
+// Skipping the level in play: the video watched to the end loads level 2, closed early it does not.
+TEST(MetaFlow, SkipLevelNeedsTheWholeVideo) {
+    for (const auto& [mode, level] : {std::pair{"complete", 2}, {"skip", 1}}) {
+        SCOPED_TRACE(mode);
+        test::TempDataDir data(std::string("meta-skip-") + mode);
+        const Session s = RunGame(data, {Tap(0.2, "Canvas/StartPanel/ButtonPlay"), Tap(0.6, "Canvas/InGamePanel/ButtonSkipLevel")},
+                                  std::string("--max-seconds 1.5 --ads ") + mode);
+        EXPECT_EQ(Pref(s, "level").is_null() ? 1 : Pref(s, "level").get<int>(), level);
+        EXPECT_EQ(s.summary["level"], level);
+    }
+}
+
+// A won level offers the wheel; the spin's video turns it, and the prize is paid: coins on the
+// balance or, for the gift, a second skin owned and the skins panel open over the result.
+TEST(MetaFlow, TheWheelSpinsForAWatchedVideoAndPays) {
+    test::TempDataDir probe("meta-wheel-probe");
+    const Session won = RunGame(probe, {Tap(0.2, "Canvas/StartPanel/ButtonPlay")}, "--autoplay --until result --max-seconds 60");
+    ASSERT_EQ(won.summary["activePanels"], json(Names{"winPanel"}));
+    const double resultAt = won.summary["seconds"].get<double>();
+    for (const char* mode : {"complete", "never"}) {
+        SCOPED_TRACE(mode);
+        test::TempDataDir data(std::string("meta-wheel-") + mode);
+        const Session s = RunGame(data, {Tap(0.2, "Canvas/StartPanel/ButtonPlay"),
+                                         Tap(resultAt + 1.5, "Canvas/WinPanel/Card/WheelOfFortune/ButtonSpin")},
+                                  "--autoplay --max-seconds " + std::to_string(resultAt + 13) + " --ads " + mode);
+        const int coins = Pref(s, "coins").is_null() ? 0 : Pref(s, "coins").get<int>();
+        const std::string skins = Pref(s, "skins").is_null() ? "" : Pref(s, "skins").get<std::string>();
+        const bool gift = skins.size() > 1 && skins.find('1', 1) != std::string::npos;
+        if (std::string(mode) == "never") {
+            EXPECT_EQ(coins, 0);
+            EXPECT_FALSE(gift);
+            EXPECT_EQ(s.summary["activePanels"], json(Names{"winPanel"}));
+        } else {
+            EXPECT_TRUE(coins == 5 || coins == 10 || coins == 20 || gift) << coins << " " << skins;
+            EXPECT_EQ(s.summary["activePanels"], json(Names{gift ? "skinsPanel" : "winPanel"}));
+        }
+    }
+}
+
 } // namespace
 } // namespace vexa
