@@ -272,15 +272,13 @@ def effects():
                                                               "materials": [mat("Trail")]}}],
         "children": [shape("Ball", "Sphere", "Bullet", (0, 0, 0), 0.22)],
     })
-    write("Resources/ParticlesDie.json", {"name": "ParticlesDie", "components": [
-        dict(particles("Blood", 30, 0.6, 5, 0.16, gravity=1.0, play=True),
-             fields=dict(particles("Blood", 30, 0.6, 5, 0.16, gravity=1.0, play=True)["fields"], stopAction="Destroy"))]})
-    write("Resources/Debris.json", {"name": "Debris", "components": [
-        dict(particles("DebrisBits", 24, 0.9, 6, 0.22, gravity=1.5, play=True),
-             fields=dict(particles("DebrisBits", 24, 0.9, 6, 0.22, gravity=1.5, play=True)["fields"], stopAction="Destroy"))]})
-    write("Resources/ElectricBolt.json", {"name": "ElectricBolt", "components": [
-        dict(particles("Bolt", 60, 0.5, 8, 0.12, play=True),
-             fields=dict(particles("Bolt", 60, 0.5, 8, 0.12, play=True)["fields"], stopAction="Destroy"))]})
+    # Effects come from the object pool and go back to it when their particles are gone.
+    for name, args in [("ParticlesDie", ("Blood", 30, 0.6, 5, 0.16, False, True, None, 1.0)),
+                       ("Debris", ("DebrisBits", 24, 0.9, 6, 0.22, False, True, None, 1.5)),
+                       ("ElectricBolt", ("Bolt", 60, 0.5, 8, 0.12, False, True, None, 0.0))]:
+        effect = particles(*args)
+        effect["fields"]["stopAction"] = "Callback"
+        write(f"Resources/{name}.json", {"name": name, "components": [effect, {"type": "ParticlesStopCallback"}]})
 
 
 # ---------------------------------------------------------------- level pieces
