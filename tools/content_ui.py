@@ -349,7 +349,7 @@ def shop_panel():
         kids = [ui_image("Icon", color, at((0, 0.5), (110, 110), (90, 0)), sprite=sprite),
                 ui_text("Caption", caption, 56, WHITE, rect((0.24, 0), (0.7, 1)), align="MiddleLeft")]
         if video:
-            kids.append(ui_image("Video", WHITE, at((1, 0.5), (60, 60), (-150, 0)), sprite="Video"))
+            kids.append(ui_image("Video", WHITE, at((1, 0.5), (60, 60), (-230, 0)), sprite="Video"))
         kids.append(ui_text("Price", price, 52, GOLD, rect((0.68, 0), (0.93, 1)), align="MiddleRight"))
         r = at((0.5, 1), (700, 170), (0, y), (0.5, 1))
         if on_click:
@@ -424,7 +424,7 @@ def skins_panel():
                                # First text of the button: the panel writes the price into it.
                                ui_text("Price", "40", 52, WHITE, rect((0.8, 0), (0.94, 1)), align="MiddleRight"),
                                ui_text("Label", "UNLOCK RANDOM", 46, WHITE, rect((0.05, 0), (0.68, 1))),
-                               ui_image("Coin", GOLD, at((1, 0.5), (64, 64), (-150, 0)), sprite="Coin")]),
+                               ui_image("Coin", GOLD, at((1, 0.5), (64, 64), (-178, 0)), sprite="Coin")]),
                     coins,
                 ])
 
