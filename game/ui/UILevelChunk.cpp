@@ -42,8 +42,9 @@ void UILevelChunk::Init(int startIndex, int length) {
             levelButton->Init(levelIndex, GlobalManager::GetLevelResults(level));
         }
         if (auto* button = copy->GetComponent<Button>()) button->onClick.AddListener([level] { ChooseLevel(level); });
-        // Every level of the page has the same chapter, so this only matters once; a page with no
-        // levels keeps what the scene gave it.
+    }
+    // A page with no levels keeps the background and title the scene gave it.
+    if (length > 0) {
         if (Image* background = bg.Get()) {
             const std::string path = "LevelStyle" + std::to_string(chapter % 5) + "/Background";
             SceneObject* style = Resources::LoadTemplate(path);
