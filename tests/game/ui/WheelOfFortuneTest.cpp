@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/Animator.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -160,6 +161,33 @@ TEST_F(WheelOfFortuneTest, ASpinTurnsForItsAngleAndPaysTheStoppingSegment) {
         EXPECT_NE(log.find("PRIZE: " + std::to_string(prize) + " coins"), std::string::npos) << log;
         EXPECT_EQ(Prefs::GetInt("coins"), 30 + prize);
     }
+}
+
+// The arrow ticks in every frame whose angle is in another segment than the frame before's
+// (boundaries and passes through 0°), and in no other frame.
+TEST_F(WheelOfFortuneTest, TheArrowTicksWheneverTheSegmentChanges) {
+    auto* animator = wheel->arrow->AddComponent<Animator>();
+    std::string log;
+    Log::SetCapture(&log);
+    wheel->RotateRandom();
+    int previous = WheelOfFortune::TickIndex(wheel->WheelAngle());
+    int ticks = 0, expected = 0, frames = 0;
+    while (log.find("PRIZE: ") == std::string::npos && frames < 600) {
+        engine.Frame(Engine::kHeadlessFrameTime);
+        ++frames;
+        const int index = WheelOfFortune::TickIndex(wheel->WheelAngle());
+        const bool ticked = animator->IsTriggerSet("tick");
+        animator->ResetTrigger("tick");
+        if (log.find("PRIZE: ") != std::string::npos) break; // the stopping frame ends the ticking first
+        EXPECT_EQ(ticked, index != previous) << "frame " << frames;
+        ticks += ticked ? 1 : 0;
+        expected += index != previous ? 1 : 0;
+        previous = index;
+    }
+    EXPECT_GE(ticks, 10) << "a spin of at least 600 degrees passes ten boundaries";
+    EXPECT_EQ(ticks, expected);
+    for (int i = 0; i < 5; ++i) engine.Frame(Engine::kHeadlessFrameTime);
+    EXPECT_FALSE(animator->IsTriggerSet("tick")) << "no ticks once the wheel stands";
 }
 
 TEST_F(WheelOfFortuneTest, CoinsFlyToTheBalanceAndTheSecondPayoutClosesTheWheel) {
