@@ -13,6 +13,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/render/VertexLayout.h"
 #include "platform/scene/Engine.h"
 #include "platform/window/Screen.h"
 #include "platform/window/Window.h"
@@ -42,6 +43,7 @@ struct DynamicVertex {
     float u, v;
     float r, g, b, a;
 };
+static_assert(sizeof(DynamicVertex) == kVertexFloats * sizeof(float), "dynamic vertices use the mesh layout");
 
 DynamicVertex MakeVertex(Vector3 p, Vector2 uv, Color c) {
     return {p.x, p.y, p.z, 0, 0, 0, uv.x, uv.y, c.r, c.g, c.b, c.a};
@@ -159,15 +161,7 @@ struct Renderer::Impl {
         glBindVertexArray(dynamicVao);
         glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynamicIbo);
-        const GLsizei stride = sizeof(DynamicVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(8 * sizeof(float)));
+        SetVertexLayout();
         glBindVertexArray(0);
     }
 
