@@ -48,24 +48,25 @@ bool Advertising::ShowRewarded(std::string_view adUnitId) {
         return false;
     }
     rewarded = RewardedState::NotLoaded;
-    showing = true;
-    showingKind = AdKind::Rewarded;
-    showingUnit = adUnitId;
-    secondsLeft = duration = timing.rewardedSeconds;
     ++rewardedShown;
+    BeginShowing(AdKind::Rewarded, adUnitId, timing.rewardedSeconds);
     Log::Info("ads: rewarded video " + showingUnit + " shows");
     return true;
 }
 
 bool Advertising::ShowInterstitial(std::string_view adUnitId) {
     if (showing || mode == AdsMode::Never) return false;
-    showing = true;
-    showingKind = AdKind::Interstitial;
-    showingUnit = adUnitId;
-    secondsLeft = duration = timing.interstitialSeconds;
     ++interstitialsShown;
+    BeginShowing(AdKind::Interstitial, adUnitId, timing.interstitialSeconds);
     Log::Info("ads: interstitial " + showingUnit + " shows");
     return true;
+}
+
+void Advertising::BeginShowing(AdKind kind, std::string_view adUnitId, double seconds) {
+    showing = true;
+    showingKind = kind;
+    showingUnit = adUnitId;
+    secondsLeft = duration = seconds;
 }
 
 void Advertising::Close() {

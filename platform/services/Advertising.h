@@ -73,6 +73,7 @@ public:
 private:
     enum class RewardedState { NotLoaded, Loading, Ready };
     void Finish(bool closedEarly);
+    void BeginShowing(AdKind kind, std::string_view adUnitId, double seconds);
     static void Call(const std::function<void(std::string_view)>& handler, const std::string& unit);
 
     AdsMode mode;
