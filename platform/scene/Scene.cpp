@@ -353,7 +353,6 @@ void Scene::FlushDestroyed() {
                 --liveObjects;
             }
         }
-        componentsDirty = true;
         // Components of dead objects leave the update lists before anything is freed.
         ForgetDestroyedComponents();
         std::erase_if(pendingStart, [](Component* c) { return c->lifecycle.destroyed; });

@@ -82,7 +82,6 @@ private:
     void RunCreateLifecycle(SceneObject& object);
     void MarkDestroyed(SceneObject& object);
     void MarkDestroyed(Component& component);
-    template <typename T> void Collect(SceneObject& object, std::vector<T*>& out, bool includeInactive) const;
     template <typename Hook> void RunPass(std::vector<Component*>& list, bool Component::*wants, Hook hook);
     void ForgetDestroyedComponents();
 
@@ -106,11 +105,6 @@ private:
     int suppressLifecycle = 0; // > 0 while a tree is being copied
     bool componentsDirty = false;
 };
-
-template <typename T>
-void Scene::Collect(SceneObject& object, std::vector<T*>& out, bool includeInactive) const {
-    object.GetComponentsInChildren(out, includeInactive);
-}
 
 template <typename T>
 T* Scene::FindFirst(bool includeInactive) const {
