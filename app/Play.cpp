@@ -1,5 +1,6 @@
 #include "app/PlayOptions.h"
 
+#include "app/Campaign.h"
 #include "app/GameBoot.h"
 #include "game/combat/Enemy.h"
 #include "game/play/GlobalManager.h"
@@ -56,11 +57,13 @@ private:
     bool TapByPath(Engine& engine, const std::string& path, int line);
     bool UntilReached(Engine& engine) const;
     void MaybeScreenshot(Engine& engine, bool last);
-    void WriteSummary(Engine& engine) const;
+    bool WriteSummary(Engine& engine) const;
+    bool IsTimeLeft(Engine& engine) const;
 
     PlayOptions options;
     GameBoot::Storage storage;
     std::optional<InputScript> script;
+    std::optional<Campaign> campaign;
     std::unique_ptr<Window> window;
     Renderer* renderer = nullptr;
     Clock::time_point wallStart = Clock::now();
@@ -177,8 +180,8 @@ void PlaySession::MaybeScreenshot(Engine& engine, bool last) {
     }
 }
 
-void PlaySession::WriteSummary(Engine& engine) const {
-    if (options.summary.empty()) return;
+bool PlaySession::WriteSummary(Engine& engine) const {
+    if (options.summary.empty()) return true;
     Summary summary;
     summary.Set("level", GlobalManager::GetCurrentLevel());
     LevelManager* controller = LevelManager::Instance();
@@ -218,7 +221,15 @@ void PlaySession::WriteSummary(Engine& engine) const {
     summary.Set("activePanels", panels);
     summary.Set("failsCounter", GlobalManager::failsCounter);
     summary.Set("log", Log::FilePath().string());
-    summary.Write(options.summary);
+    if (campaign) campaign->AddTo(summary);
+    if (summary.Write(options.summary)) return true;
+    std::fprintf(stderr, "vexa: cannot write the summary to %s\n", options.summary.c_str());
+    return false;
+}
+
+// A campaign bounds each of its levels itself; a single run stops at --max-seconds.
+bool PlaySession::IsTimeLeft(Engine& engine) const {
+    return campaign || engine.Clock().unscaledTime < options.maxSeconds - 1e-9;
 }
 
 int PlaySession::Run() {
@@ -238,9 +249,13 @@ int PlaySession::Run() {
 
     GameBoot::StartGamePlay(engine, options.level, options.start == "level", options.autoplay);
     firstSceneLoads = engine.SceneLoadCount();
+    if (options.campaignFirst > 0) {
+        campaign.emplace(options.campaignFirst, options.campaignLast, options.maxSeconds);
+        campaign->Begin(engine);
+    }
 
     auto last = Clock::now();
-    while (!engine.IsQuitRequested() && engine.Clock().unscaledTime < options.maxSeconds - 1e-9) {
+    while (!engine.IsQuitRequested() && IsTimeLeft(engine)) {
         FeedInput(engine);
         if (options.headless) {
             engine.Frame(Engine::kHeadlessFrameTime);
@@ -252,9 +267,14 @@ int PlaySession::Run() {
         }
         MaybeScreenshot(engine, false);
         if (UntilReached(engine)) break;
+        if (campaign && campaign->AfterFrame(engine)) break;
     }
     MaybeScreenshot(engine, true);
-    WriteSummary(engine);
+    if (campaign && !campaign->Error().empty()) {
+        std::fprintf(stderr, "vexa: %s\n", campaign->Error().c_str());
+        exitCode = 1;
+    }
+    if (!WriteSummary(engine) && exitCode == 0) exitCode = 1;
     Log::Info("vexa stops after " + std::to_string(engine.Clock().frameCount) + " frames, " +
               std::to_string(engine.Clock().time) + " s of game clock");
     return exitCode;

@@ -27,6 +27,11 @@ struct PlayOptions {
     int height = 960;
     std::string configUrl;
     std::string ads = "complete";
+
+    // A headless campaign (--levels A-B): levels first..last in one process; 0 = no campaign.
+    // --max-seconds then bounds each level.
+    int campaignFirst = 0;
+    int campaignLast = 0;
 };
 
 // Runs the game with these options; returns the process exit status (0 normal end, 2 bad input

@@ -1,4 +1,5 @@
 // vexa: play in a window or headless, or run one of the tools (`vexa --help`).
+#include "app/Campaign.h"
 #include "app/PlayOptions.h"
 #include "app/Tool.h"
 
@@ -54,6 +55,15 @@ int main(int argc, char** argv) {
     cli.add_option("--log-level", options.logLevel, "Developer log detail: error, warn, info (default), debug")
         ->check(CLI::IsMember({"error", "warn", "info", "debug"}));
 
+    // A campaign: with --autoplay, levels A to B in one process through the result panel's next.
+    std::string campaignLevels;
+    auto* campaignOption =
+        cli.add_option("--levels", campaignLevels,
+                       "Headless campaign A-B: with --autoplay, play levels A to B in one process through the "
+                       "result panel (next level); a lost level moves on to the next, --max-seconds bounds each "
+                       "level, and the summary lists every level's outcome, stars, seconds and frames");
+    campaignOption->excludes(levelOption)->excludes("--start")->excludes("--until")->excludes("--input");
+
     int toolExit = 0;
     DefineTools(cli, toolExit);
     try {
@@ -68,6 +78,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (levelOption->count() > 0) options.level = level;
+    if (campaignOption->count() > 0) {
+        std::string why;
+        if (!options.headless || !options.autoplay) {
+            std::fprintf(stderr, "vexa: --levels plays a campaign headless with --autoplay: add --headless --autoplay\n");
+            return 2;
+        }
+        if (!Campaign::ParseRange(campaignLevels, 100000, options.campaignFirst, options.campaignLast, why)) {
+            std::fprintf(stderr, "vexa: %s\n", why.c_str());
+            return 2;
+        }
+        options.level = options.campaignFirst;
+        options.start = "level";
+    }
     if (at >= 0) options.screenshotAt = at;
     options.dataDir = dataDir;
     options.assetsDir = assetsDir;

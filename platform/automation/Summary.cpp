@@ -37,6 +37,12 @@ void Summary::Set(const std::string& key, const std::vector<std::map<std::string
     fields->json[key] = array;
 }
 
+void Summary::Append(const std::string& key, const Summary& object) {
+    auto& list = fields->json[key];
+    if (!list.is_array()) list = nlohmann::ordered_json::array();
+    list.push_back(object.fields->json);
+}
+
 std::string Summary::Text() const { return fields->json.dump(); }
 
 bool Summary::Write(const std::string& file) const {

@@ -28,6 +28,9 @@ public:
     // A list of objects of string fields (analytics events).
     void Set(const std::string& key, const std::vector<std::map<std::string, std::string>>& objects);
 
+    // Appends `object`'s fields as one more entry of the list `key` (a campaign's levels).
+    void Append(const std::string& key, const Summary& object);
+
     std::string Text() const;
     // Writes to `file`, or to standard output for "-". False (and a log line) when it cannot.
     bool Write(const std::string& file) const;

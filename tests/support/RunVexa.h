@@ -12,13 +12,17 @@ namespace vexa::test {
 struct RunResult {
     int exitCode = -1;
     std::string out; // standard output
+    std::string err; // standard error
 };
 
 // Runs the vexa binary with `arguments` (already quoted for the shell; tests pass fixed texts
-// and temporary paths only) and collects its standard output. Standard error is dropped.
+// and temporary paths only) and collects its standard output and standard error.
 inline RunResult RunVexa(const std::string& arguments) {
     RunResult result;
-    const std::string command = std::string("'") + VEXA_BINARY + "' " + arguments + " 2>/dev/null";
+    static int runs = 0;
+    const std::filesystem::path errFile = std::filesystem::temp_directory_path() /
+                                          ("vexa-stderr-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+    const std::string command = std::string("'") + VEXA_BINARY + "' " + arguments + " 2>'" + errFile.string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
     std::array<char, 4096> buffer{};
@@ -26,6 +30,12 @@ inline RunResult RunVexa(const std::string& arguments) {
     while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
     const int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (FILE* err = std::fopen(errFile.c_str(), "r")) {
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), err)) > 0) result.err.append(buffer.data(), n);
+        std::fclose(err);
+    }
+    std::error_code ec;
+    std::filesystem::remove(errFile, ec);
     return result;
 }
 
