@@ -1,0 +1,32 @@
+#include "game/objects/Glass.h"
+
+#include "platform/data/Resources.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/physics2d/PolygonCollider2D.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/FieldInfo.h"
+#include "platform/scene/SceneObject.h"
+
+namespace vexa {
+
+void Glass::Update() {
+    Random& random = GetEngine().Rng();
+    if (!(random.Range(0.0f, 1.0f) < kSparkleChance)) return;
+    auto* polygon = GetComponent<PolygonCollider2D>();
+    if (!polygon || polygon->Points().empty()) return;
+    const auto& points = polygon->Points();
+    const auto index = static_cast<std::size_t>(random.Range(0, static_cast<int>(points.size())));
+    const Vector2 local = points[index] + polygon->Offset();
+    const Vector3 world = GetTransform().TransformPoint({local.x, local.y, 0});
+    // The glass itself is left out of the test, as if its collider were switched off for it.
+    for (Collider2D* covering : Physics2D::OverlapPointAll({world.x, world.y})) {
+        if (covering != polygon) return;
+    }
+    if (const SceneObject* blink = Resources::LoadTemplate("Blink")) {
+        GetEngine().GetScene().Instantiate(*blink, {world.x, world.y, kSparkleDepth}, Quaternion{1, 0, 0, 0});
+    }
+}
+
+VEXA_REGISTER_COMPONENT(Glass);
+
+} // namespace vexa
