@@ -13,6 +13,7 @@
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/prefs/PrefsSystem.h"
 #include "platform/render/RenderResources.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Services.h"
@@ -24,7 +25,11 @@ namespace vexa::app {
 GameBoot::Storage::Storage() = default;
 GameBoot::Storage::Storage(Storage&&) noexcept = default;
 GameBoot::Storage& GameBoot::Storage::operator=(Storage&&) noexcept = default;
-GameBoot::Storage::~Storage() = default;
+GameBoot::Storage::~Storage() {
+    // The frame loop is over: saves that still wait for another program's lock may wait a little.
+    constexpr int kExitLockWaitMs = 2000;
+    if (preferences) preferences->Flush(kExitLockWaitMs);
+}
 
 GameBoot::Storage GameBoot::OpenStorage(const std::filesystem::path& requested) {
     Storage storage;
@@ -56,7 +61,10 @@ void GameBoot::InstallSystems(Engine& engine, const Systems& systems, const Sett
     http.maxBodyBytes = settings.HttpMaxBodyBytes();
     auto httpSystem = std::make_unique<HttpSystem>(http);
     httpSystem->SetConfigBase(!systems.configUrl.empty() ? systems.configUrl : settings.ConfigUrl());
+    httpSystem->SetFinishWithinFrame(systems.headless);
     engine.AddSystem(std::move(httpSystem), -700);
+    // Saves that wait for another program's lock on prefs.db go through after a frame, not in it.
+    engine.AddSystem(std::make_unique<PrefsSystem>(), 900);
 
     engine.AddSystem(std::make_unique<Physics3D>(engine.Options().assetsDir), Physics3D::kOrder);
     engine.AddSystem(std::make_unique<Physics2D>(engine.Options().assetsDir), Physics2D::kSystemOrder);

@@ -10,6 +10,7 @@
 #include "platform/automation/Summary.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/DataFolder.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
@@ -77,6 +78,11 @@ bool PlaySession::Boot() {
     LogLevel level = LogLevel::Info;
     ParseLogLevel(options.logLevel, level);
     Log::SetLevel(level);
+    const std::filesystem::path folder = DataFolder::Resolve(options.dataDir);
+    if (const std::string problem = DataFolder::Problem(folder); !folder.empty() && !problem.empty()) {
+        std::fprintf(stderr, "vexa: %s\n", problem.c_str());
+        return false;
+    }
     storage = GameBoot::OpenStorage(options.dataDir);
     if (!options.inputScript.empty()) {
         std::string error;

@@ -1,6 +1,7 @@
 #include "app/Tool.h"
 
 #include "app/PlayOptions.h"
+#include "platform/prefs/DataFolder.h"
 #include "platform/scene/Engine.h"
 
 #include <vector>
@@ -21,6 +22,10 @@ bool RegisterTool(ToolDefinition define) {
 
 void DefineTools(CLI::App& root, int& exitCode) {
     for (ToolDefinition define : Definitions()) define(root, exitCode);
+}
+
+CLI::Validator DataFolderCheck() {
+    return CLI::Validator([](std::string& folder) { return DataFolder::Problem(folder); }, "FOLDER");
 }
 
 void AddAssetsOption(CLI::App& command, std::string& assets) {

@@ -17,6 +17,9 @@ using ToolDefinition = void (*)(CLI::App& root, int& exitCode);
 bool RegisterTool(ToolDefinition define);
 void DefineTools(CLI::App& root, int& exitCode);
 
+// Refuses a `--data-dir` of empty text or naming a file.
+CLI::Validator DataFolderCheck();
+
 // The `--assets DIR` option the asset tools share, and the headless engine options they run with.
 void AddAssetsOption(CLI::App& command, std::string& assets);
 EngineOptions ToolEngineOptions(const std::string& assets);

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     double at = -1;
     int level = 0;
     cli.add_flag("--headless", options.headless, "No window, no sound: simulated time (1/60 s frames) as fast as the CPU allows");
-    cli.add_option("--data-dir", dataDir, "Saved preferences, analytics events and the developer log");
+    cli.add_option("--data-dir", dataDir, "Saved preferences, analytics events and the developer log")
+        ->check(DataFolderCheck());
     cli.add_option("--assets", assetsDir, "The assets folder (default: beside the executable, then the source tree)");
     auto* levelOption = cli.add_option("--level", level, "Save \"level\" = N before the first scene starts")
                             ->check(CLI::Range(1, 100000));

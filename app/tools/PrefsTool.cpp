@@ -3,6 +3,7 @@
 #include "app/Tool.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/prefs/PrefsDatabase.h"
 #include "platform/prefs/SettingsFile.h"
 
 #include <nlohmann/json.hpp>
@@ -92,23 +93,43 @@ std::optional<PrefValue> ParseValue(PrefType type, const std::string& text) {
     return std::nullopt;
 }
 
-// The folder named on `prefs`, else on the root command, else the default.
+// The folder named on `prefs`, else on the root command, else the default; empty with a message on
+// stderr when that is not a folder name.
 fs::path FolderOf(const PrefsArguments& args, CLI::App& root) {
-    if (!args.dataDir.empty()) return args.dataDir;
-    if (const CLI::Option* option = root.get_option_no_throw("--data-dir"); option && option->count() > 0)
-        return option->as<std::string>();
-    return DataFolder::Default();
+    fs::path folder;
+    if (!args.dataDir.empty()) {
+        folder = args.dataDir;
+    } else if (const CLI::Option* option = root.get_option_no_throw("--data-dir"); option && option->count() > 0) {
+        folder = option->as<std::string>();
+    } else {
+        folder = DataFolder::Default();
+    }
+    if (const std::string problem = DataFolder::Problem(folder); !problem.empty()) {
+        std::fprintf(stderr, "vexa prefs: %s\n", problem.c_str());
+        return {};
+    }
+    return folder;
 }
 
-// Opens the folder's store; reading commands do not create anything.
-std::unique_ptr<Preferences> OpenStore(const fs::path& folder, bool create) {
-    if (!create) {
-        std::error_code ec;
-        if (!fs::exists(folder / DataFolder::kPrefsFile, ec)) return Preferences::InMemory();
-    } else if (!DataFolder::Ensure(folder)) {
-        return nullptr;
+// The folder's store for looking only: nothing is created, moved or re-keyed. Nullptr with the
+// reason on stderr when the saved values cannot be read.
+std::unique_ptr<Preferences> Inspect(const fs::path& folder) {
+    const fs::path file = folder / DataFolder::kPrefsFile;
+    const SettingsFile settings = SettingsFile::Read(folder);
+    std::string error;
+    std::unique_ptr<Preferences> store;
+    if (settings.HasPrefsKey()) {
+        store = Preferences::Inspect(file, settings.PrefsKey(), error);
+    } else if (const auto rows = PrefsDatabase::CountRows(file); rows && *rows > 0) {
+        error = (folder / DataFolder::kSettingsFile).string() + " holds no \"prefsKey\", so the " +
+                std::to_string(*rows) + " values saved in " + file.string() +
+                " cannot be read; put back the settings.json that saved them";
+    } else {
+        // Nothing readable is saved; a file that is there but unreadable still says why.
+        store = Preferences::Inspect(file, "no key", error);
     }
-    return Preferences::OpenInFolder(folder, SettingsFile::Load(folder));
+    if (!store) std::fprintf(stderr, "vexa prefs: %s\n", error.c_str());
+    return store;
 }
 
 int Show(const Preferences& prefs, bool json) {
@@ -129,32 +150,67 @@ int Show(const Preferences& prefs, bool json) {
     return 0;
 }
 
+// A tool may wait a while for another program's lock; the game never does.
+constexpr int kToolLockWaitMs = 5000;
+
+int SetValue(const fs::path& folder, const std::string& key, const PrefValue& value) {
+    if (!DataFolder::Ensure(folder)) return 1;
+    auto store = Preferences::OpenInFolder(folder, SettingsFile::Load(folder));
+    if (!store->IsPersistent()) {
+        std::fprintf(stderr, "vexa prefs set: the saved preferences in %s cannot be written (the log lines above say "
+                             "why); nothing saved\n", folder.c_str());
+        return 1;
+    }
+    if (store->Set(key, value) || store->Flush(kToolLockWaitMs)) return 0;
+    std::fprintf(stderr, "vexa prefs set: %s was not saved (the log lines above say why)\n", Dump(key).c_str());
+    return 1;
+}
+
+int Reset(const fs::path& folder) {
+    std::size_t removed = 0;
+    std::string error;
+    if (!Preferences::Clear(folder / DataFolder::kPrefsFile, kToolLockWaitMs, removed, error)) {
+        std::fprintf(stderr, "vexa prefs reset: %s; nothing was forgotten\n", error.c_str());
+        return 1;
+    }
+    std::printf("forgot %zu saved values in %s\n", removed, folder.c_str());
+    return 0;
+}
+
 void DefinePrefs(CLI::App& root, int& exitCode) {
     CLI::App* prefs = root.add_subcommand("prefs", "Look at and change the saved preferences");
     prefs->require_subcommand(1);
     auto args = std::make_shared<PrefsArguments>();
     prefs->add_option("--data-dir", args->dataDir,
-                      "The data folder (default $XDG_DATA_HOME/vexa, else ~/.local/share/vexa)");
+                      "The data folder (default $XDG_DATA_HOME/vexa, else ~/.local/share/vexa)")
+        ->check(DataFolderCheck());
 
     CLI::App* show = prefs->add_subcommand("show", "Every key the game has stored, with its type");
     show->add_flag("--json", args->json, "One JSON object: key -> {\"type\": ..., \"value\": ...}");
     show->callback([args, &root, &exitCode] {
-        auto store = OpenStore(FolderOf(*args, root), false);
-        exitCode = Show(*store, args->json);
+        const fs::path folder = FolderOf(*args, root);
+        if (folder.empty()) {
+            exitCode = 2;
+            return;
+        }
+        auto store = Inspect(folder);
+        exitCode = store ? Show(*store, args->json) : 1;
     });
 
     CLI::App* get = prefs->add_subcommand("get", "Print one value (nothing and exit status 1 when never written)");
     get->add_option("KEY", args->key, "The preference key")->required();
     get->callback([args, &root, &exitCode] {
-        auto store = OpenStore(FolderOf(*args, root), false);
-        const auto entries = store->Entries();
-        for (const PrefEntry& e : entries) {
+        const fs::path folder = FolderOf(*args, root);
+        exitCode = folder.empty() ? 2 : 1;
+        auto store = folder.empty() ? nullptr : Inspect(folder);
+        if (!store) return;
+        for (const PrefEntry& e : store->Entries()) {
             if (e.key != args->key) continue;
             std::printf("%s\n", ValueText(e.value).c_str());
             exitCode = 0;
             return;
         }
-        exitCode = 1;
+        std::fprintf(stderr, "vexa prefs get: %s is not saved\n", Dump(args->key).c_str());
     });
 
     CLI::App* set = prefs->add_subcommand("set", "Save one value");
@@ -172,14 +228,18 @@ void DefinePrefs(CLI::App& root, int& exitCode) {
             exitCode = 2;
             return;
         }
-        auto store = OpenStore(FolderOf(*args, root), true);
-        exitCode = store && store->IsPersistent() && store->Set(args->key, *value) ? 0 : 1;
+        const fs::path folder = FolderOf(*args, root);
+        exitCode = folder.empty() ? 2 : SetValue(folder, args->key, *value);
     });
 
     CLI::App* reset = prefs->add_subcommand("reset", "Forget every saved preference (asks unless --yes)");
     reset->add_flag("--yes", args->yes, "Do not ask");
     reset->callback([args, &root, &exitCode] {
         const fs::path folder = FolderOf(*args, root);
+        if (folder.empty()) {
+            exitCode = 2;
+            return;
+        }
         if (!args->yes) {
             std::printf("Forget every saved preference in %s? [y/N] ", folder.c_str());
             std::fflush(stdout);
@@ -190,8 +250,7 @@ void DefinePrefs(CLI::App& root, int& exitCode) {
                 return;
             }
         }
-        auto store = OpenStore(folder, false);
-        exitCode = store->DeleteAll() ? 0 : 1;
+        exitCode = Reset(folder);
     });
 }
 

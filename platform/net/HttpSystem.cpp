@@ -4,6 +4,15 @@
 
 namespace vexa {
 
+void HttpSystem::PollInput() {
+    client.Poll();
+    // Each transfer carries its own timeout, so this wait ends.
+    while (finishWithinFrame && client.PendingCount() > 0) {
+        client.WaitForActivity(50);
+        client.Poll();
+    }
+}
+
 HttpSystem* HttpSystem::Find() { return Engine::Exists() ? Engine::Get().FindSystem<HttpSystem>() : nullptr; }
 
 } // namespace vexa

@@ -23,11 +23,17 @@ public:
     void SetConfigBase(std::string base) { configBase = std::move(base); }
     const std::string& ConfigBase() const { return configBase; }
 
-    void PollInput() override { client.Poll(); }
+    // Headless runs simulate time far faster than the network answers: there every transfer is
+    // finished (or timed out, within the settings' timeout) in the input pass of the frame after it
+    // started, so a run's outcome never depends on latency. Off for window play, which never waits.
+    void SetFinishWithinFrame(bool finish) { finishWithinFrame = finish; }
+
+    void PollInput() override;
 
 private:
     HttpClient client;
     std::string configBase;
+    bool finishWithinFrame = false;
 };
 
 } // namespace vexa

@@ -31,6 +31,15 @@ fs::path DataFolder::Default() {
 
 fs::path DataFolder::Resolve(const fs::path& chosen) { return chosen.empty() ? Default() : chosen; }
 
+std::string DataFolder::Problem(const fs::path& folder) {
+    if (folder.empty()) return "the data folder is empty text; give the name of a folder";
+    std::error_code error;
+    const fs::file_status status = fs::status(folder, error);
+    if (fs::exists(status) && !fs::is_directory(status))
+        return "the data folder " + folder.string() + " is a file, not a folder";
+    return {};
+}
+
 bool DataFolder::Ensure(const fs::path& folder) {
     if (folder.empty()) {
         Log::Error("data folder: no folder given and no home folder found");
@@ -38,6 +47,10 @@ bool DataFolder::Ensure(const fs::path& folder) {
     }
     std::error_code error;
     if (fs::is_directory(folder, error)) return true;
+    if (const std::string problem = Problem(folder); !problem.empty()) {
+        Log::Error("data folder: " + problem);
+        return false;
+    }
     // Parents are made with the usual permissions; only our own folder is private.
     if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), error);
     if (::mkdir(folder.c_str(), 0700) != 0) {

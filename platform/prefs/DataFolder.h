@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace vexa {
 
@@ -17,6 +18,9 @@ public:
     static std::filesystem::path Default();
     // `chosen` (e.g. --data-dir) when it is not empty, else Default().
     static std::filesystem::path Resolve(const std::filesystem::path& chosen);
+    // Why `folder` cannot be a data folder: empty text, or something other than a folder already there.
+    // Empty when it can be one (it may not exist yet).
+    static std::string Problem(const std::filesystem::path& folder);
     // Creates the folder and its parents; a folder made here is private to the user (0700).
     // False, with a developer-log line naming the folder, when it cannot be made.
     static bool Ensure(const std::filesystem::path& folder);

@@ -5,28 +5,15 @@
 #include "platform/prefs/SettingsFile.h"
 #include "platform/prefs/ValueObscurer.h"
 
-#include <sqlite3.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <ctime>
-#include <fcntl.h>
 #include <sys/random.h>
-#include <unistd.h>
 
 namespace vexa {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kBusyTimeoutMs = 2000;
-
-bool IsBrokenCode(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
-}
 
 std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
@@ -95,31 +82,6 @@ std::uint64_t SplitMix(std::uint64_t& state) {
     return z ^ (z >> 31);
 }
 
-std::string TimeStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
-
-// Renames the database and its journal files to "<file>.broken-<time>[-n]"; the shared-memory
-// index is rebuilt by SQLite and can go. Returns the new name of the database, empty on failure.
-fs::path MoveAside(const fs::path& file) {
-    const std::string base = file.string() + ".broken-" + TimeStamp();
-    std::string aside = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) aside = base + "-" + std::to_string(n);
-    if (::rename(file.c_str(), aside.c_str()) != 0 && errno != ENOENT) return {};
-    for (const char* suffix : {"-wal", "-journal"}) {
-        const std::string from = file.string() + suffix;
-        if (fs::exists(from, ec)) ::rename(from.c_str(), (aside + suffix).c_str());
-    }
-    ::unlink((file.string() + "-shm").c_str());
-    return aside;
-}
-
 } // namespace
 
 const char* PrefTypeName(PrefType type) {
@@ -149,153 +111,178 @@ Preferences::Preferences() {
     }
 }
 
-Preferences::~Preferences() { CloseDatabase(); }
+namespace {
+
+const char* const kRecovery = "put back the settings.json (its \"prefsKey\") that saved them and they all come back, "
+                              "or forget them with `vexa prefs reset --yes`";
+
+} // namespace
+
+Preferences::~Preferences() {
+    if (pending.empty() || !database || RetryPending()) return;
+    std::string keys;
+    for (const PendingSave& change : pending) keys += (keys.empty() ? "" : ", ") + (change.all ? "(all)" : Quoted(change.key));
+    Log::Error("preferences: " + path.string() + " stayed locked by another program; " + std::to_string(pending.size()) +
+               " changes could not be saved and are lost: " + keys);
+}
 
 std::unique_ptr<Preferences> Preferences::InMemory() { return std::unique_ptr<Preferences>(new Preferences()); }
 
 std::unique_ptr<Preferences> Preferences::OpenInFolder(const fs::path& folder, const SettingsFile& settings) {
     if (!settings.HasPrefsKey()) {
-        Log::Warn("preferences: no preferences key in the settings; saved preferences live in memory this run");
+        const auto rows = PrefsDatabase::CountRows(folder / DataFolder::kPrefsFile);
+        if (rows && *rows > 0) {
+            Log::Error("preferences: the settings hold no preferences key, so the " + std::to_string(*rows) +
+                       " values saved in " + (folder / DataFolder::kPrefsFile).string() +
+                       " cannot be read; they are left untouched and this run plays from defaults in memory. To "
+                       "recover, " + kRecovery);
+        } else {
+            Log::Warn("preferences: no preferences key in the settings; saved preferences live in memory this run");
+        }
         return InMemory();
     }
     return Open(folder / DataFolder::kPrefsFile, settings.PrefsKey());
+}
+
+bool Preferences::Load(const std::vector<PrefsDatabase::Row>& rows) {
+    std::string unreadableKeys;
+    unreadable = 0;
+    for (const PrefsDatabase::Row& row : rows) {
+        std::optional<PrefValue> value;
+        if (row.type >= 1 && row.type <= 4) {
+            const auto type = static_cast<std::uint8_t>(row.type);
+            const std::optional<std::string> plain = obscurer->Open(row.key, type, row.sealed);
+            if (plain) value = Decode(static_cast<PrefType>(type), *plain);
+        }
+        if (!value) {
+            ++unreadable;
+            unreadableKeys += (unreadableKeys.empty() ? "" : ", ") + Quoted(row.key);
+            continue;
+        }
+        values.insert_or_assign(row.key, Stored{static_cast<PrefType>(row.type), std::move(*value)});
+    }
+    if (unreadable > 0 && values.empty()) return false;
+    if (unreadable > 0) {
+        Log::Warn("preferences: " + path.string() + ": the values of " + unreadableKeys +
+                  " cannot be read (changed outside the game); they read as empty until they are set again");
+    }
+    return true;
 }
 
 std::unique_ptr<Preferences> Preferences::Open(const fs::path& file, std::string_view secret) {
     std::unique_ptr<Preferences> prefs(new Preferences());
     prefs->path = file;
     prefs->obscurer = std::make_unique<ValueObscurer>(secret);
-
-    std::string error;
-    bool broken = false;
-    if (prefs->OpenDatabase(error, broken)) return prefs;
-    prefs->CloseDatabase();
-    prefs->values.clear();
-
     const std::string name = file.string();
-    if (!broken) {
-        Log::Error("preferences: cannot open " + name + " (" + error +
-                   "); saved preferences live in memory this run");
+    using Access = PrefsDatabase::Access;
+    using Failure = PrefsDatabase::Failure;
+
+    std::vector<PrefsDatabase::Row> rows;
+    Failure failure = Failure::None;
+    std::string error;
+    auto read = [&](Access access) {
+        auto database = PrefsDatabase::Open(file, access, failure, error);
+        if (database && !database->ReadRows(rows, failure, error)) database.reset();
+        return database;
+    };
+
+    auto database = read(Access::ReadWrite);
+    if (!database && failure == Failure::Broken) {
+        prefs->movedAside = PrefsDatabase::MoveAside(file);
+        if (prefs->movedAside.empty()) {
+            Log::Error("preferences: " + name + " cannot be read (" + error +
+                       ") and cannot be moved aside; saved preferences live in memory this run");
+            return prefs;
+        }
+        Log::Error("preferences: " + name + " cannot be read (" + error + "); moved to " +
+                   prefs->movedAside.string() + ", starting from defaults");
+        database = read(Access::ReadWrite);
+        if (!database) {
+            Log::Error("preferences: cannot create " + name + " (" + error + "); saved preferences live in memory this run");
+            return prefs;
+        }
+    }
+    if (!database && failure == Failure::Unwritable) {
+        const std::string why = error;
+        database = read(Access::ReadOnly);
+        if (!database) {
+            Log::Error("preferences: cannot open " + name + " (" + why + "; for reading: " + error +
+                       "); saved preferences live in memory this run");
+            return prefs;
+        }
+        if (!prefs->Load(rows)) {
+            prefs->values.clear();
+            prefs->storage = PrefsStorage::Untouched;
+            Log::Error("preferences: none of the " + std::to_string(rows.size()) + " values saved in " + name +
+                       " can be read with this preferences key; this run plays from defaults in memory. To recover, " +
+                       kRecovery);
+            return prefs;
+        }
+        prefs->storage = PrefsStorage::ReadOnly;
+        Log::Warn("preferences: " + name + " cannot be written (" + why + "); playing from its " +
+                  std::to_string(prefs->values.size()) + " saved values, changes this run stay in memory");
         return prefs;
     }
-    prefs->movedAside = MoveAside(file);
-    if (prefs->movedAside.empty()) {
-        Log::Error("preferences: " + name + " cannot be read (" + error +
-                   ") and cannot be moved aside; saved preferences live in memory this run");
+    if (!database) {
+        Log::Error("preferences: cannot open " + name + " (" + error + "); saved preferences live in memory this run");
         return prefs;
     }
-    Log::Error("preferences: " + name + " cannot be read (" + error + "); moved to " +
-               prefs->movedAside.string() + ", starting from defaults");
-    std::string again;
-    if (!prefs->OpenDatabase(again, broken)) {
-        prefs->CloseDatabase();
+    if (!prefs->Load(rows)) {
+        // Another key: writing now would bury the player's progress under values it cannot find again.
         prefs->values.clear();
-        Log::Error("preferences: cannot create " + name + " (" + again +
-                   "); saved preferences live in memory this run");
+        prefs->storage = PrefsStorage::Untouched;
+        Log::Error("preferences: none of the " + std::to_string(rows.size()) + " values saved in " + name +
+                   " can be read with this preferences key (settings.json's \"prefsKey\" or VEXA_PREFS_KEY is not "
+                   "the key that saved them); the file is left untouched and this run plays from defaults in memory. "
+                   "To recover, " + kRecovery);
+        return prefs;
+    }
+    database->SetLockWait(0);
+    prefs->database = std::move(database);
+    prefs->storage = PrefsStorage::Database;
+    return prefs;
+}
+
+std::unique_ptr<Preferences> Preferences::Inspect(const fs::path& file, std::string_view secret, std::string& error) {
+    std::unique_ptr<Preferences> prefs(new Preferences());
+    prefs->path = file;
+    prefs->obscurer = std::make_unique<ValueObscurer>(secret);
+    prefs->storage = PrefsStorage::ReadOnly;
+    PrefsDatabase::Failure failure = PrefsDatabase::Failure::None;
+    auto database = PrefsDatabase::Open(file, PrefsDatabase::Access::ReadOnly, failure, error);
+    if (!database && failure == PrefsDatabase::Failure::Missing) {
+        error.clear();
+        return prefs;
+    }
+    std::vector<PrefsDatabase::Row> rows;
+    if (!database || !database->ReadRows(rows, failure, error)) {
+        error = file.string() + " cannot be read: " + error;
+        return nullptr;
+    }
+    if (!prefs->Load(rows)) {
+        error = "none of the " + std::to_string(rows.size()) + " values saved in " + file.string() +
+                " can be read with this preferences key; " + kRecovery;
+        return nullptr;
     }
     return prefs;
 }
 
-bool Preferences::OpenDatabase(std::string& error, bool& broken) {
-    broken = false;
-    // SQLite gives its journal files the database's permissions: make that private from the start.
-    if (const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
-
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](int code, std::string text) {
-        broken = IsBrokenCode(code);
-        error = std::move(text);
+bool Preferences::Clear(const fs::path& file, int lockWaitMs, std::size_t& removed, std::string& error) {
+    removed = 0;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return true;
+    PrefsDatabase::Failure failure = PrefsDatabase::Failure::None;
+    auto database = PrefsDatabase::Open(file, PrefsDatabase::Access::ReadWrite, failure, error);
+    if (!database) {
+        error = file.string() + " cannot be changed: " + error;
         return false;
-    };
-    if (rc != SQLITE_OK) return fail(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-
-    // A single statement that returns rows; the text of the first column of the first row.
-    auto query = [&](const char* sql, std::string& first) {
-        sqlite3_stmt* stmt = nullptr;
-        int code = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-        if (code == SQLITE_OK) {
-            code = sqlite3_step(stmt);
-            if (code == SQLITE_ROW) {
-                const unsigned char* text = sqlite3_column_text(stmt, 0);
-                first = text ? reinterpret_cast<const char*>(text) : "";
-                code = SQLITE_OK;
-            } else if (code == SQLITE_DONE) {
-                code = SQLITE_OK;
-            }
-        }
-        sqlite3_finalize(stmt);
-        return code;
-    };
-    std::string mode;
-    if ((rc = query("PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-    if (mode != "wal") Log::Warn("preferences: " + path.string() + " runs without a write-ahead log (" + mode + ")");
-    std::string unused;
-    if ((rc = query("PRAGMA synchronous=FULL", unused)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-    std::string check;
-    if ((rc = query("PRAGMA quick_check", check)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-    if (check != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + check);
-    rc = sqlite3_exec(db,
-                      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
-                      " value BLOB NOT NULL) WITHOUT ROWID",
-                      nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-
-    sqlite3_stmt* select = nullptr;
-    rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &select, nullptr);
-    if (rc != SQLITE_OK) {
-        // A table of that name with other columns: not a file this game wrote.
-        const bool layout = (rc & 0xff) == SQLITE_ERROR;
-        const std::string text = sqlite3_errmsg(db);
-        return fail(layout ? SQLITE_CORRUPT : rc, text);
     }
-    const std::string name = path.string();
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-        const std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
-        const sqlite3_int64 typeCode = sqlite3_column_int64(select, 1);
-        const void* blob = sqlite3_column_blob(select, 2);
-        const std::string sealed(blob ? static_cast<const char*>(blob) : "",
-                                 static_cast<std::size_t>(sqlite3_column_bytes(select, 2)));
-        if (typeCode < 1 || typeCode > 4) {
-            Log::Warn("preferences: " + name + ": " + Quoted(key) + " has an unknown type; it reads as empty");
-            continue;
-        }
-        const auto type = static_cast<PrefType>(typeCode);
-        std::optional<std::string> plain = obscurer->Open(key, static_cast<std::uint8_t>(type), sealed);
-        std::optional<PrefValue> value = plain ? Decode(type, *plain) : std::nullopt;
-        if (!value) {
-            Log::Warn("preferences: " + name + ": the value of " + Quoted(key) +
-                      " cannot be read (changed outside the game or saved under another key); it reads as "
-                      "empty until it is set again");
-            continue;
-        }
-        values.insert_or_assign(key, Stored{type, std::move(*value)});
+    database->SetLockWait(lockWaitMs);
+    if (database->DeleteAll(error, &removed) != PrefsDatabase::Outcome::Done) {
+        error = file.string() + " cannot be changed: " + error;
+        return false;
     }
-    sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) return fail(rc, sqlite3_errmsg(db));
-
-    rc = sqlite3_prepare_v3(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1,
-                            SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v3(db, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &remove,
-                                nullptr);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
     return true;
-}
-
-void Preferences::CloseDatabase() {
-    sqlite3_finalize(upsert);
-    sqlite3_finalize(remove);
-    upsert = remove = nullptr;
-    if (db) sqlite3_close(db);
-    db = nullptr;
-}
-
-const Preferences::Stored* Preferences::Find(std::string_view key) const {
-    auto it = values.find(key);
-    return it == values.end() ? nullptr : &it->second;
 }
 
 int Preferences::GetInt(std::string_view key) const {
@@ -312,6 +299,11 @@ float Preferences::GetFloat(std::string_view key) const {
     if (const float* v = std::get_if<float>(&s->value)) return *v;
     if (const int* i = std::get_if<int>(&s->value)) return static_cast<float>(*i);
     return 0.0f;
+}
+
+const Preferences::Stored* Preferences::Find(std::string_view key) const {
+    auto it = values.find(key);
+    return it == values.end() ? nullptr : &it->second;
 }
 
 bool Preferences::GetBool(std::string_view key) const {
@@ -338,50 +330,94 @@ bool Preferences::SetString(std::string_view key, std::string_view value) {
 bool Preferences::Set(std::string_view key, const PrefValue& value) { return Write(key, value); }
 
 bool Preferences::Write(std::string_view key, const PrefValue& value) {
-    const PrefType type = TypeOf(value);
-    values.insert_or_assign(std::string(key), Stored{type, value});
-    if (!db) return true;
-
-    const std::string sealed =
-        obscurer->Seal(key, static_cast<std::uint8_t>(type), Encode(value), SplitMix(nonceState));
-    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(upsert, 2, static_cast<int>(type));
-    sqlite3_bind_blob(upsert, 3, sealed.data(), static_cast<int>(sealed.size()), SQLITE_STATIC);
-    const int rc = sqlite3_step(upsert);
-    sqlite3_reset(upsert);
-    sqlite3_clear_bindings(upsert);
-    if (rc != SQLITE_DONE) {
-        Log::Error("preferences: cannot save " + Quoted(key) + " to " + path.string() + ": " + sqlite3_errmsg(db));
-        return false;
-    }
-    return true;
+    values.insert_or_assign(std::string(key), Stored{TypeOf(value), value});
+    return Change({std::string(key), value, false});
 }
 
 bool Preferences::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
 bool Preferences::DeleteKey(std::string_view key) {
     if (auto it = values.find(key); it != values.end()) values.erase(it);
-    if (!db) return true;
-    sqlite3_bind_text(remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    const int rc = sqlite3_step(remove);
-    sqlite3_reset(remove);
-    sqlite3_clear_bindings(remove);
-    if (rc != SQLITE_DONE) {
-        Log::Error("preferences: cannot delete " + Quoted(key) + " from " + path.string() + ": " + sqlite3_errmsg(db));
-        return false;
-    }
-    return true;
+    return Change({std::string(key), std::nullopt, false});
 }
 
 bool Preferences::DeleteAll() {
     values.clear();
-    if (!db) return true;
-    if (sqlite3_exec(db, "DELETE FROM prefs", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Log::Error("preferences: cannot clear " + path.string() + ": " + sqlite3_errmsg(db));
+    return Change({{}, std::nullopt, true});
+}
+
+// The change is already in `values`; this makes it durable, or queues it behind a lock.
+bool Preferences::Change(PendingSave change) {
+    if (storage != PrefsStorage::Database) return storage == PrefsStorage::Memory;
+    if (!pending.empty()) {
+        // Behind changes that wait: keep the order.
+        Queue(std::move(change));
+        return RetryPending();
+    }
+    std::string error;
+    switch (Apply(change, error)) {
+    case PrefsDatabase::Outcome::Done: return true;
+    case PrefsDatabase::Outcome::Busy:
+        Log::Warn("preferences: " + path.string() + " is locked by another program (" + error +
+                  "); changes wait in memory and are saved in order as soon as the lock is gone");
+        Queue(std::move(change));
+        return false;
+    case PrefsDatabase::Outcome::Failed: break;
+    }
+    Log::Error("preferences: cannot save " + (change.all ? std::string("the reset") : Quoted(change.key)) + " to " +
+               path.string() + ": " + error);
+    return false;
+}
+
+PrefsDatabase::Outcome Preferences::Apply(const PendingSave& change, std::string& error) {
+    if (change.all) return database->DeleteAll(error);
+    if (!change.value) return database->Delete(change.key, error);
+    const PrefType type = TypeOf(*change.value);
+    const std::string sealed =
+        obscurer->Seal(change.key, static_cast<std::uint8_t>(type), Encode(*change.value), SplitMix(nonceState));
+    return database->Upsert(change.key, static_cast<int>(type), sealed, error);
+}
+
+// Merged by key: only the last change of a key matters, and a reset makes every earlier one moot.
+void Preferences::Queue(PendingSave change) {
+    if (change.all) pending.clear();
+    std::erase_if(pending, [&](const PendingSave& waiting) { return !waiting.all && waiting.key == change.key; });
+    pending.push_back(std::move(change));
+}
+
+bool Preferences::RetryPending() {
+    if (pending.empty()) return true;
+    if (!database) return false;
+    std::string error;
+    PrefsDatabase::Outcome outcome = database->Begin(error);
+    for (std::size_t i = 0; i < pending.size() && outcome == PrefsDatabase::Outcome::Done; ++i)
+        outcome = Apply(pending[i], error);
+    if (outcome == PrefsDatabase::Outcome::Done) outcome = database->Commit(error);
+    if (outcome == PrefsDatabase::Outcome::Busy) {
+        database->Rollback();
         return false;
     }
+    if (outcome == PrefsDatabase::Outcome::Failed) {
+        database->Rollback();
+        Log::Error("preferences: cannot save " + std::to_string(pending.size()) + " waiting changes to " +
+                   path.string() + ": " + error);
+        pending.clear();
+        return false;
+    }
+    Log::Info("preferences: " + path.string() + " is free again; " + std::to_string(pending.size()) +
+              " waiting changes saved");
+    pending.clear();
     return true;
 }
+
+bool Preferences::Flush(int maxWaitMs) {
+    if (pending.empty() || !database) return pending.empty();
+    database->SetLockWait(maxWaitMs);
+    const bool saved = RetryPending();
+    database->SetLockWait(0);
+    return saved;
+}
+
 
 std::vector<PrefEntry> Preferences::Entries() const {
     std::vector<PrefEntry> entries;

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "platform/prefs/PrefsDatabase.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace vexa {
 
@@ -31,6 +31,14 @@ struct PrefEntry {
     PrefValue value;
 };
 
+// Where the values of a store go.
+enum class PrefsStorage : std::uint8_t {
+    Database,  // every set is committed to the database file before it returns
+    ReadOnly,  // the file cannot be written: its saved values were read, changes stay in memory
+    Untouched, // the file holds values this key cannot read: left as it is, play runs from defaults
+    Memory,    // nothing on disk
+};
+
 // The saved preferences: integers, floats, booleans and strings by key, in an SQLite database.
 // Reads come from memory; every set is committed (WAL, synchronous=FULL) before it returns, so a
 // killed process keeps every set that had returned. Values are obscured on disk (ValueObscurer);
@@ -38,17 +46,34 @@ struct PrefEntry {
 // false, ""). A stored boolean reads as 0 or 1 through GetInt and an integer as a boolean through
 // GetBool (not 0 = true), and an integer reads through GetFloat; other type mismatches read empty.
 //
-// A database that cannot be opened or read is renamed aside ("prefs.db.broken-<time>") with a
-// developer-log line, and a fresh one is started. A value that does not decode with this key (edited,
-// or written under another key) reads empty and is logged, but stays on disk until overwritten.
+// Nothing saved is ever lost to a fault of the surroundings:
+// - A database that cannot be opened or read is renamed aside ("prefs.db.broken-<time>") with a
+//   developer-log line, and a fresh one is started.
+// - A file that cannot be written (a read-only folder) is read, and changes stay in memory.
+// - A file none of whose values this key can read (the key in settings.json was lost or changed)
+//   is left untouched; play goes on from defaults in memory, and the right key brings it all back.
+//   A single value that does not decode while others do (edited by hand) reads empty, is logged,
+//   and is replaced when it is set again.
+// - A file locked by another program: a set that meets the lock returns at once; it and every later
+//   change wait in memory, in order, and RetryPending (after every frame) writes them when the lock
+//   is gone. Changes still waiting when the store closes are logged as lost, by key.
 // Main thread only.
 class Preferences {
 public:
-    // Opens or creates the database at `file`; never fails: at worst the store lives in memory.
+    // Opens or creates the database at `file` for play; never fails: at worst the store lives in
+    // memory (Storage() says where the values go).
     static std::unique_ptr<Preferences> Open(const std::filesystem::path& file, std::string_view secret);
     // The data folder's store, keyed by its settings (in memory when the settings have no key).
     static std::unique_ptr<Preferences> OpenInFolder(const std::filesystem::path& folder,
                                                      const SettingsFile& settings);
+    // For looking only: reads `file` without creating, moving, locking or writing anything. A file
+    // that does not exist gives an empty store; nullptr with `error` when the file cannot be read,
+    // or holds values of which this key reads none. Sets on the result stay in memory.
+    static std::unique_ptr<Preferences> Inspect(const std::filesystem::path& file, std::string_view secret,
+                                                std::string& error);
+    // Forgets every saved value in `file` whatever key wrote it; false with `error` when nothing could be
+    // removed (no such file counts as success with `removed` 0). Waits up to `lockWaitMs` for a lock.
+    static bool Clear(const std::filesystem::path& file, int lockWaitMs, std::size_t& removed, std::string& error);
     // Nothing on disk.
     static std::unique_ptr<Preferences> InMemory();
     ~Preferences();
@@ -60,8 +85,8 @@ public:
     bool GetBool(std::string_view key) const;
     std::string GetString(std::string_view key) const;
 
-    // False (and a developer-log line) when the value could not be made durable; the value is still
-    // kept for this run.
+    // True when the change is durable (or the store is plain memory). False when it is kept for this
+    // run only, or waits for a lock (PendingSaves); a developer-log line says which.
     bool SetInt(std::string_view key, int value);
     bool SetFloat(std::string_view key, float value);
     bool SetBool(std::string_view key, bool value);
@@ -74,9 +99,19 @@ public:
 
     // Every readable entry, by key.
     std::vector<PrefEntry> Entries() const;
+    // Stored values that could not be read with this key at open.
+    std::size_t UnreadableCount() const { return unreadable; }
 
+    // Changes that met another program's lock and wait, merged by key.
+    std::size_t PendingSaves() const { return pending.size(); }
+    // Writes the waiting changes in one transaction without waiting for a lock; true when none wait.
+    bool RetryPending();
+    // The same, waiting up to `maxWaitMs` for the lock (tools and shutdown, never a frame).
+    bool Flush(int maxWaitMs);
+
+    PrefsStorage Storage() const { return storage; }
     // True when values reach a database file.
-    bool IsPersistent() const { return db != nullptr; }
+    bool IsPersistent() const { return storage == PrefsStorage::Database; }
     const std::filesystem::path& FilePath() const { return path; }
     // Where a broken database was moved at open; empty when none was.
     const std::filesystem::path& MovedAsidePath() const { return movedAside; }
@@ -86,19 +121,29 @@ private:
         PrefType type;
         PrefValue value;
     };
+    // A change waiting for a lock: a value to save, or (no value) a key to delete, or all keys.
+    struct PendingSave {
+        std::string key;
+        std::optional<PrefValue> value;
+        bool all = false;
+    };
     Preferences();
-    bool OpenDatabase(std::string& error, bool& broken);
-    void CloseDatabase();
+    // Decodes the rows into `values`; false when rows exist and none decodes.
+    bool Load(const std::vector<PrefsDatabase::Row>& rows);
     bool Write(std::string_view key, const PrefValue& value);
+    bool Change(PendingSave change);
+    PrefsDatabase::Outcome Apply(const PendingSave& change, std::string& error);
+    void Queue(PendingSave change);
     const Stored* Find(std::string_view key) const;
 
     std::filesystem::path path;
     std::filesystem::path movedAside;
     std::unique_ptr<ValueObscurer> obscurer;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_stmt* remove = nullptr;
+    std::unique_ptr<PrefsDatabase> database;
+    PrefsStorage storage = PrefsStorage::Memory;
     std::map<std::string, Stored, std::less<>> values;
+    std::vector<PendingSave> pending;
+    std::size_t unreadable = 0;
     std::uint64_t nonceState = 0;
 };
 

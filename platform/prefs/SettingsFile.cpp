@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/DataFolder.h"
+#include "platform/prefs/PrefsDatabase.h"
 
 #include <nlohmann/json.hpp>
 
@@ -96,7 +97,11 @@ SettingsFile SettingsFile::InMemory() {
     return settings;
 }
 
-SettingsFile SettingsFile::Load(const fs::path& folder) {
+SettingsFile SettingsFile::Load(const fs::path& folder) { return Load(folder, true); }
+
+SettingsFile SettingsFile::Read(const fs::path& folder) { return Load(folder, false); }
+
+SettingsFile SettingsFile::Load(const fs::path& folder, bool mayWrite) {
     SettingsFile settings;
     settings.path = folder / DataFolder::kSettingsFile;
     const std::string name = settings.path.string();
@@ -128,7 +133,11 @@ SettingsFile SettingsFile::Load(const fs::path& folder) {
     } else if (key != document.end()) {
         Log::Error("settings: " + name + ": \"prefsKey\" must be a non-empty string; saved preferences "
                    "stay in memory this run");
-    } else {
+    } else if (const auto saved = PrefsDatabase::CountRows(folder / DataFolder::kPrefsFile); saved && *saved > 0) {
+        // The key that saved them is gone; a new one would only hide them for good.
+        Log::Error("settings: " + name + " holds no \"prefsKey\" but " + DataFolder::kPrefsFile + " holds " +
+                   std::to_string(*saved) + " saved values; no new key is made");
+    } else if (mayWrite) {
         settings.prefsKey = RandomKey();
         if (settings.prefsKey.empty()) {
             Log::Error("settings: the system would not give random bytes for a preferences key");
@@ -168,13 +177,13 @@ SettingsFile SettingsFile::Load(const fs::path& folder) {
         Log::Warn("settings: " + name + ": \"configUrl\" must be a string; no remote configuration");
     }
 
-    if (changed) {
+    if (changed && mayWrite) {
         if (!WriteAtomically(settings.path, document.dump(2) + "\n") && generatedKey) {
             // A key that could not be stored would be lost at exit, and with it every value
             // written under it: keep this run's preferences in memory instead.
             settings.prefsKey.clear();
         }
-    } else {
+    } else if (mayWrite) {
         struct stat info {};
         if (::stat(settings.path.c_str(), &info) == 0 && (info.st_mode & 077) != 0) {
             Log::Warn("settings: " + name + " was readable by others; made private to the user");

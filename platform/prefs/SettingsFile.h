@@ -23,7 +23,11 @@ public:
     // Reads (or creates) <folder>/settings.json; the folder must exist (DataFolder::Ensure). A file that cannot be parsed is left untouched for
     // a person to repair and logged; the result then has no preferences key (HasPrefsKey() false),
     // so nothing gets written under a key that would not be found again.
+    // No key is made while the folder's prefs.db holds saved values: they were saved under the key
+    // that went missing, and putting it back must find them again.
     static SettingsFile Load(const std::filesystem::path& folder);
+    // The same without writing anything (reading tools): no key is made, no field added.
+    static SettingsFile Read(const std::filesystem::path& folder);
     // Defaults only, nothing on disk; the preferences key comes from VEXA_PREFS_KEY if set.
     static SettingsFile InMemory();
 
@@ -37,6 +41,8 @@ public:
     const std::filesystem::path& FilePath() const { return path; }
 
 private:
+    static SettingsFile Load(const std::filesystem::path& folder, bool mayWrite);
+
     std::filesystem::path path;
     std::string prefsKey;
     double httpTimeoutSeconds = kDefaultHttpTimeoutSeconds;

@@ -16,13 +16,14 @@ struct RunResult {
 };
 
 // Runs the vexa binary with `arguments` (already quoted for the shell; tests pass fixed texts
-// and temporary paths only) and collects its standard output and standard error.
-inline RunResult RunVexa(const std::string& arguments) {
+// and temporary paths only) and collects its standard output and standard error. `prefix` goes
+// before the binary (a command that runs it, such as WithoutFileOverride::CommandPrefix()).
+inline RunResult RunVexa(const std::string& arguments, const std::string& prefix = "") {
     RunResult result;
     static int runs = 0;
     const std::filesystem::path errFile = std::filesystem::temp_directory_path() /
                                           ("vexa-stderr-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
-    const std::string command = std::string("'") + VEXA_BINARY + "' " + arguments + " 2>'" + errFile.string() + "'";
+    const std::string command = prefix + "'" + VEXA_BINARY + "' " + arguments + " 2>'" + errFile.string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
     std::array<char, 4096> buffer{};

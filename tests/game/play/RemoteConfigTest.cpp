@@ -13,8 +13,14 @@ namespace {
 // A real server on 127.0.0.1 that answers the configuration path with one status and body.
 class ConfigServer {
 public:
-    ConfigServer(int status, std::string body) {
-        server.Get("/gameConfigs/VexaConfig.json", [status, body](const httplib::Request&, httplib::Response& res) {
+    // `delayMs`: how long the server takes to answer, as a slow network would.
+    ConfigServer(int status, std::string body, int delayMs = 0) {
+        server.Get("/gameConfigs/VexaConfig.json", [status, body, delayMs](const httplib::Request&,
+                                                                           httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            // The engine outlives the server in these tests: a kept-alive connection would hold
+            // the server's stop for its whole keep-alive time.
+            res.set_header("Connection", "close");
             res.status = status;
             res.set_content(body, "application/json");
         });
@@ -98,6 +104,27 @@ TEST_F(ProgressStoreScene, NoConfigurationAddressKeepsTheValue) {
               std::string::npos)
         << log;
 }
+
+// Headless time runs far ahead of the network: there the request is finished in the frame after it
+// started, so what a run does never depends on how fast the server answers.
+class SlowServer : public ProgressStoreScene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SlowServer, HeadlessRunsApplyTheDocumentInTheSameFrame) {
+    ConfigServer server(200, R"({"timeBetweenAds": 60})", GetParam());
+    Run();
+    auto system = std::make_unique<HttpSystem>();
+    system->SetConfigBase(server.Base());
+    system->SetFinishWithinFrame(true);
+    engine->AddSystem(std::move(system), 0);
+    GlobalManager::GetInstance();
+    StepFrames(1);
+    EXPECT_EQ(Prefs::GetInt("config_timeBetweenAds"), 45) << "asked before the first frame";
+    StepFrames(1);
+    EXPECT_EQ(Prefs::GetInt("config_timeBetweenAds"), 60);
+    EXPECT_EQ(engine->Clock().frameCount, 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnswerDelayMs, SlowServer, ::testing::Values(0, 40, 400));
 
 } // namespace
 } // namespace vexa::test

@@ -1,7 +1,10 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
+#include "tests/support/WithoutFileOverride.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <array>
 #include <cfloat>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,22 +174,174 @@ TEST_F(PreferencesTest, ValuesAreNotInClearOnDisk) {
     EXPECT_EQ(disk.find(secret), std::string::npos);
 }
 
-TEST_F(PreferencesTest, AnotherKeyReadsEmptyAndLosesNothing) {
+// Every file of the folder with its bytes: what a store must leave exactly as it found it.
+std::map<std::string, std::string> FolderBytes(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename()] = ReadBytes(entry.path());
+    return files;
+}
+
+TEST_F(PreferencesTest, AnotherKeyLeavesTheFileUntouchedAndTheRightKeyBringsEverythingBack) {
     {
         auto prefs = Open();
         prefs->SetInt("level", 12);
         prefs->SetString("levels", "9932");
     }
+    const auto before = FolderBytes(folder);
     {
         auto prefs = Open("some other key");
+        EXPECT_EQ(prefs->Storage(), PrefsStorage::Untouched);
         EXPECT_EQ(prefs->GetInt("level"), 0);
         EXPECT_EQ(prefs->GetString("levels"), "");
-        EXPECT_NE(log.find("\"level\" cannot be read"), std::string::npos) << log;
         EXPECT_TRUE(prefs->MovedAsidePath().empty());
+        // The first-launch defaults of the game, in memory only.
+        EXPECT_FALSE(prefs->SetInt("level", 1));
+        EXPECT_FALSE(prefs->SetInt("hints", 3));
+        EXPECT_FALSE(prefs->DeleteKey("levels"));
+        EXPECT_EQ(prefs->GetInt("level"), 1);
+        EXPECT_NE(log.find("none of the 2 values saved in " + file.string() + " can be read with this preferences key"),
+                  std::string::npos) << log;
+        EXPECT_NE(log.find("put back the settings.json"), std::string::npos) << log;
     }
+    EXPECT_EQ(FolderBytes(folder), before);
+    std::string error;
+    EXPECT_EQ(Preferences::Inspect(file, "some other key", error), nullptr);
+    EXPECT_NE(error.find("can be read with this preferences key"), std::string::npos) << error;
+
     auto prefs = Open();
+    EXPECT_EQ(prefs->Storage(), PrefsStorage::Database);
     EXPECT_EQ(prefs->GetInt("level"), 12);
     EXPECT_EQ(prefs->GetString("levels"), "9932");
+    EXPECT_FALSE(prefs->HasKey("hints"));
+}
+
+TEST_F(PreferencesTest, OneEditedValueReadsEmptyAndIsReplacedWhenSetAgain) {
+    {
+        auto prefs = Open();
+        prefs->SetInt("level", 12);
+        prefs->SetInt("coins", 30);
+    }
+    {
+        // Another program writes a value of its own under one name.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = x'0102' WHERE key = 'coins'", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    {
+        auto prefs = Open();
+        EXPECT_EQ(prefs->Storage(), PrefsStorage::Database) << "the key reads the rest: it is the right one";
+        EXPECT_EQ(prefs->UnreadableCount(), 1u);
+        EXPECT_EQ(prefs->GetInt("level"), 12);
+        EXPECT_FALSE(prefs->HasKey("coins"));
+        EXPECT_NE(log.find("the values of \"coins\" cannot be read"), std::string::npos) << log;
+        EXPECT_TRUE(prefs->SetInt("coins", 5));
+    }
+    EXPECT_EQ(Open()->GetInt("coins"), 5);
+}
+
+// Another program holds the write lock: sets return at once and wait, in order, until it lets go.
+TEST_F(PreferencesTest, ChangesThatMeetALockWaitInOrderAndAreSavedWhenItIsGone) {
+    auto prefs = Open();
+    ASSERT_TRUE(prefs->SetInt("kept", 1));
+    ASSERT_TRUE(prefs->SetInt("gone", 1));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    EXPECT_FALSE(prefs->SetInt("level", 2));
+    EXPECT_FALSE(prefs->SetInt("level", 3));
+    EXPECT_FALSE(prefs->DeleteKey("gone"));
+    EXPECT_FALSE(prefs->SetString("levels", "993"));
+    EXPECT_EQ(prefs->GetInt("level"), 3) << "play reads its own changes meanwhile";
+    EXPECT_EQ(prefs->PendingSaves(), 3u) << "merged by key";
+    EXPECT_FALSE(prefs->RetryPending());
+    EXPECT_NE(log.find(file.string() + " is locked by another program"), std::string::npos) << log;
+    const std::string said = "is locked by another program";
+    EXPECT_EQ(log.find(said), log.rfind(said)) << "said once: " << log;
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_TRUE(prefs->RetryPending());
+    EXPECT_EQ(prefs->PendingSaves(), 0u);
+    EXPECT_NE(log.find("3 waiting changes saved"), std::string::npos) << log;
+    prefs.reset();
+
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetInt("level"), 3);
+    EXPECT_EQ(reopened->GetString("levels"), "993");
+    EXPECT_EQ(reopened->GetInt("kept"), 1);
+    EXPECT_FALSE(reopened->HasKey("gone"));
+}
+
+TEST_F(PreferencesTest, ALockThatOutlastsTheRunIsReportedWithWhatItCost) {
+    auto prefs = Open();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    prefs->SetInt("level", 9);
+    EXPECT_FALSE(prefs->Flush(10));
+    prefs.reset();
+    EXPECT_NE(log.find("1 changes could not be saved and are lost: \"level\""), std::string::npos) << log;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
+// A read-only folder keeps a player's progress: it is read and played, and nothing is written.
+TEST_F(PreferencesTest, AReadOnlyFolderIsPlayedFromItsSavedValues) {
+    {
+        auto prefs = Open();
+        prefs->SetInt("level", 7);
+        prefs->SetString("levels", "9333333");
+    }
+    const auto before = FolderBytes(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        test::WithoutFileOverride asAUser;
+        auto prefs = Open();
+        EXPECT_EQ(prefs->Storage(), PrefsStorage::ReadOnly);
+        EXPECT_EQ(prefs->GetInt("level"), 7);
+        EXPECT_EQ(prefs->GetString("levels"), "9333333");
+        EXPECT_FALSE(prefs->SetInt("level", 8));
+        EXPECT_EQ(prefs->GetInt("level"), 8);
+        EXPECT_TRUE(prefs->MovedAsidePath().empty());
+
+        std::string error;
+        auto looked = Preferences::Inspect(file, kKey, error);
+        ASSERT_NE(looked, nullptr) << error;
+        EXPECT_EQ(looked->GetInt("level"), 7);
+        std::size_t removed = 0;
+        EXPECT_FALSE(Preferences::Clear(file, 0, removed, error));
+        EXPECT_NE(error.find("cannot be changed"), std::string::npos) << error;
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(FolderBytes(folder), before);
+    EXPECT_NE(log.find(file.string() + " cannot be written"), std::string::npos) << log;
+    EXPECT_NE(log.find("changes this run stay in memory"), std::string::npos) << log;
+}
+
+TEST_F(PreferencesTest, LookingAtABrokenFileNamesTheFaultAndMovesNothing) {
+    WriteBytes(file, std::string(3000, 'x'));
+    std::string error;
+    EXPECT_EQ(Preferences::Inspect(file, kKey, error), nullptr);
+    EXPECT_NE(error.find(file.string() + " cannot be read"), std::string::npos) << error;
+    EXPECT_EQ(FolderBytes(folder), (std::map<std::string, std::string>{{"prefs.db", std::string(3000, 'x')}}));
+}
+
+// SQLite recovers a write-ahead log left by a crash on its own; its notice reaches the log.
+TEST_F(PreferencesTest, SqliteNoticesReachTheDeveloperLog) {
+    const fs::path copy = folder / "copy.db";
+    {
+        auto prefs = Open();
+        for (int i = 0; i < 5; ++i) prefs->SetInt("k" + std::to_string(i), i);
+        // The files as a crash leaves them: the log not yet folded into the database.
+        fs::copy_file(file, copy);
+        fs::copy_file(file.string() + "-wal", copy.string() + "-wal");
+    }
+    auto prefs = Preferences::Open(copy, kKey);
+    EXPECT_EQ(prefs->GetInt("k4"), 4);
+    EXPECT_NE(log.find("sqlite: recovered"), std::string::npos) << log;
 }
 
 struct BrokenCase {

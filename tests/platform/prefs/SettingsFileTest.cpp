@@ -114,6 +114,43 @@ TEST_F(SettingsFileTest, BrokenFileIsLeftAloneAndPreferencesStayInMemory) {
     EXPECT_FALSE(fs::exists(folder / DataFolder::kPrefsFile));
 }
 
+// Deleting settings.json, or only its key, must not bury the saved progress under a new key.
+TEST_F(SettingsFileTest, NoNewKeyWhileTheStoreHoldsValuesOfTheLostOne) {
+    {
+        const SettingsFile first = SettingsFile::Load(folder);
+        auto prefs = Preferences::OpenInFolder(folder, first);
+        prefs->SetInt("level", 7);
+    }
+    const std::string original = ReadSettings();
+    for (const char* edit : {"delete the file", "drop the key"}) {
+        SCOPED_TRACE(edit);
+        if (std::string(edit) == "delete the file") {
+            fs::remove(SettingsPath());
+        } else {
+            std::ofstream(SettingsPath()) << R"({"httpTimeoutSeconds": 3})";
+        }
+        EXPECT_FALSE(SettingsFile::Read(folder).HasPrefsKey());
+        const SettingsFile settings = SettingsFile::Load(folder);
+        EXPECT_FALSE(settings.HasPrefsKey());
+        EXPECT_EQ(ReadSettings().find("prefsKey"), std::string::npos);
+        auto prefs = Preferences::OpenInFolder(folder, settings);
+        EXPECT_FALSE(prefs->IsPersistent());
+        prefs->SetInt("level", 1);
+        EXPECT_NE(log.find("the 1 values saved in"), std::string::npos) << log;
+    }
+    std::ofstream(SettingsPath()) << original;
+    EXPECT_EQ(Preferences::OpenInFolder(folder, SettingsFile::Load(folder))->GetInt("level"), 7);
+}
+
+TEST_F(SettingsFileTest, ReadingWritesNothing) {
+    const SettingsFile settings = SettingsFile::Read(folder);
+    EXPECT_FALSE(settings.HasPrefsKey());
+    EXPECT_FALSE(fs::exists(SettingsPath()));
+    std::ofstream(SettingsPath()) << R"({"prefsKey": "abc"})";
+    EXPECT_EQ(SettingsFile::Read(folder).PrefsKey(), "abc");
+    EXPECT_EQ(ReadSettings(), R"({"prefsKey": "abc"})") << "no field added";
+}
+
 struct FolderCase {
     const char* xdg;
     const char* home;
