@@ -281,6 +281,15 @@ struct Physics3D::World {
         float builtMass = 0;
         bool builtKinematic = false;
         bool builtGravity = true;
+        // A kinematic body asleep in Bullet (nothing can pair with it). Bullet's world transform and
+        // its interpolation transform are then kept here, as Bullet would hold them if it were awake:
+        // the pose last pushed, and the pose of the last step (with the one before it, from which
+        // the step's velocities follow).
+        bool dormant = false;
+        bool dormantPoseStale = false;
+        btTransform pushedPose = btTransform::getIdentity();
+        btTransform stepPose = btTransform::getIdentity();
+        btTransform stepStartPose = btTransform::getIdentity();
     };
 
     struct Filter final : btOverlapFilterCallback {
@@ -318,6 +327,9 @@ struct Physics3D::World {
     bool structureDirty = false;
     bool resetPending = false;
     bool aabbsStale = false; // bodies moved in the last step; the queries need fresh bounds
+    std::uint32_t dormantLayers = 0;             // the layers of the sleeping kinematic bodies
+    std::vector<std::uint32_t> dormantStale;     // sleeping bodies whose pose Bullet has not seen
+    float lastStep = GameClock::kFixedDeltaTime; // for the velocities of sleeping bodies
 
     struct Touch {
         std::uint64_t key; // the two serials, lower first
@@ -556,6 +568,7 @@ struct Physics3D::World {
             if (objects[i].live) MarkDirty(i);
         }
         touching.clear();
+        dormantStale.clear();
     }
 
     // ---- building ----
@@ -674,6 +687,11 @@ struct Physics3D::World {
             // Meshes are concave; Bullet smooths nothing here, but keep contacts on the face.
             object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
         }
+        if (!o.trigger) {
+            // Asleep, as Bullet keeps its own static bodies: its per-step bounds refresh passes them
+            // by, and PushPoses refreshes one that moved.
+            object->setActivationState(ISLAND_SLEEPING);
+        }
         object->setWorldTransform(ColliderPose(rec));
         const Transform& t = rec.collider->GetTransform();
         o.lastPosition = t.Position();
@@ -765,6 +783,9 @@ struct Physics3D::World {
             body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             body->forceActivationState(DISABLE_DEACTIVATION);
         }
+        o.dormant = false;
+        o.dormantPoseStale = false;
+        rb.velocityFromPoses = false;
         o.builtMass = rb.mass;
         o.builtKinematic = rb.isKinematic;
         o.builtGravity = rb.useGravity;
@@ -815,6 +836,7 @@ struct Physics3D::World {
         dirty.clear();
         nextSerial = 1;
         touching.clear();
+        dormantStale.clear();
         structureDirty = false;
         if (resetPending) {
             resetPending = false;
@@ -880,6 +902,74 @@ struct Physics3D::World {
         }
     }
 
+    // Puts to sleep the kinematic bodies that nothing in the world can pair with (no dynamic body
+    // and no trigger on a layer they meet) and wakes those that something can meet again. A
+    // sleeping body costs Bullet nothing per step; waking restores the transforms Bullet would have
+    // had, so the body's next step is the one it would have taken awake.
+    void UpdateDormancy() {
+        std::uint32_t partners = 0;
+        for (const ObjectRec& o : objects) {
+            if (o.live && o.inWorld && (o.trigger || (o.body && o.kind == Kind::Dynamic))) partners |= o.layerBits;
+        }
+        dormantLayers = 0;
+        for (std::uint32_t i = 0; i < objects.size(); ++i) {
+            ObjectRec& o = objects[i];
+            if (!o.live || !o.inWorld || !o.body || o.kind != Kind::Kinematic) continue;
+            const bool alone = (o.collideMask & partners) == 0;
+            if (alone && !o.dormant) Sleep(o);
+            else if (!alone && o.dormant) Wake(o);
+            if (o.dormant) dormantLayers |= o.layerBits;
+        }
+    }
+
+    void Sleep(ObjectRec& o) {
+        auto* body = static_cast<btRigidBody*>(o.object.get());
+        o.dormant = true;
+        o.dormantPoseStale = false;
+        o.pushedPose = body->getWorldTransform();
+        o.stepPose = body->getInterpolationWorldTransform();
+        o.stepStartPose = o.stepPose;
+        Rigidbody& rb = *o.body;
+        rb.velocity = FromBt(body->getLinearVelocity());
+        rb.angularVelocity = FromBt(body->getAngularVelocity());
+        body->forceActivationState(ISLAND_SLEEPING);
+    }
+
+    void Wake(ObjectRec& o) {
+        auto* body = static_cast<btRigidBody*>(o.object.get());
+        if (o.body->velocityFromPoses) ResolveVelocity(o);
+        body->setWorldTransform(o.pushedPose);
+        body->setInterpolationWorldTransform(o.stepPose);
+        body->setLinearVelocity(ToBt(o.body->velocity));
+        body->setAngularVelocity(ToBt(o.body->angularVelocity));
+        body->forceActivationState(DISABLE_DEACTIVATION);
+        dynamics->updateSingleAabb(body);
+        o.dormant = false;
+        o.dormantPoseStale = false;
+    }
+
+    void ResolveVelocity(ObjectRec& o) {
+        Rigidbody& rb = *o.body;
+        rb.velocityFromPoses = false;
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(o.stepStartPose, o.stepPose, lastStep, linear, angular);
+        rb.velocity = FromBt(linear);
+        rb.angularVelocity = FromBt(angular);
+    }
+
+    // Before a query that can see them: the sleeping bodies' poses go into the world.
+    void RefreshDormant(std::uint32_t mask) {
+        if (dormantStale.empty() || (mask & dormantLayers) == 0) return;
+        for (std::uint32_t index : dormantStale) {
+            ObjectRec& o = objects[index];
+            if (!o.live || !o.dormant || !o.dormantPoseStale) continue;
+            o.dormantPoseStale = false;
+            o.object->setWorldTransform(o.pushedPose);
+            dynamics->updateSingleAabb(o.object.get());
+        }
+        dormantStale.clear();
+    }
+
     // Moves the world to the scene's transforms (statics and kinematics that moved, teleports).
     void PushPoses() {
         for (std::uint32_t i = 0; i < objects.size(); ++i) {
@@ -910,6 +1000,12 @@ struct Physics3D::World {
             o.lastPosition = position;
             o.lastRotation = rotation;
             const btTransform pose = Pose(position, rotation) * o.offset;
+            if (o.dormant) {
+                o.pushedPose = pose;
+                if (!o.dormantPoseStale) dormantStale.push_back(static_cast<std::uint32_t>(i));
+                o.dormantPoseStale = true;
+                continue;
+            }
             if (o.kind == Kind::Kinematic) {
                 // Bullet derives the kinematic velocity from the last pose to this one.
                 body->setWorldTransform(pose);
@@ -959,8 +1055,16 @@ struct Physics3D::World {
             auto* body = static_cast<btRigidBody*>(o.object.get());
             Transform& t = rb.GetTransform();
             if (o.kind == Kind::Kinematic) {
-                rb.velocity = FromBt(body->getLinearVelocity());
-                rb.angularVelocity = FromBt(body->getAngularVelocity());
+                if (o.dormant) {
+                    // What Bullet's step does for an awake kinematic body, minus the arithmetic:
+                    // the velocities are worked out if someone reads them.
+                    o.stepStartPose = o.stepPose;
+                    o.stepPose = o.pushedPose;
+                    rb.velocityFromPoses = true;
+                } else {
+                    rb.velocity = FromBt(body->getLinearVelocity());
+                    rb.angularVelocity = FromBt(body->getAngularVelocity());
+                }
                 if (o.writePose) {
                     t.SetPosition(o.lastPosition);
                     t.SetRotation(o.lastRotation);
@@ -1227,13 +1331,14 @@ struct Physics3D::World {
         });
     }
 
-    void BeforeQuery() {
+    void BeforeQuery(std::uint32_t mask) {
         Activate();
         if (resetPending || structureDirty || !dirty.empty()) Flush();
         if (aabbsStale) {
             dynamics->updateAabbs();
             aabbsStale = false;
         }
+        RefreshDormant(mask);
     }
 };
 
@@ -1353,9 +1458,11 @@ void Physics3D::PhysicsStep(float dt) {
     w.Activate();
     w.DetectChanges();
     w.Flush();
+    w.UpdateDormancy();
     w.PushPoses();
     w.PushDynamics(dt);
     w.dynamics->stepSimulation(dt, 0, dt);
+    w.lastStep = dt;
     // Bullet bounds bodies before it moves them; the first query after the step refreshes them.
     w.aabbsStale = true;
     w.WriteBack();
@@ -1403,7 +1510,7 @@ bool Physics3D::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, floa
     const Vector3 unit = Normalized(direction);
     if (unit == Vector3{0, 0, 0} || !(maxDistance > 0)) return false;
     World& w = *world;
-    w.BeforeQuery();
+    w.BeforeQuery(layerMask);
     const float length = std::min(maxDistance, kMaxRayLength);
     const btVector3 from = ToBt(origin);
     const btVector3 dir = ToBt(unit);
@@ -1421,7 +1528,7 @@ std::size_t Physics3D::OverlapSphere(Vector3 centre, float radius, std::uint32_t
                                      QueryTriggers triggers, std::vector<Collider*>& out) {
     if (!(radius >= 0)) return 0;
     World& w = *world;
-    w.BeforeQuery();
+    w.BeforeQuery(layerMask);
     std::vector<std::uint32_t>& found = w.queryHits;
     found.clear();
     w.Overlap(centre, radius, layerMask, triggers == QueryTriggers::Collide, false, found);
@@ -1432,7 +1539,7 @@ std::size_t Physics3D::OverlapSphere(Vector3 centre, float radius, std::uint32_t
 bool Physics3D::CheckSphere(Vector3 centre, float radius, std::uint32_t layerMask, QueryTriggers triggers) {
     if (!(radius >= 0)) return false;
     World& w = *world;
-    w.BeforeQuery();
+    w.BeforeQuery(layerMask);
     std::vector<std::uint32_t>& found = w.queryHits;
     found.clear();
     w.Overlap(centre, radius, layerMask, triggers == QueryTriggers::Collide, true, found);
@@ -1496,6 +1603,12 @@ void Physics3D::AddBody(Rigidbody& body) {
 void Physics3D::RemoveBody(Rigidbody& body) {
     if (body.system != this) return;
     world->RemoveBodyRec(body.slot);
+}
+
+void Physics3D::ResolveKinematicVelocity(Rigidbody& body) {
+    if (body.system != this) return;
+    World::ObjectRec& o = world->objects[body.slot];
+    if (o.dormant) world->ResolveVelocity(o);
 }
 
 void Physics3D::EnsureBuilt(const Rigidbody& body) {

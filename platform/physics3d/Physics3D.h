@@ -23,6 +23,10 @@ class Rigidbody;
 // anything. Contacts are reported for dynamic-static, dynamic-dynamic and kinematic-dynamic pairs;
 // a trigger meets anything but static colliders when it is static itself.
 //
+// A kinematic body whose layers meet no dynamic body and no trigger in the world (an animated
+// ragdoll part until its owner dies) can have no contact: it sleeps in the simulation, and its pose
+// goes into the world only before a query that can see its layers.
+//
 // The same scene built in the same order steps to bit-identical results.
 //
 // Add it at start-up (Engine::AddSystem(..., Physics3D::kOrder)); a collider or body enabled in an
@@ -70,6 +74,8 @@ public:
     void RemoveBody(Rigidbody& body);
     // Builds the body now if it is waiting for the next step (mass properties are needed).
     void EnsureBuilt(const Rigidbody& body);
+    // The velocities of a sleeping kinematic body, from the poses of its last step.
+    void ResolveKinematicVelocity(Rigidbody& body);
 
 private:
     struct World;

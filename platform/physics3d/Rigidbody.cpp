@@ -23,13 +23,20 @@ void Rigidbody::OnDisable() {
     if (system) system->RemoveBody(*this);
 }
 
+void Rigidbody::ResolveVelocityFromPoses() const {
+    velocityFromPoses = false;
+    if (system) system->ResolveKinematicVelocity(const_cast<Rigidbody&>(*this));
+}
+
 void Rigidbody::SetVelocity(Vector3 value) {
+    if (velocityFromPoses) ResolveVelocityFromPoses(); // keeps the angular part
     velocity = value;
     velocityChanged = true;
     wakeRequested = true;
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 value) {
+    if (velocityFromPoses) ResolveVelocityFromPoses();
     angularVelocity = value;
     velocityChanged = true;
     wakeRequested = true;

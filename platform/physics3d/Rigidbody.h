@@ -40,10 +40,16 @@ public:
     bool isKinematic = false;
 
     // Metres per second, world axes.
-    Vector3 Velocity() const { return velocity; }
+    Vector3 Velocity() const {
+        if (velocityFromPoses) ResolveVelocityFromPoses();
+        return velocity;
+    }
     void SetVelocity(Vector3 value);
     // Radians per second about world axes.
-    Vector3 AngularVelocity() const { return angularVelocity; }
+    Vector3 AngularVelocity() const {
+        if (velocityFromPoses) ResolveVelocityFromPoses();
+        return angularVelocity;
+    }
     void SetAngularVelocity(Vector3 value);
 
     // Dynamic bodies only; kinematic ones ignore forces.
@@ -74,6 +80,9 @@ private:
     // Inverse inertia about world axes at the object's present rotation.
     glm::mat3 InverseInertiaWorld() const;
     void ApplyAngularImpulse(Vector3 impulse);
+    // A kinematic body that the world keeps asleep derives its velocities from its last two poses
+    // only when someone asks.
+    void ResolveVelocityFromPoses() const;
 
     Physics3D* system = nullptr; // set while the world holds this body
     std::uint32_t slot = 0;
@@ -81,6 +90,7 @@ private:
     Vector3 velocity{0, 0, 0};
     Vector3 angularVelocity{0, 0, 0};
     bool velocityChanged = false;
+    mutable bool velocityFromPoses = false;
     bool wakeRequested = false;
     bool sleeping = false;
     Vector3 pendingForce{0, 0, 0};

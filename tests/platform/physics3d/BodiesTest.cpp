@@ -1,5 +1,7 @@
 #include "tests/platform/physics3d/Physics3DFixture.h"
 
+#include "platform/physics3d/Layers.h"
+
 #include <cstring>
 
 namespace vexa::testing {
@@ -35,6 +37,42 @@ TEST_F(Bodies3D, KinematicRagdollTurnedDynamicStartsAtRestThenFalls) {
     part->GetTransform().SetPosition({0, 8, 0});
     Steps(5);
     EXPECT_FLOAT_EQ(part->Position().y, 8.0f);
+}
+
+// A kinematic body that nothing in the world can meet (an animated ragdoll part while its owner
+// lives) sleeps in the simulation; it must still answer queries where it was last moved, report
+// the velocity of its motion, and push a body that turns up on a layer it meets as an awake one does.
+TEST_F(Bodies3D, KinematicBodyThatNothingMeetsStaysInQueriesAndPushesOnceMet) {
+    constexpr int kPartLayer = 12;
+    physics->SetLayersCollide(kPartLayer, 0, false);
+    Ground();
+    BoxBody("ball", {3, 4, 0}, 0.5f); // dynamic on layer 0: it cannot meet the part
+    Rigidbody* part = BoxBody("part", {-3, 0.3f, 0}, 0.6f, true);
+    part->Object().SetLayer(kPartLayer);
+    auto* recorder = part->Object().AddComponent<ContactRecorder>();
+    for (int i = 1; i <= 10; ++i) {
+        part->MovePosition({-3.0f + 0.05f * float(i), 0.3f, 0});
+        Steps(1);
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-2.5f, 5, 0}, {0, -1, 0}, hit, 10, Layers::Bit(kPartLayer)));
+    EXPECT_EQ(hit.collider, part->GetComponent<BoxCollider>());
+    EXPECT_NEAR(hit.point.y, 0.6f, 0.05f);
+    EXPECT_FALSE(Physics::Raycast({-2.9f, 5, 0}, {0, -1, 0}, hit, 10, Layers::Bit(kPartLayer)))
+        << "a query sees the part where it is now, not where it started";
+    EXPECT_NEAR(part->Velocity().x, 0.05f / kDt, 1e-2f);
+    EXPECT_NEAR(part->AngularVelocity().y, 0.0f, 1e-4f);
+
+    // A crate on the part's own layer: the part wakes and shoves it along +x at its own pace.
+    Rigidbody* crate = BoxBody("crate", {-1.5f, 0.5f, 0});
+    crate->Object().SetLayer(kPartLayer);
+    for (int i = 11; i <= 40; ++i) {
+        part->MovePosition({-3.0f + 0.05f * float(i), 0.3f, 0});
+        Steps(1);
+    }
+    EXPECT_EQ(recorder->collisions, (std::vector<std::string>{"crate"}));
+    EXPECT_GT(crate->Position().x, -1.4f);
+    EXPECT_LT(crate->Velocity().x, 2.0f * 0.05f / kDt) << "no kick from a stale pose on waking";
 }
 
 struct PushCase {
