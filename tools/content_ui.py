@@ -495,9 +495,12 @@ def levels_panel():
 
 
 def level_style_backgrounds():
-    """The "LevelStyle<n>/Background" templates the chapter pages take their picture from."""
+    """The "LevelStyle<n>/Background" templates the chapter pages take their picture from. A physics
+    level hangs the same template under the camera: 60 units ahead and large enough to fill the
+    view of a portrait or landscape screen at any field of view up to about 64 degrees."""
     return {"Resources/LevelStyle%d/Background.json" % i: {
-        "name": "Background", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "UI/LevelBg%d" % i}}]}
+        "name": "Background", "position": [0, 0, 60], "scale": 26,
+        "components": [{"type": "SpriteRenderer", "fields": {"sprite": "UI/LevelBg%d" % i}}]}
         for i in range(5)}
 
 

@@ -18,7 +18,7 @@ namespace vexa {
 // listeners on its object hear of it (JointBreakListener2D) and the joint is destroyed.
 class Joint2D : public Component {
 public:
-    enum class Kind { Hinge, Fixed };
+    enum class Kind { Hinge, Fixed, Target };
     static constexpr float kUnbreakable = std::numeric_limits<float>::infinity();
 
     Kind JointKind() const { return kind; }

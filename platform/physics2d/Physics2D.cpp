@@ -8,6 +8,7 @@
 #include "platform/physics2d/Collision2D.h"
 #include "platform/physics2d/FixedJoint2D.h"
 #include "platform/physics2d/HingeJoint2D.h"
+#include "platform/physics2d/TargetJoint2D.h"
 #include "platform/physics2d/JointBreakListener2D.h"
 #include "platform/physics2d/PolygonCollider2D.h"
 #include "platform/physics2d/PolygonPartition.h"
@@ -411,6 +412,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     std::vector<Impact> impacts;
     std::vector<Event> events, dispatching;
     std::vector<ObjectId> brokenJoints;
+    std::size_t brokenJointTotal = 0; // since the world was made
     std::vector<b2Fixture*> found; // scratch for AABB queries
     std::vector<Collider2D*> scratchColliders;
 
@@ -804,6 +806,10 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
             return;
         }
         if (!own->slot) return; // joins once its body is in the world
+        if (j.kind == Joint2D::Kind::Target) {
+            BuildTargetJoint(rec, static_cast<const TargetJoint2D&>(j), *own, index);
+            return;
+        }
         Rigidbody2D* other = j.connectedBody.Get();
         if (j.connectedBody.HandleId() && !other) {
             // The connected body was destroyed: the joint holds nothing rather than the world.
@@ -872,7 +878,38 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
         b->SetAwake(true);
     }
 
+    // A mouse joint from the ground: it grabs the body at the anchor and pulls it toward the target.
+    void BuildTargetJoint(JointRec& rec, const TargetJoint2D& t, Rigidbody2D& own, int index) {
+        rec.dirty = false;
+        b2Body* body = Rec(own).body;
+        const Vector3 scale = own.GetTransform().LossyScale();
+        b2MouseJointDef def;
+        def.bodyA = ground;
+        def.bodyB = body;
+        def.target = body->GetWorldPoint(b2Vec2(t.Anchor().x * scale.x, t.Anchor().y * scale.y));
+        def.maxForce = t.maxForce;
+        b2LinearStiffness(def.stiffness, def.damping, t.frequency, t.dampingRatio, ground, body);
+        def.collideConnected = true;
+        def.userData.pointer = static_cast<std::uintptr_t>(index) + 1;
+        auto* mouse = static_cast<b2MouseJoint*>(world.CreateJoint(&def));
+        mouse->SetTarget(ToB2(t.target));
+        rec.joint = mouse;
+        body->SetAwake(true);
+    }
+
     void RefreshJoint(JointRec& rec) {
+        if (rec.joint && rec.component->kind == Joint2D::Kind::Target) {
+            const auto& t = static_cast<const TargetJoint2D&>(*rec.component);
+            auto* mouse = static_cast<b2MouseJoint*>(rec.joint);
+            mouse->SetTarget(ToB2(t.target));
+            mouse->SetMaxForce(t.maxForce);
+            float stiffness = 0, damping = 0;
+            b2LinearStiffness(stiffness, damping, t.frequency, t.dampingRatio, mouse->GetBodyA(), mouse->GetBodyB());
+            mouse->SetStiffness(stiffness);
+            mouse->SetDamping(damping);
+            mouse->GetBodyB()->SetAwake(true);
+            return;
+        }
         if (!rec.joint || rec.component->kind != Joint2D::Kind::Hinge) return;
         const auto& h = static_cast<const HingeJoint2D&>(*rec.component);
         auto* r = static_cast<b2RevoluteJoint*>(rec.joint);
@@ -1014,6 +1051,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
                 DestroyJoint(rec);
                 j.broken = true;
                 brokenJoints.push_back(j.Id());
+                ++brokenJointTotal;
             }
         }
     }
@@ -1568,6 +1606,8 @@ std::size_t Physics2D::ShapeCount() const {
     for (const auto& rec : impl->colliders) n += rec.fixtures.size();
     return n;
 }
+std::size_t Physics2D::BrokenJointCount() const { return impl->brokenJointTotal; }
+
 std::size_t Physics2D::JointCount() const {
     std::size_t n = 0;
     for (const auto& rec : impl->joints) n += rec.joint ? 1 : 0;

@@ -100,6 +100,8 @@ public:
     std::size_t BodyCount() const;
     std::size_t ShapeCount() const;
     std::size_t JointCount() const;
+    // Joints broken by their break force or torque since the world was made.
+    std::size_t BrokenJointCount() const;
 
 private:
     friend class Rigidbody2D;

@@ -3,6 +3,7 @@
 #include "platform/physics2d/FixedJoint2D.h"
 #include "platform/physics2d/HingeJoint2D.h"
 #include "platform/physics2d/JointBreakListener2D.h"
+#include "platform/physics2d/TargetJoint2D.h"
 
 #include <cmath>
 #include <vector>
@@ -154,6 +155,39 @@ TEST_F(Joints2D, JointWhoseConnectedBodyIsDestroyedHoldsNothing) {
     Steps(10);
     EXPECT_EQ(world->JointCount(), 0u);
     EXPECT_LT(hinge->GetTransform().Position().y, 2.9f); // not pinned to the world instead
+}
+
+} // namespace
+} // namespace vexa::test
+
+namespace vexa::test {
+namespace {
+
+// A finger's drag: the grabbed point follows the target against gravity, and the body falls once
+// the joint is gone; joints broken by force are counted by the world.
+TEST_F(Joints2D, TargetJointDragsTheGrabbedPoint) {
+    BoxCollider2D* box = DynamicBox("dragged", {0, 0}, {1, 1});
+    auto* drag = box->Object().AddComponent<TargetJoint2D>();
+    drag->SetAnchor({0.5f, 0});
+    drag->SetTarget({0.5f, 0});
+    drag->SetMaxForce(500);
+    Steps(5);
+    drag->SetTarget({3.5f, 2});
+    Steps(150);
+    const Vector2 grabbed = box->AttachedRigidbody()->Position() +
+                            Vector2(std::cos(box->AttachedRigidbody()->Rotation() * kDeg2Rad),
+                                    std::sin(box->AttachedRigidbody()->Rotation() * kDeg2Rad)) * 0.5f;
+    EXPECT_NEAR(grabbed.x, 3.5f, 0.1f);
+    EXPECT_NEAR(grabbed.y, 2.0f, 0.1f);
+    Destroy(drag);
+    Steps(25);
+    EXPECT_LT(box->AttachedRigidbody()->Velocity().y, -3.0f);
+
+    const std::size_t before = world->BrokenJointCount();
+    auto* weak = Hung<HingeJoint2D>({10, 0});
+    weak->SetBreakForce(50);
+    Steps(3);
+    EXPECT_EQ(world->BrokenJointCount(), before + 1);
 }
 
 } // namespace

@@ -1,0 +1,75 @@
+#include "tests/support/RunVexa.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace vexa::test {
+namespace {
+
+// A level file written for the run, and the sandbox's summary of it.
+class SandboxRun : public ::testing::Test {
+protected:
+    TempDataDir folder{"sandbox"};
+    std::string Write(const std::string& name, const std::string& text) {
+        const auto path = folder.path / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+    nlohmann::json Summary(const std::string& file, int expectedExit, const std::string& extra = "") {
+        const RunResult run = RunVexa("sandbox '" + file + "' --headless --max-seconds 0.5 --summary - " + extra);
+        EXPECT_EQ(run.exitCode, expectedExit);
+        return nlohmann::json::parse(run.out, nullptr, false);
+    }
+};
+
+// The unit square block and a one-metre chain of 0.1 links, as the builder makes them.
+TEST_F(SandboxRun, SummaryCountsWhatTheBuildMade) {
+    const std::string file = Write("level.json", R"({"name": "L", "children": [
+        {"name": "Square", "components": [
+            {"type": "PolygonCollider2D", "fields": {"points": [[-0.5, -0.5], [0.5, -0.5], [0.5, 0.5], [-0.5, 0.5]]}},
+            {"type": "MeshFilter"}, {"type": "MeshRenderer"}, {"type": "PolygonMesh"}]},
+        {"name": "Wedge", "position": [5, 0, 0], "components": [
+            {"type": "PolygonCollider2D", "fields": {"points": [[2, 2], [1, 2], [0, 0], [5, 0], [4, 1]]}},
+            {"type": "MeshFilter"}, {"type": "MeshRenderer"}, {"type": "PolygonMesh"}]},
+        {"name": "Chain", "components": [{"type": "Chains", "fields": {"chainLinkPrefab": {"resource": "ChainLink"},
+            "linkScale": 0.1}}], "children": [{"position": [-3, 3, 0]}, {"position": [-2, 3, 0]}]}
+    ]})");
+    const nlohmann::json s = Summary(file, 0);
+    ASSERT_TRUE(s.is_object());
+    ASSERT_EQ(s["blocks"].size(), 2u);
+    const nlohmann::json& square = s["blocks"][0];
+    EXPECT_EQ(square["name"], "Square");
+    EXPECT_EQ(square["vertices"], 36);
+    EXPECT_EQ(square["indices"], 54);
+    EXPECT_EQ(square["surfaceRuns"], nlohmann::json::parse("[[2, 3]]"));
+    EXPECT_EQ(square["surfaceVertices"], 32);
+    // Five points whose top runs across point 0: one strip of four points, 16 vertices each.
+    EXPECT_EQ(s["blocks"][1]["surfaceRuns"], nlohmann::json::parse("[[3, 4, 0, 1]]"));
+    EXPECT_EQ(s["blocks"][1]["surfaceVertices"], 64);
+    EXPECT_EQ(s["blocks"][1]["indices"], 12 * 5 + 3 * 3);
+    EXPECT_EQ(s["chainLinks"], 10);
+    EXPECT_EQ(s["joints"], 9); // links to links; both ends hang free
+    EXPECT_EQ(s["brokenJoints"], 0);
+    EXPECT_EQ(s["outcome"], "none");
+    EXPECT_EQ(s["errors"].size(), 0u);
+}
+
+TEST_F(SandboxRun, BadFilesAreNamedAndFail) {
+    const std::string broken = Write("broken.json", R"({"name": "L", "children": [
+        {"name": "Block", "components": [{"type": "PolygonCollider2D", "fields": {"points": "many"}}]}]})");
+    const nlohmann::json s = Summary(broken, 2);
+    ASSERT_TRUE(s.is_object());
+    EXPECT_FALSE(s["built"].get<bool>());
+    ASSERT_FALSE(s["errors"].empty());
+    const std::string error = s["errors"][0];
+    EXPECT_NE(error.find("broken.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("/children/0/components/0/fields/points"), std::string::npos) << error;
+
+    EXPECT_EQ(RunVexa("sandbox '" + (folder.path / "missing.json").string() + "' --headless").exitCode, 2);
+    EXPECT_EQ(RunVexa("sandbox").exitCode, 2);
+}
+
+} // namespace
+} // namespace vexa::test
