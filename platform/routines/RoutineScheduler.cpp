@@ -1,8 +1,10 @@
 #include "platform/routines/RoutineScheduler.h"
 
 #include "platform/core/Assert.h"
+#include "platform/core/ClockTolerance.h"
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vexa {
@@ -95,6 +97,10 @@ RoutineId RoutineScheduler::Start(const void* owner, std::string_view name, Rout
 
 void RoutineScheduler::Resume(std::uint32_t index) {
     std::coroutine_handle<> point = tasks[index].resumePoint;
+    const Wait ended = tasks[index].wait;
+    const bool fromSeconds = ended == Wait::Seconds || ended == Wait::RealSeconds;
+    tasks[index].chainedClock = fromSeconds ? ended : Wait::None;
+    tasks[index].chainedFrom = fromSeconds ? tasks[index].wakeTime : -1;
     tasks[index].running = true;
     tasks[index].wait = Wait::None;
     executing.push_back(index);
@@ -190,6 +196,7 @@ void RoutineScheduler::Park(std::vector<Entry>& queue, Wait wait) {
     if (executing.empty()) return;
     const std::uint32_t index = executing.back();
     Task& task = tasks[index];
+    task.chainedClock = Wait::None;
     task.wait = wait;
     task.parkedFrame = frame;
     task.parkedStep = physicsStep;
@@ -201,11 +208,19 @@ void RoutineScheduler::ParkNextFrame(std::coroutine_handle<> h) {
     Park(afterUpdate, Wait::NextFrame);
 }
 
+// A wait is due `seconds` after it starts. One that follows straight on from another on the same
+// clock starts when that one was due, not at the frame that resumed it: the clock moves in whole
+// frames, and measured from the frame each wait of a chain (a roulette's slowing steps, a burst's
+// shots) would be rounded up to frames on its own and the chain would run long.
 void RoutineScheduler::ParkSeconds(std::coroutine_handle<> h, double seconds, bool real) {
     Task& task = Current();
+    const Wait clock = real ? Wait::RealSeconds : Wait::Seconds;
+    const double now = real ? realTime : gameTime;
+    const double start = task.chainedClock == clock ? std::min(task.chainedFrom, now) : now;
+    task.chainedClock = Wait::None;
     task.resumePoint = h;
-    task.wakeTime = (real ? realTime : gameTime) + seconds;
-    Park(afterUpdate, real ? Wait::RealSeconds : Wait::Seconds);
+    task.wakeTime = start + std::max(0.0, seconds);
+    Park(afterUpdate, clock);
 }
 
 void RoutineScheduler::ParkPhysicsStep(std::coroutine_handle<> h) {
@@ -236,8 +251,8 @@ bool RoutineScheduler::IsReadyAfterUpdate(Task& task) const {
     switch (task.wait) {
     case Wait::Start:
     case Wait::NextFrame: return true;
-    case Wait::Seconds: return gameTime >= task.wakeTime;
-    case Wait::RealSeconds: return realTime >= task.wakeTime;
+    case Wait::Seconds: return gameTime + kClockTolerance >= task.wakeTime;
+    case Wait::RealSeconds: return realTime + kClockTolerance >= task.wakeTime;
     case Wait::Until: return task.check(task.checkContext);
     default: return false;
     }

@@ -77,6 +77,10 @@ private:
         std::uint64_t parkedFrame = 0;
         std::uint64_t parkedStep = 0;
         double wakeTime = 0;
+        // While a routine runs on from a seconds wait, the time that wait was due: a seconds wait
+        // started right then counts from it, so a chain of waits keeps its total (see ParkSeconds).
+        double chainedFrom = -1;
+        Wait chainedClock = Wait::None;
         bool (*check)(void*) = nullptr;
         void* checkContext = nullptr;
         std::uint32_t nextFree = UINT32_MAX;

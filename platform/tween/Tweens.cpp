@@ -1,5 +1,6 @@
 #include "platform/tween/Tweens.h"
 
+#include "platform/core/ClockTolerance.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -154,7 +155,7 @@ bool Tweens::Step(std::uint32_t index) {
     if (records[index].cancelled) return true;
     const double now = records[index].ignoreTimeScale ? realNow : gameNow;
     const double start = records[index].created + records[index].delay;
-    if (now < start) return false;
+    if (now + kClockTolerance < start) return false;
     if (!records[index].begun) {
         records[index].begun = true;
         if (records[index].begin) {
@@ -164,7 +165,9 @@ bool Tweens::Step(std::uint32_t index) {
         }
     }
     const double duration = records[index].duration;
-    const double linear = duration <= 0 ? 1.0 : std::min(1.0, (now - start) / duration);
+    // Within the clock's tolerance of its end a tween has ended (its last frame shows the end value).
+    const bool ended = now + kClockTolerance >= start + duration;
+    const double linear = ended ? 1.0 : std::clamp((now - start) / duration, 0.0, 1.0);
     const float eased = Evaluate(records[index].ease, static_cast<float>(linear));
     if (records[index].apply) {
         // Calls go through a moved-out function so a tween created inside cannot move it.

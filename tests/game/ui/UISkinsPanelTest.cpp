@@ -150,9 +150,9 @@ TEST_F(UISkinsPanelTest, BuyingRunsTheRouletteBetweenTheLockedSkins) {
         if (Prefs::GetInt("skin") != seen.back()) seen.push_back(Prefs::GetInt("skin"));
         if (panel->buttonBack->interactable) doneAt = engine.Clock().time - start;
     }
-    // 4.35 s of waits, each rounded up to whole frames.
-    EXPECT_GE(doneAt, 4.35);
-    EXPECT_LE(doneAt, 4.7);
+    // 4.35 s of waits, to the frame: each starts when the one before was due, so the frames that
+    // the short first steps take are won back by the long last ones.
+    EXPECT_NEAR(doneAt, 4.35, 1e-6);
     ASSERT_GE(seen.size(), 25u) << "the frame jumps at almost every frame step";
     for (std::size_t i = 1; i < seen.size(); ++i) {
         EXPECT_TRUE(seen[i] == 4 || seen[i] == 7) << seen[i];

@@ -29,6 +29,10 @@ public:
         co_await WaitRealSeconds(seconds);
         events.push_back("real waited");
     }
+    Routine Waits(std::vector<double> seconds) {
+        for (double s : seconds) co_await WaitSeconds(s);
+        events.push_back("waited");
+    }
     Routine Stopper(std::string victim) {
         co_await NextFrame();
         StopRoutine(victim);
@@ -110,6 +114,39 @@ TEST_F(RoutineTest, SecondsWaitStandsStillAtTimeScaleZero) {
     StepSeconds(0.1);
     EXPECT_THAT(runner->events, ElementsAre("real waited", "waited"));
 }
+
+// Waits end in the frame their time falls on, though the clock's sums of 1/60 s steps read a hair
+// short of it, and a wait that follows another starts when that one was due, so a chain of waits
+// lasts what its waits add up to (the short ones still take a frame each).
+struct WaitsCase {
+    const char* name;
+    std::vector<double> seconds;
+    int frames;
+};
+class RoutineWaits : public RoutineTest, public ::testing::WithParamInterface<WaitsCase> {};
+
+TEST_P(RoutineWaits, EndToTheFrame) {
+    runner->StartRoutine("waits", runner->Waits(GetParam().seconds));
+    int frames = 0;
+    while (runner->events.empty() && frames < 1000) {
+        StepFrames(1);
+        ++frames;
+    }
+    EXPECT_EQ(frames, GetParam().frames);
+}
+
+std::vector<double> SlowingSteps() {
+    std::vector<double> steps;
+    for (int i = 0; i < 30; ++i) steps.push_back(static_cast<double>(i) * static_cast<double>(0.01f));
+    return steps;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, RoutineWaits,
+                         ::testing::Values(WaitsCase{"OneSecond", {1.0}, 60},
+                                           WaitsCase{"FloatFifths", std::vector<double>(15, static_cast<double>(0.2f)), 180},
+                                           WaitsCase{"SlowingSteps", SlowingSteps(), 261},
+                                           WaitsCase{"ZeroTakesAFrame", {0.0, 0.0}, 2}),
+                         [](const ::testing::TestParamInfo<WaitsCase>& c) { return std::string(c.param.name); });
 
 TEST_F(RoutineTest, AwaitingAChildRunsItInline) {
     runner->StartRoutine("parent", runner->Parent());

@@ -57,8 +57,10 @@ TEST_F(TweenTest, ChainOfFourDoesNotDrift) {
     link(0);
     StepSeconds(1.05);
     ASSERT_EQ(endTimes.size(), 4u);
-    // Without inheriting end times each link would lose up to a frame: the fourth would end past 1.05.
-    EXPECT_LE(endTimes[3], 1.0 + 1.0 / 60 + 1e-6);
+    // Each link ends in the very frame its end time falls on (15 frames of 1/60 s each), though
+    // the clock's sums of frame times read a hair short of it; links inherit end times, so the
+    // fourth ends at 1 s exactly, not a frame per link later.
+    for (std::size_t i = 0; i < endTimes.size(); ++i) EXPECT_NEAR(endTimes[i], 0.25 * static_cast<double>(i + 1), 1e-9) << i;
 }
 
 TEST_F(TweenTest, CancellingAnObjectsTweensLeavesItsChildrens) {
