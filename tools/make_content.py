@@ -400,6 +400,8 @@ def gameplay_scene():
              "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "skyTop": "#5FA8D3",
                                                            "skyHorizon": "#CAE9FF"}},
                             {"type": "CameraBlur", "enabled": False},
+                            # Black and white: the level controller fades it in at a loss.
+                            {"type": "PostEffect"},
                             {"type": "CameraManager", "fields": {"targets": [{"ref": "hero"}],
                                                                   "focusOffset": [0, 0, 4]}}]}]},
         {"template": "Character", "id": "hero", "position": [0, 0, 0]},

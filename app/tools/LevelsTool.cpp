@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vexa::app {
 
@@ -22,10 +23,17 @@ void DefineLevels(CLI::App& root, int& exitCode) {
     command->callback([assets, &exitCode] {
         const EngineOptions options = ToolEngineOptions(*assets);
         Engine engine(options);
-        // Authored levels are the templates Level1, Level2, ... that load; the first gap ends them.
+        // Authored levels are the template files Level1, Level2, ...; the first missing one ends
+        // them. A file that does not load is listed with its errors, and fails the command.
         int authored = 0;
+        std::vector<AssetError> broken;
         for (int n = 1; n <= 1000; ++n) {
-            if (!Resources::LoadTemplate("Level" + std::to_string(n))) break;
+            const std::string path = "Level" + std::to_string(n);
+            if (!Resources::LoadTemplate(path)) {
+                std::vector<AssetError> errors = Resources::TemplateErrors(path);
+                if (errors.empty()) break;
+                broken.insert(broken.end(), errors.begin(), errors.end());
+            }
             authored = n;
         }
         GlobalManager::FindLastLevel();
@@ -38,8 +46,10 @@ void DefineLevels(CLI::App& root, int& exitCode) {
             std::printf("chapter %d: \"%s\", levels %d to %d%s\n", c, LevelData::GetTitle(c).c_str(), first, last,
                         c < chapters ? "" : " (generated)");
         }
-        exitCode = authored > 0 ? 0 : 2;
+        for (const AssetError& error : broken) std::printf("broken level: %s\n", error.ToString().c_str());
+        exitCode = authored > 0 && broken.empty() ? 0 : 2;
         if (authored == 0) std::fprintf(stderr, "vexa levels: no level templates under %s\n", options.assetsDir.c_str());
+        if (!broken.empty()) std::fprintf(stderr, "vexa levels: %zu errors in level files\n", broken.size());
     });
 }
 

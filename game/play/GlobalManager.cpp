@@ -78,7 +78,10 @@ GlobalManager* GlobalManager::GetInstance() {
 void GlobalManager::FindLastLevel() {
     lastLevel = kFirstSearchedLevel;
     while (LevelData::GetLevelIndex(lastLevel) >= 1) {
-        if (!Resources::LoadTemplate("Level" + std::to_string(LevelData::GetLevelIndex(lastLevel)))) break;
+        // A level whose file is broken still counts: it is authored, and playing it shows its
+        // errors; only a missing file ends the authored levels.
+        const std::string path = "Level" + std::to_string(LevelData::GetLevelIndex(lastLevel));
+        if (!Resources::LoadTemplate(path) && Resources::TemplateErrors(path).empty()) break;
         ++lastLevel;
     }
     --lastLevel;

@@ -6,7 +6,9 @@
 #include "game/play/Character.h"
 #include "game/play/GlobalManager.h"
 #include "game/play/Level.h"
+#include "game/play/LevelErrorNotice.h"
 #include "game/play/StarsBar.h"
+#include "game/screen/PostEffect.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/FieldInfo.h"
@@ -82,6 +84,10 @@ void LevelManager::PlaceLevel() {
             SceneObject* placed = scene.Instantiate(*source);
             level = placed->GetComponent<Level>();
             ReplacePlaceholders(*placed);
+        } else if (std::vector<AssetError> errors = Resources::TemplateErrors(path); !errors.empty()) {
+            // An authored level that does not load is the designer's to mend, never replaced by a
+            // generated one: nothing is played and the errors are shown.
+            ReportBrokenLevel(path, std::move(errors));
         } else {
             GenerateLevel();
         }
@@ -93,6 +99,13 @@ void LevelManager::PlaceLevel() {
         const int type = static_cast<int>(e->type);
         if (type >= 0 && type < 3) ++enemyCounts[kTypeNames[type]];
     }
+}
+
+void LevelManager::ReportBrokenLevel(const std::string& name, std::vector<AssetError> errors) {
+    levelErrors = std::move(errors);
+    const std::string notice = LevelErrorNotice::Describe(name, levelErrors);
+    Log::Error("LevelManager: " + notice);
+    if (Canvas* c = canvas.Get()) LevelErrorNotice::Show(*c, notice);
 }
 
 int LevelManager::Reflections() const { return Bullet::reflectionCount - reflectionsAtStart; }
@@ -135,7 +148,11 @@ void LevelManager::GenerateLevel() {
     generated = true;
     SceneObject* base = Resources::LoadTemplate("LevelBase");
     if (!base) {
-        Log::Error("LevelManager: the template \"LevelBase\" is missing; no level to play");
+        if (std::vector<AssetError> errors = Resources::TemplateErrors("LevelBase"); !errors.empty()) {
+            ReportBrokenLevel("LevelBase", std::move(errors));
+        } else {
+            Log::Error("LevelManager: the template \"LevelBase\" is missing; no level to play");
+        }
         return;
     }
     SceneObject* placed = GetEngine().GetScene().Instantiate(*base);
@@ -171,8 +188,9 @@ bool LevelManager::HasObjectsUnderPointer(Vector2 mousePos) const {
 void LevelManager::Update() {
     if (duplicate) return;
     if (Input::BackKeyDown()) GetEngine().Quit();
-    if (gameOver) return;
+    if (gameOver || !levelErrors.empty()) return;
     if (Input::GetMouseButtonDown(0)) {
+        pressBeganHere = true;
         const Vector3 pointer = Input::MousePosition();
         tappedOnUI = HasObjectsUnderPointer({pointer.x, pointer.y});
         if (!tappedOnUI && !gameStarted) {
@@ -183,7 +201,7 @@ void LevelManager::Update() {
             if (UIManager* ui = GetComponent<UIManager>()) ui->OnPlay();
         }
     }
-    if (!tappedOnUI && Input::GetMouseButton(0) && character) character->FollowFinger();
+    if (pressBeganHere && !tappedOnUI && Input::GetMouseButton(0) && character) character->FollowFinger();
     ManageEnemies();
 }
 
@@ -244,7 +262,7 @@ Routine LevelManager::EnemyShot() {
         if (e) e->Shoot();
         if (starsBar) starsBar->UpdateProgress(shotsMade);
         if (e && e->type == EnemyType::Machinegun) {
-            const int shotsToBeMade = static_cast<int>(std::nearbyint(static_cast<double>(e->shotTime) / kBurstInterval));
+            const int shotsToBeMade = BurstShots(e->shotTime);
             for (int i = 0; i < shotsToBeMade; ++i) {
                 co_await WaitSeconds(kBurstInterval);
                 if (!e || e->dead) {
@@ -259,6 +277,13 @@ Routine LevelManager::EnemyShot() {
     }
     co_await WaitSeconds(kToDefDelay);
     if (e && !e->dead) e->ToDef();
+}
+
+int LevelManager::BurstShots(float shotTime) {
+    // In 32-bit floats, rounding halves to even: 1.5 s and 1.7 s both make 7.5 and 8.5 exactly,
+    // which double precision would see as 7.4999999 and 8.5000001.
+    const float shots = shotTime / kBurstInterval;
+    return static_cast<int>(std::nearbyint(shots));
 }
 
 void LevelManager::Haptic(bool heavy) const {
@@ -359,12 +384,29 @@ void LevelManager::Lose() {
     lost = true;
     UIManager* ui = GetComponent<UIManager>();
     if (ui && ui->inGamePanel) UIManager::FadeGO(ui->inGamePanel.Get(), 0, 1);
+    FadeToBlackAndWhite();
     Ref<LevelManager> self = this;
     GetEngine().GetTweens().DelayedCall(kResultDelay, [self] {
         if (LevelManager* controller = self.Get()) {
             if (UIManager* manager = controller->GetComponent<UIManager>()) manager->Lose();
         }
     });
+}
+
+void LevelManager::FadeToBlackAndWhite() {
+    Camera* main = Camera::Main();
+    PostEffect* effect = main ? main->GetComponent<PostEffect>() : nullptr;
+    if (!effect) return;
+    Ref<PostEffect> target = effect;
+    // Tied to the camera: the loss cancels the controller's own tweens, and this one must run on.
+    GetEngine()
+        .GetTweens()
+        .Value(effect->intensity, 1.0f, kLossGreySeconds,
+               [target](float blend) {
+                   if (PostEffect* e = target.Get()) e->intensity = blend;
+               })
+        .SetEase(Ease::OutQuad)
+        .BindTo(main->Object().Id());
 }
 
 float LevelManager::RotationDiff(float rotation1, float rotation2) {

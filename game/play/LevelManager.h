@@ -3,6 +3,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Transient.h"
+#include "platform/data/AssetError.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -54,6 +55,7 @@ public:
     static constexpr float kZoomFieldOfView = 52.0f;
     static constexpr float kZoomSeconds = 2.5f;
     static constexpr float kResultDelay = 3.0f;
+    static constexpr float kLossGreySeconds = 1.0f; // the picture drains to black and white at a loss
 
     void Awake() override;
     void Start() override;
@@ -68,6 +70,8 @@ public:
     Routine EnemiesActivity();
     Routine EnemyShot();
     void PerformShot(Enemy* shooter);
+    // The shots a machine gunner fires after its first: shotTime / 0.2 to the nearest whole number.
+    static int BurstShots(float shotTime);
     void OnHit(Human* human, Bullet* bullet);
     void OnEnemyDie(Enemy* enemy);
     void Win();
@@ -88,6 +92,9 @@ public:
     int EnemiesKilled() const { return enemiesKilled; }
     int BulletsFired() const { return bulletsFired; }
     int Reflections() const;
+    // The errors of an authored level file that could not be loaded (empty when the level is in
+    // place); with errors nothing is played and they are shown on the canvas.
+    const std::vector<AssetError>& LevelErrors() const { return levelErrors; }
 
 private:
     void PlaceLevel();
@@ -95,11 +102,17 @@ private:
     void GatherEnemies(SceneObject& levelRoot);
     bool AdmissionDistanceOk(const Enemy& enemy) const;
     void Haptic(bool heavy) const;
+    void ReportBrokenLevel(const std::string& name, std::vector<AssetError> errors);
+    // The loss's moment: the main camera's picture fades to black and white.
+    void FadeToBlackAndWhite();
 
     float shootingDistance = kShootingDistance;
     std::vector<Ref<Enemy>> enemies;
     Ref<Enemy> prevEnemy;
     bool tappedOnUI = false;
+    // A finger already down when the scene (re)loaded belongs to the scene before: it steers
+    // nothing until it is lifted and a press begins here.
+    bool pressBeganHere = false;
     Ref<Enemy> activeEnemy;
     int shotsMade = 0;
     bool won = false;
@@ -111,6 +124,7 @@ private:
     int bulletsFired = 0;
     int reflectionsAtStart = 0;
     std::map<std::string, int> enemyCounts;
+    std::vector<AssetError> levelErrors;
     Transient<EventConnection> bulletHits;
     Transient<EventConnection> characterHits;
 };

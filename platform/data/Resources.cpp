@@ -19,7 +19,8 @@ using ResourceKey = std::pair<std::type_index, std::string>;
 struct Cache {
     Ref<SceneObject> anchor; // marks the engine this cache belongs to
     std::map<std::string, Ref<SceneObject>, std::less<>> templates;
-    std::set<std::string, std::less<>> brokenTemplates; // errors already logged once
+    // Templates whose file did not load, with the errors (logged once, kept for TemplateErrors).
+    std::map<std::string, std::vector<AssetError>, std::less<>> brokenTemplates;
     std::set<std::string, std::less<>> loadingTemplates;
     std::map<ResourceKey, std::shared_ptr<void>> resources;
     std::set<ResourceKey> brokenResources;
@@ -174,11 +175,19 @@ SceneObject* Resources::LoadTemplate(std::string_view path) {
     cache.loadingTemplates.erase(key);
     if (!root) {
         for (const AssetError& error : errors) Log::Error(error.ToString());
-        cache.brokenTemplates.insert(key);
+        if (errors.empty()) errors.push_back({file.string(), "", "the template could not be loaded"});
+        cache.brokenTemplates[key] = std::move(errors);
         return nullptr;
     }
     cache.templates[key] = root;
     return root;
+}
+
+std::vector<AssetError> Resources::TemplateErrors(std::string_view path) {
+    if (LoadTemplate(path)) return {};
+    const Cache& cache = TheCache();
+    auto it = cache.brokenTemplates.find(path);
+    return it == cache.brokenTemplates.end() ? std::vector<AssetError>{} : it->second;
 }
 
 std::shared_ptr<void> Resources::LoadAny(std::type_index type, std::string_view path, std::string* problem) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/AssetError.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,6 +36,10 @@ class Resources {
 public:
     // The template at `path`, or nullptr. Copy it with Instantiate.
     static SceneObject* LoadTemplate(std::string_view path);
+
+    // Why the template at `path` did not load: its file's errors with their JSON paths. Empty when
+    // it loads, and when there is no such file (a missing template is not an error by itself).
+    static std::vector<AssetError> TemplateErrors(std::string_view path);
 
     // Load<SceneObject> is LoadTemplate; any other class goes through its registered loader and
     // comes back as std::shared_ptr<T> (empty when nothing is found).

@@ -4,11 +4,13 @@
 #include "game/play/GlobalManager.h"
 #include "game/play/Level.h"
 #include "game/play/LevelManager.h"
+#include "game/screen/PostEffect.h"
 #include "game/ui/UIManager.h"
 #include "platform/data/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics3d/Physics3D.h"
+#include "platform/render/Camera.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Services.h"
@@ -70,9 +72,11 @@ protected:
         managers->SetActive(true);
         return controller;
     }
+    // A tap: down in one frame (the play starts in it, at `pressedAt`), up in the next.
     void Press() {
         Input::InjectPointerDown({270, 300});
         StepFrames(1);
+        pressedAt = engine.Clock().time;
         Input::InjectPointerUp();
         StepFrames(1);
     }
@@ -87,6 +91,7 @@ protected:
     Engine engine{Options()};
     Scene& scene = engine.GetScene();
     Character* character = nullptr;
+    double pressedAt = 0;
 };
 
 // Times (game clock) at which the controller fired, sampled frame by frame until `until`.
@@ -101,24 +106,31 @@ std::vector<double> ShotTimes(Engine& engine, LevelManager& controller, double u
     return times;
 }
 
-TEST_F(LevelManagerTest, MachineGunBurstFiresSixteenBulletsFifthOfASecondApart) {
+// One machine gunner's turn: 1 s before it, 1 s of aiming, then 1 + shotTime / 0.2 shots (in 32-bit
+// floats, halves to even), each exactly twelve frames after the one before.
+struct BurstCase {
+    float shotTime;
+    std::size_t bullets;
+};
+class MachineGunBurst : public LevelManagerTest, public ::testing::WithParamInterface<BurstCase> {};
+
+TEST_P(MachineGunBurst, FiresItsShotsAFifthOfASecondApartToTheFrame) {
     Level* level = MakeLevel();
-    AddEnemy(*level, {0, 0, 20}, EnemyType::Machinegun, 3);
+    AddEnemy(*level, {0, 0, 20}, EnemyType::Machinegun, GetParam().shotTime);
     LevelManager* controller = MakeController();
     StepFrames(2);
     Press();
-    const double start = engine.Clock().time;
-    // Only the first turn: 1 s before it, 1 s of aiming, then 1 + round(3 / 0.2) shots.
+    const double start = pressedAt;
     const std::vector<double> times = ShotTimes(engine, *controller, start + 8, true);
-    ASSERT_EQ(times.size(), 16u);
-    EXPECT_NEAR(times[0] - start, 2.0, 2.0 / 60);
-    for (std::size_t i = 1; i < times.size(); ++i) {
-        const double gap = times[i] - times[i - 1];
-        // Waits end on frame boundaries: a gap is 0.2 s plus at most one frame.
-        EXPECT_GE(gap, 0.2 - 1e-6) << i;
-        EXPECT_LE(gap, 0.2 + 1.0 / 60 + 1e-6) << i;
-    }
+    ASSERT_EQ(times.size(), GetParam().bullets);
+    EXPECT_NEAR(times[0] - start, 2.0, 1e-6) << "the opening wait and the aim take 120 frames";
+    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], 0.2, 1e-6) << i;
+    EXPECT_NEAR(times.back() - times.front(), 0.2 * static_cast<double>(times.size() - 1), 1e-6);
 }
+
+INSTANTIATE_TEST_SUITE_P(ShotTimes, MachineGunBurst,
+                         ::testing::Values(BurstCase{1.4f, 8}, BurstCase{1.5f, 9}, BurstCase{1.6f, 9},
+                                           BurstCase{1.7f, 9}, BurstCase{2.5f, 13}, BurstCase{3.0f, 16}));
 
 TEST_F(LevelManagerTest, SingleShootersTakeTurnsAtTheLevelsPause) {
     Level* level = MakeLevel(2.0f);
@@ -126,13 +138,13 @@ TEST_F(LevelManagerTest, SingleShootersTakeTurnsAtTheLevelsPause) {
     LevelManager* controller = MakeController();
     StepFrames(2);
     Press();
-    const double start = engine.Clock().time;
+    const double start = pressedAt;
     const std::vector<double> times = ShotTimes(engine, *controller, start + 6.5, false);
     // Turns begin 1 s after the start and then every 2 s; each fires one bullet 1 s in.
     ASSERT_EQ(times.size(), 3u);
-    EXPECT_NEAR(times[0] - start, 2.0, 2.0 / 60);
-    EXPECT_NEAR(times[1] - times[0], 2.0, 2.0 / 60);
-    EXPECT_NEAR(times[2] - times[1], 2.0, 2.0 / 60);
+    EXPECT_NEAR(times[0] - start, 2.0, 1e-6);
+    EXPECT_NEAR(times[1] - times[0], 2.0, 1e-6);
+    EXPECT_NEAR(times[2] - times[1], 2.0, 1e-6);
 }
 
 TEST_F(LevelManagerTest, OnlyEnemiesAheadAndWithinFiftyAreAdmitted) {
@@ -190,18 +202,31 @@ TEST_F(LevelManagerTest, AHitOnTheCharacterAfterTheWinDoesNotUndoIt) {
     EXPECT_EQ(Services::Find()->GetAnalytics().Count(ProgressionStatus::Complete), 1u);
 }
 
+// The loss has its moment before the reload: a heavy pulse and the main camera's picture draining to
+// black and white over a second.
 TEST_F(LevelManagerTest, AHitOnTheCharacterLosesAndCancelsTheTurns) {
     Level* level = MakeLevel();
     AddEnemy(*level, {0, 0, 20});
+    SceneObject* cameraObject = scene.CreateObject("Main Camera");
+    cameraObject->AddComponent<Camera>()->isMain = true;
+    auto* blackAndWhite = cameraObject->AddComponent<PostEffect>();
     LevelManager* controller = MakeController();
     StepFrames(2);
     Press();
     StepSeconds(0.5);
+    const std::size_t heavyBefore = Services::Find()->GetHaptics().HeavyCount();
     character->OnHit.Raise(character, nullptr); // spikes
     EXPECT_TRUE(controller->IsLost());
     EXPECT_TRUE(character->dead);
     EXPECT_FALSE(controller->IsRoutineRunning("EnemiesActivity"));
     EXPECT_EQ(Services::Find()->GetAnalytics().Count(ProgressionStatus::Fail), 1u);
+    EXPECT_EQ(Services::Find()->GetHaptics().HeavyCount(), heavyBefore + 1);
+    EXPECT_EQ(blackAndWhite->intensity, 0.0f);
+    StepSeconds(0.5);
+    EXPECT_GT(blackAndWhite->intensity, 0.5f);
+    EXPECT_LT(blackAndWhite->intensity, 1.0f);
+    StepSeconds(0.5);
+    EXPECT_EQ(blackAndWhite->intensity, 1.0f);
 }
 
 TEST_F(LevelManagerTest, APressOnTheInterfaceDoesNotStartThePlay) {
@@ -212,6 +237,36 @@ TEST_F(LevelManagerTest, APressOnTheInterfaceDoesNotStartThePlay) {
     Press();
     EXPECT_TRUE(controller->gameStarted) << "no canvas here, so the press is on the level";
     EXPECT_EQ(Services::Find()->GetAnalytics().Count(ProgressionStatus::Start), 1u);
+}
+
+// A finger still down when the scene reloads (after a loss, say) belongs to the old level: the new
+// character neither turns nor walks under the start panel until a press begins in the new scene.
+TEST_F(LevelManagerTest, AFingerHeldAcrossAReloadSteersNothingUntilItPressesAgain) {
+    engine.RegisterScene("GamePlay", [this](Scene&) {
+        Level* level = MakeLevel();
+        AddEnemy(*level, {0, 0, 20});
+        MakeController();
+    });
+    engine.LoadSceneNow("GamePlay");
+    StepFrames(2);
+    const Vector2 rightOfCentre{400, 300};
+    Input::InjectPointerDown(rightOfCentre);
+    StepFrames(3);
+    ASSERT_TRUE(LevelManager::Instance()->gameStarted);
+    ASSERT_GT(character->GetTransform().EulerAngles().y, 1.0f) << "the finger steers";
+
+    engine.LoadScene("GamePlay"); // the finger stays down
+    StepFrames(30);
+    LevelManager* controller = LevelManager::Instance();
+    EXPECT_FALSE(controller->gameStarted);
+    EXPECT_NEAR(character->GetTransform().EulerAngles().y, 0.0f, 1e-3f);
+
+    Input::InjectPointerUp();
+    StepFrames(1);
+    Input::InjectPointerDown(rightOfCentre);
+    StepFrames(1);
+    EXPECT_TRUE(controller->gameStarted) << "a press that begins in the new scene starts it";
+    EXPECT_GT(character->GetTransform().EulerAngles().y, 1.0f);
 }
 
 TEST_F(LevelManagerTest, TemplateLevelReplacesItsPlaceholders) {
@@ -248,6 +303,24 @@ TEST_F(LevelManagerTest, NumbersWithoutATemplateGetAGeneratedLevel) {
         EXPECT_GE(p.z, 35.0f);
         EXPECT_LE(p.z, 130.0f);
     }
+}
+
+// Level2 of the fixture names an enemy type that does not exist: the level is the designer's to
+// mend, so nothing is played in its place and the errors say where the file is wrong.
+TEST_F(LevelManagerTest, ABrokenLevelFileIsAnErrorNotAGeneratedLevel) {
+    Prefs::SetInt("level", 2);
+    LevelManager* controller = MakeController();
+    StepFrames(2);
+    EXPECT_FALSE(controller->IsGenerated());
+    EXPECT_FALSE(controller->level);
+    EXPECT_TRUE(controller->Enemies().empty());
+    ASSERT_EQ(controller->LevelErrors().size(), 1u);
+    const AssetError& error = controller->LevelErrors()[0];
+    EXPECT_NE(error.file.find("Level2.json"), std::string::npos) << error.file;
+    EXPECT_EQ(error.where, "/children/0/components/0/fields/type");
+    EXPECT_NE(error.message.find("Bazooka"), std::string::npos) << error.message;
+    Press();
+    EXPECT_FALSE(controller->gameStarted) << "there is nothing to play";
 }
 
 TEST_F(LevelManagerTest, ASecondControllerRemovesItselfAndTheFirstStaysRegistered) {
