@@ -12,6 +12,7 @@
 #include "game/ui/UIWinPanel.h"
 #include "game/ui/WheelOfFortune.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/core/ClockTolerance.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
@@ -163,8 +164,11 @@ bool UIManager::CheckInterstitial() {
     if (now <= kInterstitialGraceSeconds) return false;
     if (GlobalManager::failsCounter % 3 != 0) return false;
     if (Prefs::GetBool("noads")) return false;
-    if (now - lastAdTime <= static_cast<double>(Prefs::GetInt("config_timeBetweenAds"))) return false;
-    lastAdTime = static_cast<float>(now);
+    // Strictly more than the gap: 45 s of frames after the last one is not yet more than 45 s, even
+    // when the clock's sums of frame times read a hair over.
+    const double gap = static_cast<double>(Prefs::GetInt("config_timeBetweenAds"));
+    if (now - lastAdTime <= gap + kClockTolerance) return false;
+    lastAdTime = now;
     return true;
 }
 

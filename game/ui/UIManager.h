@@ -33,7 +33,9 @@ public:
     static inline RewardType reward = RewardType::SkipLevel;
     // The progress store sets MainMenu when it creates itself at application start.
     static inline StartCondition startCondition = StartCondition::Level;
-    static inline float lastAdTime = 0; // game-clock seconds when an interstitial was last due
+    // Game-clock seconds when an interstitial was last due; kept as precisely as the clock itself,
+    // so that the gap measured against it is the time that really passed.
+    static inline double lastAdTime = 0;
 
     static constexpr float kBlurSeconds = 0.5f;
     static constexpr float kRestartLockSeconds = 0.3f;

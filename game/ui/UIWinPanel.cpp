@@ -21,11 +21,13 @@ void PlaySound(const char* name) {
     if (SfxModule* sfx = GlobalManager::sfx()) sfx->PlaySound(name);
 }
 
-// One stage of the wobble: the z angle from where it is to `to` degrees.
-void WobbleStage(Ref<SceneObject> star, std::array<float, 4> targets, std::array<float, 4> seconds, std::size_t stage) {
+// One stage of the wobble: the z angle from `from` to `targets[stage]` degrees. Each stage starts
+// where the one before was sent, not from the angle read back (which comes in 0..360: a star resting
+// at 0 would read -10 as 350 and whirl round the long way).
+void WobbleStage(Ref<SceneObject> star, std::array<float, 4> targets, std::array<float, 4> seconds, float from,
+                 std::size_t stage) {
     SceneObject* object = star.Get();
     if (!object || stage >= targets.size()) return;
-    const float from = object->GetTransform().LocalEulerAngles().z;
     Engine::Get()
         .GetTweens()
         .Value(from, targets[stage], seconds[stage],
@@ -38,7 +40,7 @@ void WobbleStage(Ref<SceneObject> star, std::array<float, 4> targets, std::array
                })
         .SetEase(Ease::InOutQuad)
         .BindTo(object->Id())
-        .OnComplete([star, targets, seconds, stage] { WobbleStage(star, targets, seconds, stage + 1); });
+        .OnComplete([star, targets, seconds, stage] { WobbleStage(star, targets, seconds, targets[stage], stage + 1); });
 }
 
 } // namespace
@@ -103,7 +105,7 @@ void UIWinPanel::ShowGoldStars() {
         star->SetActive(false);
         star->SetActive(true);
         const float r = star->GetTransform().LocalEulerAngles().z;
-        WobbleStage(entry, {r + 15, r - 10, r + 5, r}, {0.01f, 0.08f, 0.06f, 0.04f}, 0);
+        WobbleStage(entry, {r + 15, r - 10, r + 5, r}, {0.01f, 0.08f, 0.06f, 0.04f}, r, 0);
     }
 }
 

@@ -155,7 +155,7 @@ TEST_F(RewardsTest, InterstitialsAreDueOnlyWhenEveryConditionHolds) {
     engine.SetTimeScale(60);
     StepFrames(125); // 125 s of game clock
     engine.SetTimeScale(1);
-    const float now = static_cast<float>(engine.Clock().time);
+    const double now = engine.Clock().time;
     struct Case {
         const char* broken;
         std::function<void()> breakIt;
@@ -180,9 +180,35 @@ TEST_F(RewardsTest, InterstitialsAreDueOnlyWhenEveryConditionHolds) {
         UIManager::startCondition = StartCondition::Level;
         UIManager::lastAdTime = 0;
         c.breakIt();
-        const float before = UIManager::lastAdTime;
+        const double before = UIManager::lastAdTime;
         ui->OnPlay();
         EXPECT_EQ(UIManager::lastAdTime, c.due ? now : before);
+    }
+}
+
+// The gap is strictly more than the saved seconds, counted in frames of the game clock: 2700 frames
+// after the last interstitial is 45 s, not more, whatever the clock's rounding makes of it.
+TEST_F(RewardsTest, TheNextInterstitialWaitsStrictlyMoreThanTheGap) {
+    UIManager::startCondition = StartCondition::Level;
+    Prefs::SetBool("firstLaunch", false);
+    Prefs::SetInt("config_timeBetweenAds", 45);
+    engine.SetTimeScale(60);
+    StepFrames(121); // 121 s of game clock
+    engine.SetTimeScale(1);
+    ui->OnPlay();
+    const auto first = UIManager::lastAdTime;
+    ASSERT_EQ(first, engine.Clock().time);
+    struct Case {
+        int framesAfter;
+        bool due;
+    };
+    int stepped = 0;
+    for (const Case c : {Case{2699, false}, Case{2700, false}, Case{2701, true}}) {
+        SCOPED_TRACE(c.framesAfter);
+        StepFrames(c.framesAfter - stepped);
+        stepped = c.framesAfter;
+        ui->OnPlay();
+        EXPECT_EQ(UIManager::lastAdTime != first, c.due);
     }
 }
 

@@ -115,12 +115,18 @@ TEST_F(UIWinPanelTest, ThreeStarsArriveApartAndTheThirdStartsTheGoldFlourish) {
     float widest = 0;
     while (!Playing("goldStar") && engine.Clock().time < 0.6) engine.Frame(Engine::kHeadlessFrameTime);
     EXPECT_TRUE(Playing("goldStar"));
-    for (int frame = 0; frame < 6; ++frame) {
+    // A star at rest at 0 swings either side of 0 too, never round the long way.
+    float widestAtZero = 0;
+    for (int frame = 0; frame < 14; ++frame) {
         engine.Frame(Engine::kHeadlessFrameTime);
         widest = std::max(widest, std::abs(panel->stars[1]->GetTransform().LocalEulerAngles().z - 20.0f));
+        const float z = panel->stars[0]->GetTransform().LocalEulerAngles().z;
+        widestAtZero = std::max(widestAtZero, std::abs(z > 180.0f ? z - 360.0f : z));
     }
     EXPECT_GT(widest, 9.0f) << "the stars wobble by up to 15 degrees";
     EXPECT_LE(widest, 15.01f);
+    EXPECT_GT(widestAtZero, 4.0f);
+    EXPECT_LE(widestAtZero, 15.01f);
     StepSeconds(0.5);
     EXPECT_NEAR(panel->stars[1]->GetTransform().LocalEulerAngles().z, 20.0f, 1e-3) << "and come back to their angle";
     EXPECT_NEAR(panel->stars[0]->GetTransform().LocalEulerAngles().z, 0.0f, 1e-3);
