@@ -57,6 +57,7 @@ private:
     void FeedInput(Engine& engine);
     bool TapByPath(Engine& engine, const std::string& path, int line);
     bool UntilReached(Engine& engine) const;
+    bool BrokenLevelStops();
     void MaybeScreenshot(Engine& engine, bool last);
     bool WriteSummary(Engine& engine) const;
     bool IsTimeLeft(Engine& engine) const;
@@ -71,6 +72,7 @@ private:
     std::uint64_t firstSceneLoads = 0;
     bool screenshotTaken = false;
     bool pendingTapRelease = false;
+    bool levelErrorsReported = false;
     int exitCode = 0;
 };
 
@@ -174,6 +176,20 @@ bool PlaySession::UntilReached(Engine& engine) const {
     return controller->IsWon() || controller->IsLost(); // over
 }
 
+// A level file that does not load is told on standard error once. A headless run stops there with
+// the exit status of unreadable assets; a window goes on showing the errors on screen.
+bool PlaySession::BrokenLevelStops() {
+    if (levelErrorsReported) return false;
+    LevelManager* controller = LevelManager::Instance();
+    if (!controller || controller->LevelErrors().empty()) return false;
+    levelErrorsReported = true;
+    std::fprintf(stderr, "vexa: level %d cannot be played:\n", GlobalManager::GetCurrentLevel());
+    for (const AssetError& error : controller->LevelErrors()) std::fprintf(stderr, "  %s\n", error.ToString().c_str());
+    if (!options.headless) return false;
+    exitCode = 2;
+    return true;
+}
+
 void PlaySession::MaybeScreenshot(Engine& engine, bool last) {
     if (options.screenshot.empty() || screenshotTaken || !renderer) return;
     const bool due = options.screenshotAt ? engine.Clock().unscaledTime >= *options.screenshotAt - 1e-9 : last;
@@ -234,8 +250,12 @@ bool PlaySession::WriteSummary(Engine& engine) const {
 }
 
 // A campaign bounds each of its levels itself; a single run stops at --max-seconds.
+// A campaign bounds each level itself; otherwise the run stops at its time limit, if it has one
+// (a window has none unless --max-seconds is given).
 bool PlaySession::IsTimeLeft(Engine& engine) const {
-    return campaign || engine.Clock().unscaledTime < options.maxSeconds - 1e-9;
+    if (campaign) return true;
+    const std::optional<double> limit = options.TimeLimit();
+    return !limit || engine.Clock().unscaledTime < *limit - 1e-9;
 }
 
 int PlaySession::Run() {
@@ -256,7 +276,8 @@ int PlaySession::Run() {
     GameBoot::StartGamePlay(engine, options.level, options.start == "level", options.autoplay);
     firstSceneLoads = engine.SceneLoadCount();
     if (options.campaignFirst > 0) {
-        campaign.emplace(options.campaignFirst, options.campaignLast, options.maxSeconds);
+        campaign.emplace(options.campaignFirst, options.campaignLast,
+                         options.maxSeconds.value_or(PlayOptions::kHeadlessMaxSeconds));
         campaign->Begin(engine);
     }
 
@@ -265,6 +286,8 @@ int PlaySession::Run() {
         FeedInput(engine);
         if (options.headless) {
             engine.Frame(Engine::kHeadlessFrameTime);
+        } else if (options.windowFrameSeconds > 0) {
+            engine.Frame(options.windowFrameSeconds);
         } else {
             const auto now = Clock::now();
             engine.Frame(std::chrono::duration<double>(now - last).count());
@@ -272,6 +295,7 @@ int PlaySession::Run() {
             window->PaceFrame(engine.TargetFrameRate() > 0 ? engine.TargetFrameRate() : 60);
         }
         MaybeScreenshot(engine, false);
+        if (BrokenLevelStops()) break;
         if (UntilReached(engine)) break;
         if (campaign && campaign->AfterFrame(engine)) break;
     }

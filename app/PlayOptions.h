@@ -11,7 +11,11 @@ namespace vexa::app {
 struct PlayOptions {
     bool headless = false;
     std::optional<std::uint64_t> seed;
-    double maxSeconds = 120;
+    // Seconds of unscaled clock after which the run stops. Headless runs stop after
+    // kHeadlessMaxSeconds unless told otherwise; a player's window stays open until it is closed,
+    // unless a limit is given.
+    std::optional<double> maxSeconds;
+    static constexpr double kHeadlessMaxSeconds = 120;
     std::filesystem::path dataDir;
     std::filesystem::path assetsDir;
     std::string logLevel = "info";
@@ -32,6 +36,17 @@ struct PlayOptions {
     // --max-seconds then bounds each level.
     int campaignFirst = 0;
     int campaignLast = 0;
+
+    // Tests only: when above 0, a window run advances this many seconds a frame, unpaced, as a
+    // headless run does, so that minutes of a window's life pass in moments.
+    double windowFrameSeconds = 0;
+
+    // The limit this run stops at, if any.
+    std::optional<double> TimeLimit() const {
+        if (maxSeconds) return maxSeconds;
+        if (headless) return kHeadlessMaxSeconds;
+        return std::nullopt;
+    }
 };
 
 // Runs the game with these options; returns the process exit status (0 normal end, 2 bad input

@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", options.seed, "Seed of the shared random generator (headless default 1; window: the clock)");
     cli.add_flag("--autoplay", options.autoplay, "The built-in player taps to start and steers, as a person would");
     cli.add_option("--input", inputScript, "Scripted input, JSON lines")->check(CLI::ExistingFile);
-    cli.add_option("--max-seconds", options.maxSeconds, "Stop after S seconds (default 120)")->check(CLI::PositiveNumber);
+    cli.add_option("--max-seconds", options.maxSeconds,
+                   "Stop after S seconds (headless default 120; a window stays open unless this is given)")
+        ->check(CLI::PositiveNumber);
     cli.add_option("--until", options.until, "Headless: stop when EVENT happens: won, lost, over, result, reload")
         ->check(CLI::IsMember({"won", "lost", "over", "result", "reload"}));
     cli.add_option("--summary", options.summary, "Write a JSON summary at exit (- = standard output)");
