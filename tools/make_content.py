@@ -286,17 +286,34 @@ def effects():
 CORRIDOR_HALF_WIDTH = 7.0
 
 
-def floor(length):
-    children = [shape("Floor", "Cube", "Ground", (0, -0.25, length / 2 - 10), (CORRIDOR_HALF_WIDTH * 2, 0.5, length + 20),
+# Every walking level stands in the same corridor, the template Corridor: a floor from 20 m behind
+# the start to CORRIDOR_LENGTH ahead, a stripe every 10 m and a wall on either side. A level adds
+# its own finish line, enemies and obstacles.
+CORRIDOR_LENGTH = 160.0
+CORRIDOR_BEHIND = 20.0
+
+
+def flat(name, material, position, size):
+    """A flat marking on the floor: a plane a centimetre up, with no sides to show as dark seams."""
+    return shape(name, "Plane", material, position, (size[0] / 10, 1, size[1] / 10))
+
+
+def corridor():
+    length = CORRIDOR_LENGTH + CORRIDOR_BEHIND
+    centre = CORRIDOR_LENGTH / 2 - CORRIDOR_BEHIND / 2
+    children = [shape("Floor", "Cube", "Ground", (0, -0.25, centre), (CORRIDOR_HALF_WIDTH * 2, 0.5, length),
                       extra=[box_collider()])]
-    for z in range(0, int(length) + 10, 10):
-        children.append(shape(f"Stripe{z}", "Cube", "GroundStripe", (0, 0.005, z), (CORRIDOR_HALF_WIDTH * 2 - 0.4, 0.01, 1.2)))
+    for z in range(0, int(CORRIDOR_LENGTH), 10):
+        children.append(flat(f"Stripe{z}", "GroundStripe", (0, 0.01, z), (CORRIDOR_HALF_WIDTH * 2 - 0.4, 1.2)))
     for side in (-1, 1):
         children.append(shape("SideWall" + ("L" if side < 0 else "R"), "Cube", "Wall",
-                              (side * (CORRIDOR_HALF_WIDTH + 0.5), 0.6, length / 2 - 10), (1, 1.2, length + 20),
+                              (side * (CORRIDOR_HALF_WIDTH + 0.5), 0.6, centre), (1, 1.2, length),
                               layer="walls", extra=[box_collider()]))
-    children.append(shape("Finish", "Cube", "Finish", (0, 0.01, length + 2), (CORRIDOR_HALF_WIDTH * 2, 0.02, 3)))
-    return children
+    write("Resources/Corridor.json", {"name": "Corridor", "children": children})
+
+
+def finish(z):
+    return flat("Finish", "Finish", (0, 0.02, z), (CORRIDOR_HALF_WIDTH * 2, 3))
 
 
 def enemy(x, z, kind="Shotgun", shot_time=1.0):
@@ -337,7 +354,7 @@ def level(number, length, delays, marks, things):
     write(f"Resources/Level{number}.json", {
         "name": f"Level{number}",
         "components": [{"type": "Level", "fields": {"delayMin": delays[0], "delayMax": delays[1], "starsMarks": marks}}],
-        "children": floor(length) + things,
+        "children": [{"template": "Corridor"}, finish(length + 2)] + things,
     })
 
 
@@ -378,13 +395,14 @@ LEVELS = [
 
 
 def levels():
+    corridor()
     for number, length, delays, marks, things in LEVELS:
         level(number, length, delays, marks, things)
     # The base of generated levels: a long corridor; the controller scatters the enemies on it.
     write("Resources/LevelBase.json", {
         "name": "LevelBase",
         "components": [{"type": "Level", "fields": {"delayMin": 1.0, "delayMax": 1.6, "starsMarks": [12, 24]}}],
-        "children": floor(140),
+        "children": [{"template": "Corridor"}],
     })
 
 
@@ -396,14 +414,16 @@ def gameplay_scene():
         {"name": "Directional Light", "id": "light", "rotation": [50, -30, 0],
          "components": [{"type": "Light", "fields": {"color": "#FFF4E0", "intensity": 0.85}}]},
         {"name": "CameraRig", "position": [0, 0, 0], "children": [
-            {"name": "Main Camera", "id": "camera", "position": [0, 11, -9], "rotation": [45, 0, 0],
+            # Low and looking well ahead: the character stands in the lower third and the enemies
+            # up to about 45 m ahead show below the heads-up row.
+            {"name": "Main Camera", "id": "camera", "position": [0, 9, -10], "rotation": [24, 0, 0],
              "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "skyTop": "#5FA8D3",
                                                            "skyHorizon": "#CAE9FF"}},
                             {"type": "CameraBlur", "enabled": False},
                             # Black and white: the level controller fades it in at a loss.
                             {"type": "PostEffect"},
                             {"type": "CameraManager", "fields": {"targets": [{"ref": "hero"}],
-                                                                  "focusOffset": [0, 0, 4]}}]}]},
+                                                                  "focusOffset": [0, 0, 10]}}]}]},
         {"template": "Character", "id": "hero", "position": [0, 0, 0]},
         {"name": "GameManager", "components": [
             {"type": "LevelManager", "fields": {"mainLight": {"ref": "light"}, "camera": {"ref": "camera"},

@@ -97,7 +97,8 @@ TEST(PanelScreenshot, StartPanelShowsTitleMenuButtonsSettingsAndCoins) {
 TEST(PanelScreenshot, InGamePanelShowsCaptionRestartAndHintDuringPlay) {
     const Shot shot = Take("ingame", {{0.3, kPlay}}, 1.0);
     ASSERT_TRUE(shot.Loaded());
-    EXPECT_LT(shot.Share({140, 190, 400, 270}, kInk, 40), 0.02) << "the menu has gone";
+    // Where the title stood the floor shows now (the right wall's shaded side begins at x 300).
+    EXPECT_LT(shot.Share({140, 190, 300, 270}, kInk, 40), 0.02) << "the menu has gone";
     EXPECT_GT(shot.Share({200, 60, 340, 100}, kInk, 40), 0.03) << "the level caption";
     EXPECT_GT(shot.Share({26, 75, 32, 85}, kInkSoft), 0.8) << "restart";
     EXPECT_GT(shot.Share({456, 75, 462, 85}, kGold), 0.8) << "hint";
