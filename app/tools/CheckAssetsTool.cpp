@@ -1,6 +1,7 @@
 // `vexa check-assets [--assets DIR]`: loads and validates every asset file and lists what is wrong.
 #include "app/PlayOptions.h"
 #include "app/Tool.h"
+#include "game/play/LevelCheck.h"
 #include "platform/data/AssetCheck.h"
 #include "platform/scene/Engine.h"
 
@@ -22,6 +23,14 @@ namespace vexa::app {
 
 namespace {
 
+// What the game relies on beyond loading: the walking levels' rules and the templates it loads by
+// name.
+void AddGameChecks(AssetCheck::Report& report) {
+    for (auto&& found : {LevelCheck::CheckLevels(), LevelCheck::CheckGameTemplates()}) {
+        report.errors.insert(report.errors.end(), found.begin(), found.end());
+    }
+}
+
 void DefineCheckAssets(CLI::App& root, int& exitCode) {
     CLI::App* command = root.add_subcommand("check-assets", "Load and validate every asset file; list the errors");
     auto assets = std::make_shared<std::string>();
@@ -35,7 +44,8 @@ void DefineCheckAssets(CLI::App& root, int& exitCode) {
 #ifdef VEXA_CHECK_UI
         UISystem::RegisterLoaders();
 #endif
-        const AssetCheck::Report report = AssetCheck::Run(engine);
+        AssetCheck::Report report = AssetCheck::Run(engine);
+        AddGameChecks(report);
         for (const AssetError& error : report.errors) std::printf("%s\n", error.ToString().c_str());
         std::printf("check-assets: %zu files in %s, %zu errors\n", report.filesChecked, options.assetsDir.c_str(),
                     report.errors.size());

@@ -49,7 +49,7 @@ void DefineLevels(CLI::App& root, int& exitCode) {
         for (const AssetError& error : broken) std::printf("broken level: %s\n", error.ToString().c_str());
         exitCode = authored > 0 && broken.empty() ? 0 : 2;
         if (authored == 0) std::fprintf(stderr, "vexa levels: no level templates under %s\n", options.assetsDir.c_str());
-        if (!broken.empty()) std::fprintf(stderr, "vexa levels: %zu errors in level files\n", broken.size());
+        if (!broken.empty()) std::fprintf(stderr, "vexa levels: %zu error(s) in level files\n", broken.size());
     });
 }
 

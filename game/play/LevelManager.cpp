@@ -103,9 +103,10 @@ void LevelManager::PlaceLevel() {
 
 void LevelManager::ReportBrokenLevel(const std::string& name, std::vector<AssetError> errors) {
     levelErrors = std::move(errors);
-    const std::string notice = LevelErrorNotice::Describe(name, levelErrors);
-    Log::Error("LevelManager: " + notice);
-    if (Canvas* c = canvas.Get()) LevelErrorNotice::Show(*c, notice);
+    // The errors themselves are in the log already, each on its line with the file and JSON path.
+    Log::Error("LevelManager: " + name + " cannot be played: its file has " + std::to_string(levelErrors.size()) +
+               " error(s); nothing is played in its place");
+    if (Canvas* c = canvas.Get()) LevelErrorNotice::Show(*c, LevelErrorNotice::Describe(name, levelErrors));
 }
 
 int LevelManager::Reflections() const { return Bullet::reflectionCount - reflectionsAtStart; }
