@@ -34,6 +34,7 @@ public:
     Kind kind = Kind::Mid;
     std::vector<Item> items;
     std::vector<std::vector<float>> grid;
+    std::vector<int> marks; // ranged, as the fields the game does arithmetic on are
     Ref<SceneObject> object;
     Ref<Part> part;
     std::vector<Ref<Part>> parts;
@@ -48,7 +49,7 @@ VEXA_REGISTER_ENUM(Kind, Low, Mid, High);
 VEXA_REGISTER_STRUCT(Item, VEXA_FIELD(count), VEXA_FIELD(label), VEXA_FIELD(nested));
 VEXA_REGISTER_COMPONENT(Part, VEXA_FIELD(flag), VEXA_FIELD(integer), VEXA_FIELD(small), VEXA_FIELD(number),
                         VEXA_FIELD(text), VEXA_FIELD(v2), VEXA_FIELD(v3), VEXA_FIELD(v4), VEXA_FIELD(rotation),
-                        VEXA_FIELD(colour), VEXA_FIELD(kind), VEXA_FIELD(items), VEXA_FIELD(grid),
+                        VEXA_FIELD(colour), VEXA_FIELD(kind), VEXA_FIELD(items), VEXA_FIELD(grid), VEXA_FIELD_RANGE(marks, 0, 100000),
                         VEXA_FIELD(object), VEXA_FIELD(part), VEXA_FIELD(parts));
 VEXA_REGISTER_COMPONENT(Derived, VEXA_BASE(Part), VEXA_FIELD(extra));
 
@@ -59,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Engine* engine = [] {
         Log::SetLevel(LogLevel::Error);
         EngineOptions options;
-        options.assetsDir = VEXA_FUZZ_ASSETS; // one template, "Unit", to include and refer to
+        // "Unit" to include and refer to; Nest0..Nest9, each including the next ten times, to
+        // include and run into the loader's budget.
+        options.assetsDir = VEXA_FUZZ_ASSETS;
         return new Engine(options);
     }();
     Scene& scene = engine->GetScene();

@@ -160,6 +160,6 @@ void Enemy::LateUpdate() {
 }
 
 VEXA_REGISTER_COMPONENT(Enemy, VEXA_BASE(Human), VEXA_FIELD(type), VEXA_FIELD(target), VEXA_FIELD(gun),
-                        VEXA_FIELD(shotEffect), VEXA_FIELD(shotTime));
+                        VEXA_FIELD(shotEffect), VEXA_FIELD_RANGE(shotTime, 0, 600)); // a burst counts shots from it
 
 } // namespace vexa

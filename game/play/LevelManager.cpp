@@ -158,7 +158,10 @@ void LevelManager::GenerateLevel() {
     }
     SceneObject* placed = GetEngine().GetScene().Instantiate(*base);
     level = placed->GetComponent<Level>();
-    const int n = GlobalManager::GetCurrentLevel();
+    // Numbers past the level results string's last place generate as that place does: at most
+    // 96 enemies, however large the saved number (a level 2147483647 would otherwise bring
+    // hundreds of millions).
+    const int n = std::clamp(GlobalManager::GetCurrentLevel(), 1, kLargestGeneratedLevel);
     const int count = GetEngine().Rng().Range(9, n / 3 + 15 + 1);
     for (int i = 0; i < count; ++i) GenerateEnemy(EnemyType::Shotgun);
     GenerateEnemy(EnemyType::Machinegun);

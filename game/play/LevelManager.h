@@ -30,6 +30,9 @@ enum class EnemyType;
 // to every kill the bullets, the kick and the spikes report.
 class LevelManager : public Behaviour {
 public:
+    // Generated levels grow with their number up to this one (the last place of the level results
+    // string); larger numbers generate as it does.
+    static constexpr int kLargestGeneratedLevel = 243;
     // The live controller (set when a controller is created; empty once it is destroyed).
     static LevelManager* Instance();
 

@@ -29,7 +29,8 @@ void StarsBar::InitLevel(Level* lvl) {
     if (!Marks(m0, m1) || marks.empty() || !marks[0]) return;
     RectTransform& mark = *marks[0];
     if (Text* label = mark.Object().GetComponentInChildren<Text>(true)) label->SetText(std::to_string(m0));
-    const float x = static_cast<float>(m1 - m0) / static_cast<float>(m1);
+    // In double: marks set from code need not be the small numbers level files are checked for.
+    const float x = static_cast<float>((static_cast<double>(m1) - m0) / m1);
     mark.anchorMin.x = x;
     mark.anchorMax.x = x;
 }
@@ -37,10 +38,11 @@ void StarsBar::InitLevel(Level* lvl) {
 void StarsBar::UpdateProgress(int bodyCounter) {
     int m0 = 0, m1 = 0;
     if (!Marks(m0, m1)) return;
-    const float scale = static_cast<float>(m1);
+    const double scale = m1;
+    const double left = static_cast<double>(m1) - bodyCounter; // in double: no count overflows it
     // The fill is a fraction of the bar: counts past the second mark leave it empty, not inverted.
-    const float from = std::clamp(static_cast<float>(m1 - bodyCounter + 1) / scale, 0.0f, 1.0f);
-    const float to = std::clamp(static_cast<float>(m1 - bodyCounter) / scale, 0.0f, 1.0f);
+    const float from = static_cast<float>(std::clamp((left + 1) / scale, 0.0, 1.0));
+    const float to = static_cast<float>(std::clamp(left / scale, 0.0, 1.0));
     Ref<RectTransform> fill = bar;
     GetEngine()
         .GetTweens()

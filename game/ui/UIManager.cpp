@@ -227,7 +227,8 @@ void UIManager::OnNextLevel() {
         if (auto* panel = winPanel->GetComponent<UIWinPanel>()) panel->StopAllRoutines();
     }
     GlobalManager::failsCounter = 0;
-    Prefs::SetInt("level", Prefs::GetInt("level") + 1);
+    // The last level number leads to itself: a saved 2147483647 does not wrap to a negative level.
+    Prefs::SetInt("level", AddSaturated(Prefs::GetInt("level"), 1));
     Reload();
 }
 
@@ -469,12 +470,12 @@ void UIManager::ProvideExtraStar() {
 }
 
 void UIManager::ProvideCoins(int amount) {
-    Prefs::SetInt("coins", Prefs::GetInt("coins") + amount);
+    Prefs::SetInt("coins", AddSaturated(Prefs::GetInt("coins"), amount));
     if (auto* skins = skinsPanel ? skinsPanel->GetComponent<UISkinsPanel>() : nullptr) skins->UpdateUI();
 }
 
 void UIManager::ProvideHints(int hints) {
-    Prefs::SetInt("hints", Prefs::GetInt("hints") + hints);
+    Prefs::SetInt("hints", AddSaturated(Prefs::GetInt("hints"), hints));
     LevelManager* controller = GlobalManager::levelManager.Get();
     UIManager* ui = controller ? controller->GetComponent<UIManager>() : nullptr;
     if (ui) SetHintCount(ui->buttonTip);

@@ -119,7 +119,7 @@ void UISkinsPanel::ButtonAvailable(SceneObject* button, bool avail) {
 }
 
 void UISkinsPanel::OnUnlockRandom() {
-    Prefs::SetInt("coins", Prefs::GetInt("coins") - skinPrice);
+    Prefs::SetInt("coins", AddSaturated(Prefs::GetInt("coins"), -skinPrice));
     UpdateUI();
     StartRoutine("Roulette", Roulette());
 }

@@ -161,7 +161,7 @@ void WheelOfFortune::ProvideCoins(int amount) {
                          if (w->IsActiveAndEnabled()) w->StartRoutine("UpdateSpinButton", w->UpdateSpinButton());
                      })
         .BindTo(Object().Id());
-    Prefs::SetInt("coins", Prefs::GetInt("coins") + amount);
+    Prefs::SetInt("coins", AddSaturated(Prefs::GetInt("coins"), amount));
 
     SceneObject* coinsTemplate = Resources::LoadTemplate("coins");
     SceneObject* coins = coinsTemplate ? Instantiate(*coinsTemplate, &Object()) : nullptr;

@@ -5,6 +5,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <climits>
+
 namespace vexa {
 
 using Vector2 = glm::vec2;
@@ -38,5 +40,12 @@ Quaternion AngleAxis(float degrees, Vector3 axis);
 Quaternion LookRotation(Vector3 forward, Vector3 up = {0, 1, 0});
 
 Color Lerp(Color a, Color b, float t);
+
+// a + b held at the ends of int's range: saved balances and counters (coins, hints, the level
+// number) stop at the edge instead of wrapping round to the other end.
+constexpr int AddSaturated(int a, int b) noexcept {
+    const long long sum = static_cast<long long>(a) + b;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
 
 } // namespace vexa

@@ -25,6 +25,10 @@ using Json = nlohmann::json;
 
 constexpr int kMaxDepth = 64;             // object nesting; deeper files are surely broken
 constexpr std::size_t kMaxErrors = 50;    // per file; the first ones are what matters
+// Objects and components one file may build, its included templates counted each time they are
+// included: templates that include each other many times would otherwise grow without limit.
+// The largest file the game ships builds under a thousand.
+constexpr std::size_t kMaxBuilt = 50000;
 
 // A key as a JSON pointer segment (RFC 6901).
 std::string Segment(std::string_view key) {
@@ -355,6 +359,7 @@ private:
             Error(path, "objects nested deeper than " + std::to_string(kMaxDepth));
             return nullptr;
         }
+        if (!WithinBudget(path)) return nullptr;
         static const char* const kKeys[] = {"template", "overrides", "name",  "id",         "layer",   "active",
                                             "position", "rotation", "scale", "components", "children"};
         for (const auto& item : j.items()) {
@@ -494,7 +499,18 @@ private:
         }
     }
 
+    // Counts one more object or component; false (with one error for the file) past the budget.
+    bool WithinBudget(const std::string& path) {
+        if (overBudget) return false;
+        if (++madeCount <= kMaxBuilt) return true;
+        overBudget = true;
+        Error(path, "more than " + std::to_string(kMaxBuilt) +
+                        " objects and components: its templates include each other too many times");
+        return false;
+    }
+
     void BuildComponent(const Json& j, const std::string& path, SceneObject& object) {
+        if (!WithinBudget(path)) return;
         if (!j.is_object()) {
             Error(path, "expected a component {\"type\": ..., \"fields\": {...}}");
             return;
@@ -548,10 +564,33 @@ private:
                     Error(where, "unknown field " + Quoted(key) + " of " + type.name);
                     continue;
                 }
-                ApplyValue(*field->type, field->address(static_cast<void*>(p.component)), value, where, 0);
+                ApplyField(*field, field->address(static_cast<void*>(p.component)), value, where, 0);
             }
         }
         scope = outer;
+    }
+
+    // A field's value, checked against the field's range when it has one.
+    void ApplyField(const FieldInfo& field, void* storage, const Json& v, const std::string& where, int depth) {
+        const FieldInfo* outer = rangedField;
+        rangedField = field.ranged ? &field : nullptr;
+        ApplyValue(*field.type, storage, v, where, depth);
+        rangedField = outer;
+    }
+
+    bool InFieldRange(double n, const std::string& where) {
+        if (!rangedField || (n >= rangedField->minimum && n <= rangedField->maximum)) return true;
+        Error(where, NumberText(n) + " is outside " + NumberText(rangedField->minimum) + ".." +
+                         NumberText(rangedField->maximum) + ", the values " + rangedField->name + " takes");
+        return false;
+    }
+
+    // Whole numbers in full (a mark of -2147483648 reads as written), others as %g does.
+    static std::string NumberText(double n) {
+        if (std::trunc(n) == n && std::fabs(n) < 1e15) return std::to_string(static_cast<long long>(n));
+        std::ostringstream text;
+        text << n;
+        return text.str();
     }
 
     void ApplyValue(const ValueType& t, void* storage, const Json& v, const std::string& where, int depth) {
@@ -568,11 +607,13 @@ private:
             long long n = 0;
             if (!IntegerOf(v, n)) Error(where, "expected an integer");
             else if (!t.setInteger(storage, n)) Error(where, std::to_string(n) + " is out of range");
+            else InFieldRange(static_cast<double>(n), where);
             return;
         }
         case FieldKind::Float:
             if (!v.is_number()) Error(where, "expected a number");
             else if (!t.setFloat(storage, v.get<double>())) Error(where, v.dump() + " is out of range");
+            else InFieldRange(v.get<double>(), where);
             return;
         case FieldKind::String:
             if (v.is_string()) *static_cast<std::string*>(storage) = v.get<std::string>();
@@ -628,7 +669,7 @@ private:
             for (const auto& [key, value] : v.items()) {
                 const FieldInfo* field = FindField(t.structType->fields, key);
                 if (!field) Error(Child(where, key), "unknown field " + Quoted(key) + " of " + t.structType->name);
-                else ApplyValue(*field->type, field->address(storage), value, Child(where, key), depth + 1);
+                else ApplyField(*field, field->address(storage), value, Child(where, key), depth + 1);
             }
             return;
         case FieldKind::ObjectRef:
@@ -755,6 +796,9 @@ private:
     std::vector<Pending> pending;
     std::vector<SceneObject*> built;
     std::vector<std::pair<SceneObject*, bool>> sceneRoots;
+    const FieldInfo* rangedField = nullptr; // the field whose value is being set, when it has a range
+    std::size_t madeCount = 0;              // objects and components built, against kMaxBuilt
+    bool overBudget = false;
 };
 
 } // namespace

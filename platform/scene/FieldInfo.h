@@ -114,6 +114,11 @@ struct FieldInfo {
     const ValueType* type = nullptr;             // null for Base
     void* (*address)(void* owner) = nullptr;     // null for Base
     const ComponentType* base = nullptr;         // Base only
+    // Int and Float fields, and arrays of them: the values a file may give. The game does
+    // arithmetic on such fields that values beyond these would break (overflow, a cast out of range).
+    bool ranged = false;
+    double minimum = 0;
+    double maximum = 0;
 };
 
 namespace detail {
@@ -262,6 +267,16 @@ std::shared_ptr<const FieldInfo> MakeField(std::string name) {
     return field;
 }
 
+// The same, for a field whose values (or array elements) must lie in minimum..maximum.
+template <typename Owner, auto Member>
+std::shared_ptr<const FieldInfo> MakeRangedField(std::string name, double minimum, double maximum) {
+    auto field = std::make_shared<FieldInfo>(*MakeField<Owner, Member>(std::move(name)));
+    field->ranged = true;
+    field->minimum = minimum;
+    field->maximum = maximum;
+    return field;
+}
+
 // An entry that makes the registered fields of the base class `Base` fields of `Owner` too.
 template <typename Owner, typename Base>
 std::shared_ptr<const FieldInfo> MakeBaseFields() {
@@ -330,6 +345,9 @@ bool RegisterEnum(std::string_view name, std::initializer_list<std::pair<const c
 // A field under its member's name, or under another name in files.
 #define VEXA_FIELD(member) ::vexa::MakeField<VexaSelf, &VexaSelf::member>(#member)
 #define VEXA_FIELD_AS(fileName, member) ::vexa::MakeField<VexaSelf, &VexaSelf::member>(fileName)
+// A number field (or array of numbers) whose file values must lie in minimum..maximum.
+#define VEXA_FIELD_RANGE(member, minimum, maximum) \
+    ::vexa::MakeRangedField<VexaSelf, &VexaSelf::member>(#member, minimum, maximum)
 // The fields registered for a base component class.
 #define VEXA_BASE(Base) ::vexa::MakeBaseFields<VexaSelf, Base>()
 

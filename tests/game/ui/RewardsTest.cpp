@@ -11,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "tests/support/TestScene.h"
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -113,6 +114,28 @@ TEST_F(RewardsTest, EachChoiceIsGrantedOnEveryCompletion) {
     EXPECT_EQ(tipCount->GetText(), "4");
     ui->OnSkipLevel();
     EXPECT_EQ(UIManager::reward, RewardType::SkipLevel);
+}
+
+// Balances at the top of the range stay there: a grant never wraps round to a negative value.
+TEST_F(RewardsTest, GrantsAndTheNextLevelStopAtTheTopOfTheRange) {
+    struct Case {
+        const char* name;
+        std::function<void(UIManager&)> choose;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"coins", [](UIManager& m) { m.OnShowRVForCoins(20); }, "coins"},
+        {"hints", [](UIManager& m) { m.OnShowRVForHints(); }, "hints"},
+        {"skip level", [](UIManager& m) { m.OnSkipLevel(); }, "level"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::SetInt(c.key, INT_MAX - 1);
+        c.choose(*ui);
+        Complete();
+        Complete();
+        EXPECT_EQ(Prefs::GetInt(c.key), INT_MAX);
+    }
 }
 
 TEST_F(RewardsTest, ExtraStarsRaiseTheScoreUpToTheGoldStars) {

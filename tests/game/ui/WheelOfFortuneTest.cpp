@@ -216,6 +216,14 @@ TEST_F(WheelOfFortuneTest, CoinsFlyToTheBalanceAndTheSecondPayoutClosesTheWheel)
     EXPECT_FALSE(wheel->buttonNoThanks->IsActiveSelf());
 }
 
+TEST_F(WheelOfFortuneTest, APayoutAtTheTopOfTheBalanceStopsThere) {
+    Prefs::SetInt("coins", 2147483645);
+    wheel->ProvideCoins(20);
+    EXPECT_EQ(Prefs::GetInt("coins"), 2147483647);
+    StepSeconds(1.05);
+    EXPECT_EQ(wheel->coinsText->GetText(), "2147483647");
+}
+
 // A gift opens the skins panel over the result a second later and runs the roulette for free;
 // closing the panel after a gift from the second spin closes the wheel.
 TEST_F(WheelOfFortuneTest, AGiftOpensTheSkinsRouletteAndClosingItEndsTheWheel) {

@@ -47,6 +47,7 @@ public:
     Color tint;
     Color glow;
     std::vector<float> path;
+    std::vector<int> marks; // each 0..100
     Ref<ProbeGun> gun;
     std::vector<Ref<ProbeGun>> spareGuns;
     Ref<SceneObject> target;

@@ -6,6 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 namespace vexa::test {
 namespace {
 
@@ -192,6 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "/components/0/fields/a~1b~0", "unknown field"},
         BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"shotTime": 1e300}}]})",
                 "/components/0/fields/shotTime", "1e+300 is out of range"},
+        BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"marks": [5, -2147483648, 2147483647]}}]})",
+                "/components/0/fields/marks/1", "-2147483648 is outside 0..100, the values marks takes"},
+        BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"waves": [{"delay": -0.5}]}}]})",
+                "/components/0/fields/waves/0/delay", "-0.5 is outside 0..60"},
         BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"ammo": 1.5}}]})",
                 "/components/0/fields/ammo", "expected an integer"},
         BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"small": 300}}]})",
@@ -248,6 +257,52 @@ TEST_F(SceneFileTemplate, ListsEveryErrorOfAFile) {
     EXPECT_EQ(errors[0].where, "/layer");
     EXPECT_EQ(errors[1].where, "/components/1/type");
     EXPECT_EQ(errors[2].where, "/components/0/fields/spread");
+}
+
+// Ten small templates, each including the next ten times: ten billion objects unless the loader
+// stops them.
+class SceneFileBudget : public DataTest {
+protected:
+    SceneFileBudget() : DataTest(WriteNest()) {}
+    ~SceneFileBudget() override {
+        std::error_code ec;
+        std::filesystem::remove_all(Folder(), ec);
+    }
+    static std::filesystem::path Folder() {
+        return std::filesystem::temp_directory_path() / ("vexa-nest-" + std::to_string(::getpid()));
+    }
+    static std::filesystem::path WriteNest() {
+        const auto resources = Folder() / "Resources";
+        std::filesystem::create_directories(resources);
+        for (int i = 0; i < 10; ++i) {
+            std::string children;
+            for (int k = 0; i < 9 && k < 10; ++k) {
+                children += std::string(k ? ", " : "") + "{\"template\": \"Nest" + std::to_string(i + 1) + "\"}";
+            }
+            std::ofstream(resources / ("Nest" + std::to_string(i) + ".json"))
+                << "{\"components\": [{\"type\": \"ProbeGun\"}], \"children\": [" << children << "]}";
+        }
+        return Folder();
+    }
+};
+
+TEST_F(SceneFileBudget, TemplatesThatMultiplyStopAtTheBudgetAndLeaveNothingBehind) {
+    scene.FlushDestroyed();
+    const std::size_t before = scene.ObjectCount();
+    std::vector<AssetError> errors;
+    EXPECT_EQ(SceneFile::ParseTemplate(scene, R"({"children": [{"template": "Nest0"}]})", "Top.json", errors), nullptr);
+    const bool toldWhy = std::any_of(errors.begin(), errors.end(), [](const AssetError& e) {
+        return e.message.find("more than 50000 objects and components") != std::string::npos;
+    });
+    EXPECT_TRUE(toldWhy) << (errors.empty() ? "no error" : errors[0].ToString());
+    EXPECT_LT(errors.size(), 200u);
+    scene.FlushDestroyed();
+    EXPECT_EQ(scene.ObjectCount(), before);
+    // The resource store refuses the same template, and takes one of a thousand objects.
+    EXPECT_EQ(Resources::LoadTemplate("Nest0"), nullptr);
+    SceneObject* thousand = Resources::LoadTemplate("Nest7");
+    ASSERT_NE(thousand, nullptr) << log;
+    EXPECT_EQ(thousand->GetTransform().ChildCount(), 10u);
 }
 
 class SceneFileScene : public DataTest {};
