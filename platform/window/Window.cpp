@@ -9,12 +9,36 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 
 namespace vexa {
 namespace {
 Window* current = nullptr;
 unsigned contextGeneration = 0;
 std::string lastError;
+
+// The GL driver (libEGL/libGL, Mesa's DRI driver with LLVM inside) stays loaded until the process
+// ends once a context has been made: a later window (a test, a screenshot) does not load it again,
+// and the leak checker at exit can still name the driver's own allocations.
+void KeepGlDriverLoaded() {
+    static bool kept = false;
+    if (kept) return;
+    kept = true;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (!name || !name[0]) return 0;
+            for (const char* part : {"/dri/", "libEGL", "libGL", "libglapi", "libgallium", "libLLVM"}) {
+                if (!std::strstr(name, part)) continue;
+                // Takes a reference that is never given back: the library can no longer be unloaded.
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                break;
+            }
+            return 0;
+        },
+        nullptr);
+}
 
 std::unique_ptr<Window> Fail(const std::string& what) {
     lastError = what + ": " + SDL_GetError();
@@ -67,6 +91,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         return failed;
     }
     SDL_GL_MakeCurrent(sdl, context);
+    KeepGlDriverLoaded();
 
     std::unique_ptr<Window> window(new Window());
     window->sdlWindow = sdl;
