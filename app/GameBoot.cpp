@@ -84,11 +84,13 @@ void GameBoot::StartGamePlay(Engine& engine, std::optional<int> level, bool star
     GlobalManager::GetInstance();
     UIManager::startCondition = startAtLevel ? StartCondition::Level : StartCondition::MainMenu;
     engine.LoadSceneNow("GamePlay");
-    if (autoplay) {
-        SceneObject* hand = engine.GetScene().CreateObject("AutoPlayer");
-        engine.GetScene().KeepAcrossLoads(hand);
-        hand->AddComponent<AutoPlayer>();
-    }
+    if (autoplay) AddAutoPlayer(engine);
+}
+
+void GameBoot::AddAutoPlayer(Engine& engine) {
+    SceneObject* hand = engine.GetScene().CreateObject("AutoPlayer");
+    engine.GetScene().KeepAcrossLoads(hand);
+    hand->AddComponent<AutoPlayer>();
 }
 
 } // namespace vexa::app

@@ -52,6 +52,8 @@ public:
     // starting at the level or at the main menu, and with `autoplay` adds the autoplay player, whose
     // hand outlives scene loads like a person does.
     static void StartGamePlay(Engine& engine, std::optional<int> level, bool startAtLevel, bool autoplay);
+    // The autoplay player's hand, kept across scene loads.
+    static void AddAutoPlayer(Engine& engine);
 };
 
 } // namespace vexa::app

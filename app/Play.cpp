@@ -16,6 +16,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/window/FrameLoop.h"
 #include "platform/window/Screen.h"
 #include "platform/window/Window.h"
 
@@ -49,7 +50,13 @@ using Clock = std::chrono::steady_clock;
 class PlaySession {
 public:
     explicit PlaySession(const PlayOptions& o) : options(o) {}
-    int Run();
+    // Boots and loads the first scene; false (with ExitCode() set) when the run cannot start.
+    bool Start();
+    // One frame; false once the run is over.
+    bool Step();
+    // After the last frame: the last screenshot and the summary; returns the exit status.
+    int Finish();
+    int ExitCode() const { return exitCode; }
 
 private:
     bool Boot();
@@ -64,11 +71,13 @@ private:
 
     PlayOptions options;
     GameBoot::Storage storage;
+    std::unique_ptr<Engine> game; // the running engine, from Start to Finish
     std::optional<InputScript> script;
     std::optional<Campaign> campaign;
     std::unique_ptr<Window> window;
     Renderer* renderer = nullptr;
     Clock::time_point wallStart = Clock::now();
+    Clock::time_point lastFrame;
     std::uint64_t firstSceneLoads = 0;
     bool screenshotTaken = false;
     bool pendingTapRelease = false;
@@ -258,66 +267,91 @@ bool PlaySession::IsTimeLeft(Engine& engine) const {
     return !limit || engine.Clock().unscaledTime < *limit - 1e-9;
 }
 
-int PlaySession::Run() {
-    if (!Boot()) return 2;
+bool PlaySession::Start() {
+    if (!Boot()) {
+        exitCode = 2;
+        return false;
+    }
     EngineOptions engineOptions;
     engineOptions.headless = options.headless;
     engineOptions.dataDir = storage.dataDir;
     engineOptions.assetsDir = ResolveAssetsDir(options.assetsDir);
     const auto wallSeed = static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
     engineOptions.seed = options.seed.value_or(options.headless ? 1 : wallSeed);
-    Engine engine(engineOptions);
+    game = std::make_unique<Engine>(engineOptions);
     Log::Info("vexa starts: " + std::string(options.headless ? "headless" : "window") + ", seed " +
               std::to_string(engineOptions.seed) + ", data " + storage.dataDir.string() + ", assets " +
               engineOptions.assetsDir.string());
-    InstallSystems(engine);
-    if (!options.headless && !window) return 1;
+    InstallSystems(*game);
+    if (!options.headless && !window) {
+        game.reset();
+        exitCode = 1;
+        return false;
+    }
 
-    GameBoot::StartGamePlay(engine, options.level, options.start == "level", options.autoplay);
-    firstSceneLoads = engine.SceneLoadCount();
+    GameBoot::StartGamePlay(*game, options.level, options.start == "level", options.autoplay);
+    firstSceneLoads = game->SceneLoadCount();
     if (options.campaignFirst > 0) {
         campaign.emplace(options.campaignFirst, options.campaignLast,
                          options.maxSeconds.value_or(PlayOptions::kHeadlessMaxSeconds));
-        campaign->Begin(engine);
+        campaign->Begin(*game);
     }
+    lastFrame = Clock::now();
+    return true;
+}
 
-    auto last = Clock::now();
-    while (!engine.IsQuitRequested() && IsTimeLeft(engine)) {
-        FeedInput(engine);
-        if (options.headless) {
-            engine.Frame(Engine::kHeadlessFrameTime);
-        } else if (options.windowFrameSeconds > 0) {
-            engine.Frame(options.windowFrameSeconds);
-        } else {
-            const auto now = Clock::now();
-            engine.Frame(std::chrono::duration<double>(now - last).count());
-            last = now;
-            window->PaceFrame(engine.TargetFrameRate() > 0 ? engine.TargetFrameRate() : 60);
-        }
-        MaybeScreenshot(engine, false);
-        if (BrokenLevelStops()) break;
-        if (UntilReached(engine)) break;
-        if (campaign && campaign->AfterFrame(engine)) break;
+bool PlaySession::Step() {
+    if (game->IsQuitRequested() || !IsTimeLeft(*game)) return false;
+    FeedInput(*game);
+    if (options.headless) {
+        game->Frame(Engine::kHeadlessFrameTime);
+    } else if (options.windowFrameSeconds > 0) {
+        game->Frame(options.windowFrameSeconds);
+    } else {
+        const auto now = Clock::now();
+        game->Frame(std::chrono::duration<double>(now - lastFrame).count());
+        lastFrame = now;
+        // In the browser the page paces the frames.
+        if (!FrameLoop::ReturnsEarly()) window->PaceFrame(game->TargetFrameRate() > 0 ? game->TargetFrameRate() : 60);
     }
-    MaybeScreenshot(engine, true);
+    MaybeScreenshot(*game, false);
+    if (BrokenLevelStops()) return false;
+    if (UntilReached(*game)) return false;
+    return !(campaign && campaign->AfterFrame(*game));
+}
+
+int PlaySession::Finish() {
+    MaybeScreenshot(*game, true);
     if (campaign && !campaign->Error().empty()) {
         std::fprintf(stderr, "vexa: %s\n", campaign->Error().c_str());
         exitCode = 1;
     }
-    if (!WriteSummary(engine) && exitCode == 0) exitCode = 1;
-    Log::Info("vexa stops after " + std::to_string(engine.Clock().frameCount) + " frames, " +
-              std::to_string(engine.Clock().time) + " s of game clock");
+    if (!WriteSummary(*game) && exitCode == 0) exitCode = 1;
+    Log::Info("vexa stops after " + std::to_string(game->Clock().frameCount) + " frames, " +
+              std::to_string(game->Clock().time) + " s of game clock");
+    game.reset();
     return exitCode;
 }
 
 } // namespace
 
 int RunPlay(const PlayOptions& options) {
-    PlaySession session(options);
-    const int code = session.Run();
-    Prefs::Attach(nullptr);
-    Log::CloseFile();
-    return code;
+    auto session = std::make_shared<PlaySession>(options);
+    auto finish = [session] {
+        const int code = session->Finish();
+        Prefs::Attach(nullptr);
+        Log::CloseFile();
+        return code;
+    };
+    if (!session->Start()) {
+        Prefs::Attach(nullptr);
+        Log::CloseFile();
+        return session->ExitCode();
+    }
+    // In the browser this returns while the page runs the frames: 0 = started.
+    auto code = std::make_shared<int>(0);
+    FrameLoop::Run([session] { return session->Step(); }, [finish, code] { *code = finish(); });
+    return *code;
 }
 
 } // namespace vexa::app

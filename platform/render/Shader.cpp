@@ -1,6 +1,7 @@
 #include "platform/render/Shader.h"
 
 #include "platform/core/Log.h"
+#include "platform/window/GlDialect.h"
 #include "platform/window/Window.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -26,7 +27,8 @@ std::map<std::string, std::shared_ptr<Shader>, std::less<>>& Table() {
 
 GLuint Compile(GLenum kind, const std::string& source, const std::string& shaderName) {
     GLuint s = glCreateShader(kind);
-    const char* text = source.c_str();
+    const std::string dialectSource = GlDialect::ShaderSource(source);
+    const char* text = dialectSource.c_str();
     glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
     GLint ok = 0;

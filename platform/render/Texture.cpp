@@ -99,9 +99,16 @@ void Texture::Bind(int unit) const {
         }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (format == TextureFormat::R8) {
+#ifdef GL_TEXTURE_SWIZZLE_RGBA
             glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, flipped.data());
             const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#else
+            // WebGL 2 has no swizzle: store what the swizzle would read, white with the coverage as alpha.
+            std::vector<std::uint8_t> expanded(flipped.size() * 4, 255);
+            for (std::size_t i = 0; i < flipped.size(); ++i) expanded[i * 4 + 3] = flipped[i];
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, expanded.data());
+#endif
         } else {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
         }

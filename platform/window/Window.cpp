@@ -1,6 +1,7 @@
 #include "platform/window/Window.h"
 
 #include "platform/core/Log.h"
+#include "platform/window/GlDialect.h"
 #include "platform/window/Screen.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -68,9 +69,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("SDL video init failed");
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    GlDialect::RequestContext();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
@@ -85,7 +84,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     }
     SDL_GLContext context = SDL_GL_CreateContext(sdl);
     if (!context) {
-        auto failed = Fail("cannot create an OpenGL 3.3 core context");
+        auto failed = Fail(std::string("cannot create an ") + GlDialect::ContextName() + " context");
         SDL_DestroyWindow(sdl);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return failed;

@@ -1,0 +1,62 @@
+// What the page may ask of the running game (app/web/page.html): the browser's back button, a
+// snapshot of the game's state for the page's tests, and the autoplay player's hand.
+#include "app/GameBoot.h"
+#include "game/combat/Enemy.h"
+#include "game/play/GlobalManager.h"
+#include "game/play/LevelManager.h"
+#include "game/ui/UIManager.h"
+#include "platform/automation/Summary.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/scene/Engine.h"
+#include "platform/services/Services.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+using namespace vexa;
+
+extern "C" {
+
+// The browser's back button is the game's back key.
+EMSCRIPTEN_KEEPALIVE void vexa_web_back() { Input::InjectBackKey(); }
+
+// The saved progress and the level's state as JSON (valid until the next call).
+EMSCRIPTEN_KEEPALIVE const char* vexa_web_state() {
+    static std::string text;
+    Summary state;
+    state.Set("level", GlobalManager::GetCurrentLevel());
+    state.Set("coins", Prefs::GetInt("coins"));
+    LevelManager* controller = LevelManager::Instance();
+    const char* outcome = "none";
+    if (controller && controller->IsWon()) outcome = "won";
+    if (controller && controller->IsLost()) outcome = "lost";
+    state.Set("outcome", outcome);
+    state.Set("stars", controller && controller->IsWon() ? controller->Stars() : 0);
+    std::vector<std::map<std::string, std::string>> analytics;
+    if (Services* services = Services::Find()) {
+        for (const ProgressionEvent& event : services->GetAnalytics().Events()) {
+            analytics.push_back({{"status", std::string(ProgressionStatusName(event.status))},
+                                 {"progression", event.progression}});
+        }
+    }
+    state.Set("analytics", analytics);
+    std::vector<std::string> panels;
+    if (UIManager* ui = controller ? controller->GetComponent<UIManager>() : nullptr) panels = ui->ActivePanels();
+    state.Set("activePanels", panels);
+    text = state.Text();
+    return text.c_str();
+}
+
+// Hands the finger to the autoplay player (once): it steers the level being played, or starts one.
+EMSCRIPTEN_KEEPALIVE int vexa_web_autoplay() {
+    LevelManager* controller = LevelManager::Instance();
+    if (!controller) return 0;
+    static bool added = false;
+    if (!added) app::GameBoot::AddAutoPlayer(controller->GetEngine());
+    added = true;
+    return 1;
+}
+
+} // extern "C"

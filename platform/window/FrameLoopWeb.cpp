@@ -1,0 +1,41 @@
+#include "platform/window/FrameLoop.h"
+
+#include <emscripten.h>
+
+#include <memory>
+
+namespace vexa {
+namespace {
+
+struct Loop {
+    std::function<bool()> frame;
+    std::function<void()> finished;
+    bool firstFrameDone = false;
+};
+
+void Step(void* arg) {
+    auto* loop = static_cast<Loop*>(arg);
+    const bool more = loop->frame();
+    if (!loop->firstFrameDone) {
+        loop->firstFrameDone = true;
+        // The page's first picture: tests and budgets read when it came (ms since navigation).
+        EM_ASM({ Module.vexaFirstFrameMs = performance.now(); });
+    }
+    if (more) return;
+    emscripten_cancel_main_loop();
+    loop->finished();
+    delete loop;
+}
+
+} // namespace
+
+// The browser owns the loop: the callback runs once per animation frame (the display's rate, so no
+// pacing of our own), and main returns with the runtime kept alive.
+void FrameLoop::Run(std::function<bool()> frame, std::function<void()> finished) {
+    auto* loop = new Loop{std::move(frame), std::move(finished)};
+    emscripten_set_main_loop_arg(Step, loop, 0, 0);
+}
+
+bool FrameLoop::ReturnsEarly() { return true; }
+
+} // namespace vexa
