@@ -20,6 +20,8 @@
 #include "platform/ui/UISystem.h"
 #include "platform/window/Screen.h"
 
+#include <sys/stat.h>
+
 namespace vexa::app {
 
 GameBoot::Storage::Storage() = default;
@@ -31,6 +33,17 @@ GameBoot::Storage::~Storage() {
     if (preferences) preferences->Flush(kExitLockWaitMs);
 }
 
+namespace {
+// A folder every user may write to lets anyone change the saved progress or put links in it.
+void WarnIfOthersCanWrite(const std::filesystem::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || (info.st_mode & S_IWOTH) == 0) return;
+    Log::Warn("the data folder " + folder.string() +
+              " can be written by every user of this machine: anyone may change the saved progress or "
+              "put links in it (chmod o-w, or choose another folder with --data-dir)");
+}
+} // namespace
+
 GameBoot::Storage GameBoot::OpenStorage(const std::filesystem::path& requested) {
     Storage storage;
     storage.dataDir = DataFolder::Resolve(requested);
@@ -38,6 +51,7 @@ GameBoot::Storage GameBoot::OpenStorage(const std::filesystem::path& requested) 
         Log::Error("no data folder: saved progress lives in memory for this run");
     } else {
         Log::OpenFile(storage.dataDir / "vexa.log");
+        WarnIfOthersCanWrite(storage.dataDir);
         storage.settings = SettingsFile::Load(storage.dataDir);
         storage.preferences = Preferences::OpenInFolder(storage.dataDir, storage.settings);
     }

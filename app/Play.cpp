@@ -41,6 +41,19 @@ std::filesystem::path ResolveAssetsDir(const std::filesystem::path& requested) {
     return VEXA_SOURCE_ASSETS;
 }
 
+bool IsAssetsFolder(const std::filesystem::path& folder, std::string& problem) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        problem = "the assets folder " + folder.string() + " does not exist (--assets names the folder)";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(folder / "Scenes" / "GamePlay.json", ec)) {
+        problem = folder.string() + " is not an assets folder: it has no Scenes/GamePlay.json, the game's scene";
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -66,6 +79,8 @@ private:
     bool UntilReached(Engine& engine) const;
     bool BrokenLevelStops();
     void MaybeScreenshot(Engine& engine, bool last);
+    // A screenshot that was asked for and not written fails the run, with the reason.
+    void ReportMissingScreenshot(Engine& engine);
     bool WriteSummary(Engine& engine) const;
     bool IsTimeLeft(Engine& engine) const;
 
@@ -207,8 +222,20 @@ void PlaySession::MaybeScreenshot(Engine& engine, bool last) {
     if (renderer->SaveScreenshot(options.screenshot)) {
         Log::Info("screenshot written to " + options.screenshot.string());
     } else {
+        std::fprintf(stderr, "vexa: the screenshot could not be written to %s\n", options.screenshot.c_str());
         exitCode = 1;
     }
+}
+
+void PlaySession::ReportMissingScreenshot(Engine& engine) {
+    if (options.screenshot.empty() || screenshotTaken) return;
+    if (!renderer) {
+        std::fprintf(stderr, "vexa: no screenshot: no window to render it (%s)\n", Window::LastError().c_str());
+    } else {
+        std::fprintf(stderr, "vexa: no screenshot: --at %g s is past the end of the run at %g s\n",
+                     options.screenshotAt.value_or(0), engine.Clock().unscaledTime);
+    }
+    if (exitCode == 0) exitCode = 1;
 }
 
 bool PlaySession::WriteSummary(Engine& engine) const {
@@ -268,6 +295,13 @@ bool PlaySession::IsTimeLeft(Engine& engine) const {
 }
 
 bool PlaySession::Start() {
+    // Before anything is opened: a run without its assets would show an empty scene until it ends.
+    std::string assetsProblem;
+    if (!IsAssetsFolder(ResolveAssetsDir(options.assetsDir), assetsProblem)) {
+        std::fprintf(stderr, "vexa: %s\n", assetsProblem.c_str());
+        exitCode = 2;
+        return false;
+    }
     if (!Boot()) {
         exitCode = 2;
         return false;
@@ -322,6 +356,7 @@ bool PlaySession::Step() {
 
 int PlaySession::Finish() {
     MaybeScreenshot(*game, true);
+    ReportMissingScreenshot(*game);
     if (campaign && !campaign->Error().empty()) {
         std::fprintf(stderr, "vexa: %s\n", campaign->Error().c_str());
         exitCode = 1;

@@ -53,6 +53,10 @@ struct PlayOptions {
 // such as an unreadable input script, 1 anything else).
 int RunPlay(const PlayOptions& options);
 
+// True when `folder` holds the game's assets (its scene file Scenes/GamePlay.json); else false
+// with `problem` saying what is wrong.
+bool IsAssetsFolder(const std::filesystem::path& folder, std::string& problem);
+
 // The assets folder: --assets, else beside the executable, else the source tree's.
 std::filesystem::path ResolveAssetsDir(const std::filesystem::path& requested);
 

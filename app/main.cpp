@@ -1,21 +1,27 @@
 // vexa: play in a window or headless, or run one of the tools (`vexa --help`).
 #include "app/Campaign.h"
+#include "app/OptionChecks.h"
 #include "app/PlayOptions.h"
 #include "app/Tool.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <exception>
+#include <string_view>
 
 namespace {
 
-// "540x960" -> width and height; false when the text is not two positive numbers.
+// "540x960" -> width and height; false when the text is not two numbers of 64 to 8192.
 bool ParseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    auto whole = [](std::string_view part, int& value) {
+        const auto [at, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+        return ec == std::errc{} && at == part.data() + part.size() && !part.empty() && value >= 64 && value <= 8192;
+    };
     int w = 0, h = 0;
-    char x = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return false;
-    if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+    if (!whole(std::string_view(text).substr(0, x), w) || !whole(std::string_view(text).substr(x + 1), h)) return false;
     width = w;
     height = h;
     return true;
@@ -28,6 +34,11 @@ int main(int argc, char** argv) {
     CLI::App cli{"Vexa: walk, reflect the bullets, win the level.\n"
                  "Without a tool, plays in a window (mouse = finger, Esc = back key), or headless."};
     cli.require_subcommand(0, 1);
+    cli.footer("Exit status: 0 when the run ended normally (a lost level included); 2 for a bad argument, an\n"
+               "assets folder that is missing or has no Scenes/GamePlay.json, or an input script that cannot be\n"
+               "read; 1 for anything else that failed, such as a screenshot that was not written (its --at past\n"
+               "the end of the run, no window) or a summary that could not be written. A failure is never 0, and\n"
+               "the reason is on standard error. docs/command-line.md has more.");
     PlayOptions options;
     std::string dataDir, assetsDir, inputScript, screenshot, size = "540x960";
     double at = -1;
@@ -37,21 +48,22 @@ int main(int argc, char** argv) {
         ->check(DataFolderCheck());
     cli.add_option("--assets", assetsDir, "The assets folder (default: beside the executable, then the source tree)");
     auto* levelOption = cli.add_option("--level", level, "Save \"level\" = N before the first scene starts")
-                            ->check(CLI::Range(1, 100000));
+                            ->check(OptionChecks::WholeNumber(1, 100000));
     cli.add_option("--start", options.start, "How the first scene starts: menu (default) or level")
         ->check(CLI::IsMember({"menu", "level"}));
-    cli.add_option("--seed", options.seed, "Seed of the shared random generator (headless default 1; window: the clock)");
+    cli.add_option("--seed", options.seed, "Seed of the shared random generator (headless default 1; window: the clock)")
+        ->check(OptionChecks::Seed());
     cli.add_flag("--autoplay", options.autoplay, "The built-in player taps to start and steers, as a person would");
     cli.add_option("--input", inputScript, "Scripted input, JSON lines")->check(CLI::ExistingFile);
     cli.add_option("--max-seconds", options.maxSeconds,
                    "Stop after S seconds (headless default 120; a window stays open unless this is given)")
-        ->check(CLI::PositiveNumber);
+        ->check(OptionChecks::Seconds(false));
     cli.add_option("--until", options.until, "Headless: stop when EVENT happens: won, lost, over, result, reload")
         ->check(CLI::IsMember({"won", "lost", "over", "result", "reload"}));
     cli.add_option("--summary", options.summary, "Write a JSON summary at exit (- = standard output)");
     cli.add_option("--screenshot", screenshot, "Write a PNG of the frame at --at S seconds (default: the last frame)");
-    cli.add_option("--at", at, "When to take the screenshot, in seconds")->check(CLI::NonNegativeNumber);
-    cli.add_option("--size", size, "Window or offscreen size in pixels (default 540x960)");
+    cli.add_option("--at", at, "When to take the screenshot, in seconds")->check(OptionChecks::Seconds(true));
+    cli.add_option("--size", size, "Window or offscreen size in pixels, WIDTHxHEIGHT, each 64-8192 (default 540x960)");
     cli.add_option("--config-url", options.configUrl, "Base address of the remote configuration");
     cli.add_option("--ads", options.ads, "Stand-in advertising: complete, skip or never (headless default complete)")
         ->check(CLI::IsMember({"complete", "skip", "never"}));
@@ -77,7 +89,8 @@ int main(int argc, char** argv) {
     }
     if (!cli.get_subcommands().empty()) return toolExit;
     if (!ParseSize(size, options.width, options.height)) {
-        std::fprintf(stderr, "vexa: --size takes WIDTHxHEIGHT in pixels, such as 540x960\n");
+        std::fprintf(stderr, "vexa: --size %s: takes WIDTHxHEIGHT in pixels, each from 64 to 8192, such as 540x960\n",
+                     size.c_str());
         return 2;
     }
     if (levelOption->count() > 0) options.level = level;

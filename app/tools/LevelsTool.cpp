@@ -8,6 +8,7 @@
 #include "platform/scene/Engine.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,18 @@ void DefineLevels(CLI::App& root, int& exitCode) {
             }
             authored = n;
         }
+        // Without levels there is nothing to list: the reason comes alone, not chapters of a game
+        // that is not there.
+        if (authored == 0) {
+            std::error_code ec;
+            if (!std::filesystem::is_directory(options.assetsDir, ec)) {
+                std::fprintf(stderr, "vexa levels: no assets folder at %s\n", options.assetsDir.c_str());
+            } else {
+                std::fprintf(stderr, "vexa levels: no level templates under %s\n", options.assetsDir.c_str());
+            }
+            exitCode = 2;
+            return;
+        }
         GlobalManager::FindLastLevel();
         std::printf("authored levels: %d (Level1 to Level%d)\n", authored, authored);
         std::printf("lastLevel: %d\n", GlobalManager::lastLevel);
@@ -47,8 +60,7 @@ void DefineLevels(CLI::App& root, int& exitCode) {
                         c < chapters ? "" : " (generated)");
         }
         for (const AssetError& error : broken) std::printf("broken level: %s\n", error.ToString().c_str());
-        exitCode = authored > 0 && broken.empty() ? 0 : 2;
-        if (authored == 0) std::fprintf(stderr, "vexa levels: no level templates under %s\n", options.assetsDir.c_str());
+        exitCode = broken.empty() ? 0 : 2;
         if (!broken.empty()) std::fprintf(stderr, "vexa levels: %zu error(s) in level files\n", broken.size());
     });
 }

@@ -93,6 +93,25 @@ std::optional<PrefValue> ParseValue(PrefType type, const std::string& text) {
     return std::nullopt;
 }
 
+// Why ParseValue refused `text`: a number too large for the type says its range.
+std::string WhyNot(PrefType type, const std::string& text) {
+    const char* end = text.data() + text.size();
+    if (type == PrefType::Int) {
+        long long wide = 0;
+        const auto [at, ec] = std::from_chars(text.data(), end, wide);
+        if (at == end && !text.empty() && (ec == std::errc::result_out_of_range || ec == std::errc())) {
+            return "is out of range: an int is a whole number from -2147483648 to 2147483647";
+        }
+    } else if (type == PrefType::Float) {
+        double wide = 0;
+        const auto [at, ec] = std::from_chars(text.data(), end, wide);
+        if (at == end && !text.empty() && (ec == std::errc::result_out_of_range || ec == std::errc())) {
+            return "is out of range of a float (about 3.4e38 either way)";
+        }
+    }
+    return std::string("is not a valid ") + PrefTypeName(type);
+}
+
 // The folder named on `prefs`, else on the root command, else the default; empty with a message on
 // stderr when that is not a folder name.
 fs::path FolderOf(const PrefsArguments& args, CLI::App& root) {
@@ -224,7 +243,7 @@ void DefinePrefs(CLI::App& root, int& exitCode) {
         ParsePrefType(args->type, type);
         const std::optional<PrefValue> value = ParseValue(type, args->value);
         if (!value) {
-            std::fprintf(stderr, "prefs set: %s is not a valid %s\n", Dump(args->value).c_str(), args->type.c_str());
+            std::fprintf(stderr, "prefs set: %s %s\n", Dump(args->value).c_str(), WhyNot(type, args->value).c_str());
             exitCode = 2;
             return;
         }

@@ -103,7 +103,7 @@ void Bullet::StrikeHuman(const RaycastHit& hit, Human& human) {
     char line[96];
     std::snprintf(line, sizeof line, "hit human (%.2f, %.2f, %.2f)", static_cast<double>(dir.x),
                   static_cast<double>(dir.y), static_cast<double>(dir.z));
-    Log::Info(line);
+    Log::Debug(line); // one per hit: detail for --log-level debug
     Ref<Human> struck = &human;
     OnHit.Raise(&human, this);
     if (Human* h = struck.Get()) {

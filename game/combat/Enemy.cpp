@@ -96,7 +96,7 @@ Routine Enemy::Watch() {
 }
 
 void Enemy::Shoot() {
-    Log::Info("enemy shoot!!");
+    Log::Debug("enemy shoot!!"); // per shot, like the lines of PerformShot
     GetEngine().GetTweens().CancelBoundTo(Object().Id());
     if (Animator* a = animator.Get()) a->SetTrigger("shot");
     if (SceneObject* effect = shotEffect.Get()) {

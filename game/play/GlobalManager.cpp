@@ -164,6 +164,11 @@ void GlobalManager::Start() {
 Routine GlobalManager::WaitForRequest(std::shared_ptr<HttpRequest> request) {
     co_await WaitFor(*request);
     Log::Info("conf Received " + request->Error());
+    if (request->Error() == RemoteConfig::kNoAddress) {
+        // A setup without an address has nothing to fetch; that is no receive error.
+        Log::Info("remote configuration: no address is set; \"config_timeBetweenAds\" keeps its value");
+        co_return;
+    }
     if (!request->Error().empty()) {
         Log::Warn("Remote config receive error: " + request->Error());
         co_return;

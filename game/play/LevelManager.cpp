@@ -303,9 +303,10 @@ void LevelManager::Haptic(bool heavy) const {
 
 void LevelManager::PerformShot(Enemy* shooter) {
     Haptic(false);
-    Log::Info("PerformShot");
+    // Per shot (a burst is sixteen): detail for --log-level debug, not the default log.
+    Log::Debug("PerformShot");
     if (!shooter || shooter->Object().IsDestroyed() || !shooter->gun) return;
-    Log::Info("create shot");
+    Log::Debug("create shot");
     Transform* muzzleFrame = shooter->gun->GetTransform().GetChild(0);
     const Vector3 m = muzzleFrame ? muzzleFrame->TransformPoint({0.4f, 1, 0}) : shooter->gun->GetTransform().Position();
     SceneObject* source = Resources::LoadTemplate("Bullet");

@@ -1,5 +1,6 @@
 #include "platform/audio/MixerAudioBackend.h"
 
+#include "platform/audio/AlsaMessages.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
 
@@ -28,6 +29,7 @@ struct MixerAudioBackend::Chunk {
 };
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
+    AlsaMessages::ToDebugLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warn(std::string("audio: no sound (") + SDL_GetError() + ")");
         return nullptr;

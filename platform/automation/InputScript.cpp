@@ -12,70 +12,117 @@ bool ReadPoint(const nlohmann::json& value, Vector2& out) {
     out = {value[0].get<float>(), value[1].get<float>()};
     return true;
 }
-} // namespace
 
-std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& source, std::string& error) {
-    InputScript script;
-    std::istringstream lines(text);
-    std::string line;
-    int number = 0;
-    double previous = 0;
-    auto fail = [&](const std::string& what) {
-        error = source + ":" + std::to_string(number) + ": " + what;
+// One line's event; empty with `error` set when the line is not one ("" for a blank line).
+std::optional<InputEvent> ParseLine(const std::string& line, std::string& error) {
+    error.clear();
+    if (line.find_first_not_of(" \t\r") == std::string::npos) return std::nullopt;
+    auto fail = [&error](const char* what) {
+        error = what;
         return std::nullopt;
     };
-    while (std::getline(lines, line)) {
-        ++number;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        const nlohmann::json object = nlohmann::json::parse(line, nullptr, false);
-        if (object.is_discarded() || !object.is_object()) return fail("not a JSON object");
-        auto t = object.find("t");
-        if (t == object.end() || !t->is_number() || t->get<double>() < 0) return fail("\"t\" must be a number >= 0");
-        InputEvent event;
-        event.time = t->get<double>();
-        event.line = number;
-        if (event.time < previous) return fail("events must be in time order");
-        previous = event.time;
-        if (auto it = object.find("down"); it != object.end()) {
-            event.kind = InputEvent::Kind::Down;
-            if (!ReadPoint(*it, event.position)) return fail("\"down\" takes [x, y]");
-        } else if (auto move = object.find("move"); move != object.end()) {
-            event.kind = InputEvent::Kind::Move;
-            if (!ReadPoint(*move, event.position)) return fail("\"move\" takes [x, y]");
-        } else if (auto up = object.find("up"); up != object.end()) {
-            event.kind = InputEvent::Kind::Up;
-            if (up->is_array() && !ReadPoint(*up, event.position)) return fail("\"up\" takes true or [x, y]");
-        } else if (auto tap = object.find("tap"); tap != object.end()) {
-            event.kind = InputEvent::Kind::Tap;
-            if (!tap->is_string() || tap->get<std::string>().empty()) return fail("\"tap\" takes a scene path");
-            event.path = tap->get<std::string>();
-        } else if (auto key = object.find("key"); key != object.end()) {
-            event.kind = InputEvent::Kind::Key;
-            if (!key->is_string() || key->get<std::string>() != "back") return fail("\"key\" knows only \"back\"");
-            event.path = "back";
-        } else {
-            return fail("expected one of down, move, up, tap, key");
-        }
-        script.events.push_back(std::move(event));
+    const nlohmann::json object = nlohmann::json::parse(line, nullptr, false);
+    if (object.is_discarded() || !object.is_object()) return fail("not a JSON object");
+    auto t = object.find("t");
+    if (t == object.end() || !t->is_number() || t->get<double>() < 0) return fail("\"t\" must be a number >= 0");
+    InputEvent event;
+    event.time = t->get<double>();
+    if (auto it = object.find("down"); it != object.end()) {
+        event.kind = InputEvent::Kind::Down;
+        if (!ReadPoint(*it, event.position)) return fail("\"down\" takes [x, y]");
+    } else if (auto move = object.find("move"); move != object.end()) {
+        event.kind = InputEvent::Kind::Move;
+        if (!ReadPoint(*move, event.position)) return fail("\"move\" takes [x, y]");
+    } else if (auto up = object.find("up"); up != object.end()) {
+        event.kind = InputEvent::Kind::Up;
+        if (up->is_array() && !ReadPoint(*up, event.position)) return fail("\"up\" takes true or [x, y]");
+    } else if (auto tap = object.find("tap"); tap != object.end()) {
+        event.kind = InputEvent::Kind::Tap;
+        if (!tap->is_string() || tap->get<std::string>().empty()) return fail("\"tap\" takes a scene path");
+        event.path = tap->get<std::string>();
+    } else if (auto key = object.find("key"); key != object.end()) {
+        event.kind = InputEvent::Kind::Key;
+        if (!key->is_string() || key->get<std::string>() != "back") return fail("\"key\" knows only \"back\"");
+        event.path = "back";
+    } else {
+        return fail("expected one of down, move, up, tap, key");
     }
-    return script;
+    return event;
+}
+} // namespace
+
+std::optional<InputEvent> InputScript::Reader::Next(std::string& error) {
+    std::string line;
+    while (std::getline(*in, line)) {
+        ++number;
+        std::optional<InputEvent> event = ParseLine(line, error);
+        if (!error.empty()) return std::nullopt;
+        if (!event) continue;
+        if (event->time < previous) {
+            error = "events must be in time order";
+            return std::nullopt;
+        }
+        previous = event->time;
+        event->line = number;
+        return event;
+    }
+    return std::nullopt;
+}
+
+InputScript::InputScript(std::unique_ptr<std::istream> in) : stream(std::move(in)) { reader.in = stream.get(); }
+InputScript::InputScript(InputScript&&) noexcept = default;
+InputScript& InputScript::operator=(InputScript&&) noexcept = default;
+InputScript::~InputScript() = default;
+
+bool InputScript::CheckAll(std::istream& in, const std::string& source, std::string& error) {
+    Reader check{&in};
+    std::string problem;
+    while (check.Next(problem)) {}
+    if (problem.empty()) return true;
+    error = source + ":" + std::to_string(check.number) + ": " + problem;
+    return false;
+}
+
+std::optional<InputScript> InputScript::Parse(const std::string& text, const std::string& source, std::string& error) {
+    std::istringstream lines(text);
+    if (!CheckAll(lines, source, error)) return std::nullopt;
+    return InputScript(std::make_unique<std::istringstream>(text));
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto in = std::make_unique<std::ifstream>(file, std::ios::binary);
+    if (!*in) {
         error = file.string() + ": cannot be read";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string(), error);
+    if (!CheckAll(*in, file.string(), error)) return std::nullopt;
+    in->clear();
+    in->seekg(0);
+    if (!*in) {
+        error = file.string() + ": cannot be read a second time (a script must be a file, not a pipe)";
+        return std::nullopt;
+    }
+    return InputScript(std::move(in));
+}
+
+const InputEvent* InputScript::Peek() {
+    if (!next && reader.in) {
+        std::string error; // checked when the script was opened
+        next = reader.Next(error);
+    }
+    return next ? &*next : nullptr;
 }
 
 std::vector<InputEvent> InputScript::TakeDue(double now) {
     std::vector<InputEvent> due;
-    while (next < events.size() && events[next].time <= now + 1e-9) due.push_back(events[next++]);
+    while (const InputEvent* event = Peek()) {
+        if (event->time > now + 1e-9) break;
+        due.push_back(std::move(*next));
+        next.reset();
+    }
     return due;
 }
+
+bool InputScript::IsFinished() { return Peek() == nullptr; }
 
 } // namespace vexa

@@ -2,7 +2,11 @@
 
 #include "platform/core/Assert.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vexa {
 
@@ -36,9 +40,16 @@ bool Log::OpenFile(const std::filesystem::path& path) {
     CloseFile();
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    std::FILE* file = std::fopen(path.c_str(), "a");
+    // O_NOFOLLOW: a log that is a symbolic link is refused, so a link put in the data folder
+    // cannot make the game append to some other file.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
     if (!file) {
-        std::fprintf(stderr, "[warn] cannot open the developer log %s\n", path.c_str());
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        std::fprintf(stderr, "[warn] cannot open the developer log %s: %s\n", path.c_str(),
+                     error == ELOOP ? "it is a symbolic link, and the log is never written through one"
+                                    : std::strerror(error));
         return false;
     }
     State().file = file;

@@ -102,6 +102,13 @@ HttpClient::~HttpClient() {
     if (multi) curl_multi_cleanup(Multi(multi));
 }
 
+long HttpClient::TimeoutMilliseconds(double seconds) {
+    const double ms = seconds * 1000.0;
+    if (!(ms >= 1.0)) return 1; // also NaN
+    if (ms >= static_cast<double>(kLongestTimeoutMs)) return kLongestTimeoutMs;
+    return std::lround(ms);
+}
+
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
     auto request = std::make_shared<HttpRequest>(url);
     std::string why;
@@ -119,7 +126,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
         return request;
     }
     CURL* easy = transfer->easy;
-    const long timeoutMs = std::max(1L, std::lround(settings.timeoutSeconds * 1000.0));
+    const long timeoutMs = TimeoutMilliseconds(settings.timeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

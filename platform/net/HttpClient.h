@@ -33,6 +33,11 @@ public:
     std::size_t PendingCount() const { return transfers.size(); }
     const HttpSettings& Settings() const { return settings; }
 
+    // A timeout in seconds as the transfer's milliseconds: at least 1 ms, and at most a day, so a
+    // huge setting means a very long wait rather than overflowing into a 1 ms one.
+    static long TimeoutMilliseconds(double seconds);
+    static constexpr long kLongestTimeoutMs = 24L * 60 * 60 * 1000;
+
 private:
     struct Transfer;
     void Complete(Transfer& transfer, int result);

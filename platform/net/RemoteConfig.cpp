@@ -9,7 +9,7 @@ std::optional<std::string> RemoteConfig::DocumentUrl(std::string_view base, std:
         if (error) *error = why;
         return std::nullopt;
     };
-    if (base.empty()) return fail("no address of the remote configuration is set");
+    if (base.empty()) return fail(kNoAddress);
     CURLU* parsed = curl_url();
     if (!parsed) return fail("out of memory");
     const std::string text(base);

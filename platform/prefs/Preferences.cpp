@@ -84,6 +84,19 @@ std::uint64_t SplitMix(std::uint64_t& state) {
 
 } // namespace
 
+namespace {
+// Whether a stored value of type `stored` reads as a `wanted` (GetInt takes a bool, GetFloat an int).
+bool ReadsAs(PrefType stored, PrefType wanted) {
+    if (stored == wanted) return true;
+    if (wanted == PrefType::Int) return stored == PrefType::Bool;
+    if (wanted == PrefType::Float || wanted == PrefType::Bool) return stored == PrefType::Int;
+    return false;
+}
+std::string WithArticle(PrefType type) {
+    return std::string(type == PrefType::Int ? "an " : "a ") + PrefTypeName(type);
+}
+} // namespace
+
 const char* PrefTypeName(PrefType type) {
     switch (type) {
     case PrefType::Int: return "int";
@@ -330,6 +343,13 @@ bool Preferences::SetString(std::string_view key, std::string_view value) {
 bool Preferences::Set(std::string_view key, const PrefValue& value) { return Write(key, value); }
 
 bool Preferences::Write(std::string_view key, const PrefValue& value) {
+    // A value of another type (a hand edit, a string saved under an int key) reads as empty, and
+    // this write replaces it: say so, since what was there is gone.
+    if (const Stored* before = Find(key); before && !ReadsAs(before->type, TypeOf(value))) {
+        Log::Warn("preference \"" + std::string(key) + "\" held " + WithArticle(before->type) +
+                  ", which does not read as " + WithArticle(TypeOf(value)) + "; it is now saved as " +
+                  WithArticle(TypeOf(value)));
+    }
     values.insert_or_assign(std::string(key), Stored{TypeOf(value), value});
     return Change({std::string(key), value, false});
 }

@@ -100,9 +100,9 @@ TEST_F(ProgressStoreScene, NoConfigurationAddressKeepsTheValue) {
     Prefs::SetInt("config_timeBetweenAds", 30);
     StepFrames(2);
     EXPECT_EQ(Prefs::GetInt("config_timeBetweenAds"), 30);
-    EXPECT_NE(log.find("Remote config receive error: no address of the remote configuration is set"),
-              std::string::npos)
-        << log;
+    // Nothing configured is nothing to fetch, not a receive error.
+    EXPECT_NE(log.find("conf Received no address of the remote configuration is set"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Remote config receive error"), std::string::npos) << log;
 }
 
 // Headless time runs far ahead of the network: there the request is finished in the frame after it

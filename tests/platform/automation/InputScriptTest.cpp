@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 namespace vexa {
 namespace {
 
@@ -16,16 +20,42 @@ TEST(InputScriptTest, ReadsEveryKindInOrder) {
 {"t": 3.0, "key": "back"})",
                                      "script", error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->Events().size(), 5u);
-    EXPECT_EQ(script->Events()[1].kind, InputEvent::Kind::Move);
-    EXPECT_FLOAT_EQ(script->Events()[1].position.x, 330);
-    EXPECT_EQ(script->Events()[3].path, "Canvas/StartPanel/ButtonPlay");
-    EXPECT_EQ(script->Events()[4].line, 6);
-    EXPECT_EQ(script->TakeDue(0.55).size(), 1u);
-    EXPECT_EQ(script->TakeDue(1.5).size(), 2u);
+    const auto first = script->TakeDue(0.55);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].kind, InputEvent::Kind::Down);
+    const auto next = script->TakeDue(1.5);
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0].kind, InputEvent::Kind::Move);
+    EXPECT_FLOAT_EQ(next[0].position.x, 330);
     EXPECT_TRUE(script->TakeDue(1.5).empty());
-    EXPECT_EQ(script->TakeDue(10).size(), 2u);
+    EXPECT_FALSE(script->IsFinished());
+    const auto rest = script->TakeDue(10);
+    ASSERT_EQ(rest.size(), 2u);
+    EXPECT_EQ(rest[0].path, "Canvas/StartPanel/ButtonPlay");
+    EXPECT_EQ(rest[1].line, 6);
     EXPECT_TRUE(script->IsFinished());
+}
+
+// A file is read a line at a time, but all of it is checked when it is opened: a bad last line
+// refuses the script before anything runs.
+TEST(InputScriptTest, AFileIsCheckedWholeBeforeItsEventsAreRead) {
+    const auto file = std::filesystem::temp_directory_path() / ("vexa-script-" + std::to_string(::getpid()) + ".jsonl");
+    auto write = [&file](bool badLastLine) {
+        std::ofstream out(file);
+        for (int i = 0; i < 1000; ++i) out << "{\"t\": " << i * 0.01 << ", \"move\": [1, 2]}\n";
+        if (badLastLine) out << "{\"t\": 99, \"tap\": 3}\n";
+    };
+    write(true);
+    std::string error;
+    EXPECT_FALSE(InputScript::Load(file, error));
+    EXPECT_EQ(error, file.string() + ":1001: \"tap\" takes a scene path");
+    write(false);
+    auto script = InputScript::Load(file, error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->TakeDue(4.995).size(), 500u);
+    EXPECT_EQ(script->TakeDue(100).size(), 500u);
+    EXPECT_TRUE(script->IsFinished());
+    std::filesystem::remove(file);
 }
 
 TEST(InputScriptTest, BadLinesNameTheLineAndTheProblem) {

@@ -188,6 +188,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"NotFound", "/nothing-here", 10, 404, "HTTP status 404"}),
     [](const auto& c) { return std::string(c.param.name); });
 
+TEST(HttpClient, TimeoutsBecomeMillisecondsWithoutOverflow) {
+    struct Case {
+        double seconds;
+        long milliseconds;
+    };
+    for (const Case c : {Case{0.3, 300}, Case{10, 10000}, Case{1e-9, 1}, Case{86400, HttpClient::kLongestTimeoutMs},
+                         Case{1e300, HttpClient::kLongestTimeoutMs}, Case{9.3e15, HttpClient::kLongestTimeoutMs}}) {
+        EXPECT_EQ(HttpClient::TimeoutMilliseconds(c.seconds), c.milliseconds) << c.seconds;
+    }
+}
+
 TEST(HttpClient, GarbageArrivesAndTheReaderRejectsIt) {
     LocalServer server;
     HttpClient client;
