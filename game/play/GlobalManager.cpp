@@ -79,9 +79,9 @@ void GlobalManager::FindLastLevel() {
     lastLevel = kFirstSearchedLevel;
     while (LevelData::GetLevelIndex(lastLevel) >= 1) {
         // A level whose file is broken still counts: it is authored, and playing it shows its
-        // errors; only a missing file ends the authored levels.
-        const std::string path = "Level" + std::to_string(LevelData::GetLevelIndex(lastLevel));
-        if (!Resources::LoadTemplate(path) && Resources::TemplateErrors(path).empty()) break;
+        // errors; only a missing file ends the authored levels. Only whether each file is there
+        // is asked: reading them all would parse every level at start-up.
+        if (!Resources::Resolve("Resources", "Level" + std::to_string(LevelData::GetLevelIndex(lastLevel)), ".json")) break;
         ++lastLevel;
     }
     --lastLevel;

@@ -105,6 +105,33 @@ bool IsInside(const std::filesystem::path& file, const std::filesystem::path& fo
     return true;
 }
 
+// Whether `folder`, a component of `path` or the file itself is a symbolic link below `assets`
+// (`path` has passed CheckPath: plain names, no "." or "..").
+bool LinkBelow(const std::filesystem::path& assets, std::string_view folder, std::string_view path,
+               std::string_view extension) {
+    std::error_code ec;
+    std::filesystem::path at = assets;
+    auto isLink = [&](const std::filesystem::path& p) {
+        return std::filesystem::symlink_status(p, ec).type() == std::filesystem::file_type::symlink;
+    };
+    for (const std::filesystem::path& name : std::filesystem::path(folder)) {
+        at /= name;
+        if (isLink(at)) return true;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) break;
+        at /= std::string(path.substr(start, end - start));
+        if (isLink(at)) return true;
+        start = end + 1;
+    }
+    std::string leaf(path.substr(start));
+    leaf.append(extension);
+    at /= leaf;
+    return isLink(at);
+}
+
 Found Locate(std::string_view folder, std::string_view path, std::string_view extension,
              std::filesystem::path& file) {
     const Found shape = CheckPath(path);
@@ -118,7 +145,13 @@ Found Locate(std::string_view folder, std::string_view path, std::string_view ex
     const std::filesystem::path candidate = assets / folder / (std::string(path) + std::string(extension));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(candidate, ec)) return Found::Nothing;
-    // Symbolic links may point anywhere: judge where the file really is.
+    // Symbolic links may point anywhere: judge where the file really is. Without a link below the
+    // assets folder the file is inside it (the common case, a few lstat calls instead of a
+    // readlink for every component of both paths).
+    if (!LinkBelow(assets, folder, path, extension)) {
+        file = candidate;
+        return Found::File;
+    }
     const std::filesystem::path real = std::filesystem::canonical(candidate, ec);
     if (ec) return Found::Nothing;
     const std::filesystem::path root = std::filesystem::canonical(assets, ec);

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 namespace vexa {
@@ -823,9 +824,39 @@ SceneObject* SceneFile::LoadTemplate(Scene& scene, const std::filesystem::path& 
     return text ? ParseTemplate(scene, *text, file.string(), errors) : nullptr;
 }
 
-bool SceneFile::LoadScene(Scene& scene, const std::filesystem::path& file, std::vector<AssetError>& errors) {
+namespace {
+
+// The last scene file read, parsed: every reload of the main scene builds from the same document,
+// so it is parsed once, and again only when the file changes on disk.
+struct ParsedScene {
+    std::filesystem::path file;
+    std::filesystem::file_time_type written{};
+    std::uintmax_t size = 0;
+    std::shared_ptr<const Json> document;
+};
+
+std::shared_ptr<const Json> ParsedSceneFile(const std::filesystem::path& file, std::vector<AssetError>& errors) {
+    static ParsedScene last;
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(file, ec);
+    const auto size = ec ? 0 : std::filesystem::file_size(file, ec);
+    if (!ec && last.document && last.file == file && last.written == written && last.size == size) {
+        return last.document;
+    }
     auto text = ReadFile(file, errors);
-    return text && ParseScene(scene, *text, file.string(), errors);
+    if (!text) return nullptr;
+    auto json = Parse(*text, file.string(), errors);
+    if (!json) return nullptr;
+    auto document = std::make_shared<const Json>(std::move(*json));
+    if (!ec) last = ParsedScene{file, written, size, document};
+    return document;
+}
+
+} // namespace
+
+bool SceneFile::LoadScene(Scene& scene, const std::filesystem::path& file, std::vector<AssetError>& errors) {
+    const std::shared_ptr<const Json> document = ParsedSceneFile(file, errors);
+    return document && Builder(scene, file.string(), errors).BuildScene(*document, true);
 }
 
 bool SceneFile::CheckScene(Scene& scene, const std::filesystem::path& file, std::vector<AssetError>& errors) {

@@ -367,8 +367,9 @@ struct Physics3D::World {
         solver.reset();
         broadphase.reset();
         dispatcher.reset();
-        config.reset();
-        config = std::make_unique<btDefaultCollisionConfiguration>();
+        // The configuration holds only the algorithm tables and the memory pools (megabytes,
+        // zeroed when made), all free again once the world is gone: one serves every world.
+        if (!config) config = std::make_unique<btDefaultCollisionConfiguration>();
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<btDbvtBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();

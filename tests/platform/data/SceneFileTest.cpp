@@ -4,6 +4,10 @@
 #include "tests/platform/data/ProbeComponents.h"
 
 #include <gmock/gmock.h>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -330,6 +334,35 @@ TEST_F(SceneFileScene, LoadsObjectsAtTheRootThroughTheEngine) {
     engine.LoadSceneNow("../Scenes/Arena");
     EXPECT_THAT(log, HasSubstr("refused resource path \"../Scenes/Arena\""));
     EXPECT_TRUE(scene.Roots().empty());
+}
+
+// Every reload builds the scene afresh from the file, which is parsed again only when it changes.
+TEST(SceneFileReload, AChangedSceneFileIsReadAgain) {
+    namespace fs = std::filesystem;
+    const fs::path assets = fs::temp_directory_path() / ("vexa-scene-reload-" + std::to_string(::getpid()));
+    fs::remove_all(assets);
+    fs::create_directories(assets / "Scenes");
+    const fs::path file = assets / "Scenes" / "Room.json";
+    std::ofstream(file) << R"({"objects": [{"name": "A"}]})";
+    {
+        Engine engine(AssetsAt(assets));
+        SceneFile::InstallSceneLoader(engine);
+        ASSERT_TRUE(engine.LoadSceneNow("Room"));
+        SceneObject* first = engine.GetScene().FindByPath("A");
+        ASSERT_NE(first, nullptr);
+        first->SetName("renamed in play");
+        ASSERT_TRUE(engine.LoadSceneNow("Room"));
+        EXPECT_NE(engine.GetScene().FindByPath("A"), nullptr) << "a reload builds fresh objects";
+        EXPECT_EQ(engine.GetScene().Roots().size(), 1u);
+
+        // Same size, a later time: the new text is read.
+        std::ofstream(file) << R"({"objects": [{"name": "B"}]})";
+        fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(2));
+        ASSERT_TRUE(engine.LoadSceneNow("Room"));
+        EXPECT_EQ(engine.GetScene().FindByPath("A"), nullptr);
+        EXPECT_NE(engine.GetScene().FindByPath("B"), nullptr);
+    }
+    fs::remove_all(assets);
 }
 
 } // namespace
