@@ -62,11 +62,15 @@ void Scene::AddRoot(SceneObject& object) {
 
 void Scene::OnAttached(Component& component) {
     components.push_back(&component);
-    fixedUpdaters.push_back(&component);
-    updaters.push_back(&component);
-    lateUpdaters.push_back(&component);
-    if (suppressLifecycle > 0) return;
     SceneObject& object = component.Object();
+    // A template's components never run (their copies do): the update passes need not visit the
+    // thousands that the resource store holds.
+    if (!object.isTemplate) {
+        fixedUpdaters.push_back(&component);
+        updaters.push_back(&component);
+        lateUpdaters.push_back(&component);
+    }
+    if (suppressLifecycle > 0) return;
     if (object.isTemplate || !object.activeInHierarchy) return;
     Awaken(component);
     if (component.IsEnabled()) Enable(component);
