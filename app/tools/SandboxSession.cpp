@@ -6,6 +6,8 @@
 #include "game/construction/Chains.h"
 #include "game/construction/LevelBuilder.h"
 #include "game/construction/PolygonMesh.h"
+#include "game/objects/Bomb.h"
+#include "game/objects/Teleport.h"
 #include "game/play/Character.h"
 #include "platform/automation/InputScript.h"
 #include "platform/core/Log.h"
@@ -96,6 +98,8 @@ private:
     Clock::time_point lastPoll = Clock::now();
     Clock::time_point wallStart = Clock::now();
     std::size_t brokenAtBuild = 0;
+    int transfersAtBuild = 0;
+    int explosionsAtBuild = 0;
     int builds = 0;
     bool screenshotTaken = false;
     int exitCode = 0;
@@ -189,6 +193,8 @@ bool SandboxSession::Rebuild(Engine& engine) {
     for (const Chains* chain : chains) facts.chainLinks += static_cast<int>(chain->Links().size());
     facts.joints = static_cast<int>(engine.GetScene().FindAll<Joint2D>(true).size());
     if (Physics2D* world = Physics2D::Find()) brokenAtBuild = world->BrokenJointCount();
+    transfersAtBuild = Teleport::transfers;
+    explosionsAtBuild = Bomb::explosions;
     everBuilt = true;
     Log::Info("sandbox: built " + options.file.string() + " (" + std::to_string(facts.blocks.size()) + " blocks, " +
               std::to_string(facts.placeholdersReplaced) + " objects, " + std::to_string(facts.joints) + " joints)");
@@ -256,7 +262,10 @@ void SandboxSession::Poke(Engine& engine) {
     if (Input::GetMouseButtonDown(0)) {
         Collider2D* touched = Physics2D::OverlapPoint(point);
         Rigidbody2D* body = touched ? touched->AttachedRigidbody() : nullptr;
-        if (body && body->BodyType() == RigidbodyType2D::Dynamic) {
+        Bomb* bomb = touched ? touched->Object().GetComponentInParent<Bomb>() : nullptr;
+        if (bomb) {
+            if (!bomb->HasExploded()) bomb->Explode(); // a tap, as in the game
+        } else if (body && body->BodyType() == RigidbodyType2D::Dynamic) {
             auto* joint = body->Object().AddComponent<TargetJoint2D>();
             const Vector3 local = body->GetTransform().InverseTransformPoint({point.x, point.y, 0});
             joint->SetAnchor({local.x, local.y});
@@ -330,8 +339,8 @@ int SandboxSession::WriteSummary(Engine& engine) const {
     s["chainLinks"] = facts.chainLinks;
     const Physics2D* world = Physics2D::Find();
     s["brokenJoints"] = world ? world->BrokenJointCount() - brokenAtBuild : 0;
-    s["teleports"] = 0;
-    s["bombsUsed"] = 0;
+    s["teleports"] = Teleport::transfers - transfersAtBuild;
+    s["bombsUsed"] = Bomb::explosions - explosionsAtBuild;
     int killed = 0;
     for (const Enemy* e : engine.GetScene().FindAll<Enemy>()) killed += e->dead ? 1 : 0;
     s["enemies"] = engine.GetScene().FindAll<Enemy>().size();

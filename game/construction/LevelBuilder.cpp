@@ -4,6 +4,7 @@
 #include "game/construction/MyJoint.h"
 #include "game/combat/Enemy.h"
 #include "game/objects/LevelObject.h"
+#include "game/objects/Teleport.h"
 #include "game/play/Character.h"
 #include "game/play/GlobalManager.h"
 #include "game/play/Level.h"
@@ -156,6 +157,8 @@ void LevelBuilder::ReplacePlaceholder(SceneObject& level, LevelObject& lo, std::
         if (object && root) object->GetTransform().SetParent(&root->GetTransform(), true);
     });
 
+    if (auto* tp = placeholder.GetComponent<Teleport>()) PairPortals(*tp, created->GetComponent<Teleport>());
+
     for (Joint2D* j : placeholder.GetComponents<Joint2D>()) {
         const bool hinge = j->JointKind() == Joint2D::Kind::Hinge;
         Joint2D* nj = hinge ? static_cast<Joint2D*>(created->AddComponent<HingeJoint2D>())
@@ -190,6 +193,24 @@ void LevelBuilder::ReplacePlaceholder(SceneObject& level, LevelObject& lo, std::
                 placed->GetTransform().SetPosition(ct.TransformPoint({anchor.x, anchor.y, 0}));
             }
         }
+    }
+}
+
+// The placeholder's colour and pair go to its replacement. After both placeholders of a pair are
+// replaced the two new portals point at each other: the first points at the second placeholder,
+// whose link is turned to the first new portal, and the second replacement completes the pair.
+void LevelBuilder::PairPortals(Teleport& tp, Teleport* newTp) {
+    if (!newTp) {
+        Log::Error("level builder: the \"Teleport\" template has no Teleport");
+        return;
+    }
+    newTp->color = tp.color;
+    if (!tp.derivedObject) return;
+    Teleport* p = tp.connectedPortal.Get();
+    if (!p || !p->connectedPortal) Log::Error("ERROR: portal connections are not set.");
+    if (p) {
+        newTp->connectedPortal = p;
+        p->connectedPortal = newTp;
     }
 }
 

@@ -11,6 +11,7 @@ namespace vexa {
 
 class LevelObject;
 class SceneObject;
+class Teleport;
 class Transform;
 
 // Turns the root of a freshly placed physics level into a playable level: scenery gets the style's
@@ -49,6 +50,7 @@ public:
 private:
     void SetMaterials(Transform& tr, int levelLookID);
     void SetBackground(int levelLookID);
+    void PairPortals(Teleport& tp, Teleport* newTp);
     void ReplacePlaceholder(SceneObject& level, LevelObject& lo, std::vector<SceneObject*>& removal);
     std::string StylePath(int levelLookID, std::string_view name) const;
 

@@ -2,6 +2,7 @@
 
 #include "game/construction/LevelBuilder.h"
 #include "game/construction/Triangulator.h"
+#include "game/objects/Glass.h"
 #include "platform/core/Assert.h"
 #include "platform/data/Resources.h"
 #include "platform/physics2d/Collider2D.h"
@@ -91,12 +92,7 @@ void PolygonMesh::Recentre() {
     transform.SetPosition({centre.x, centre.y, position.z});
 }
 
-bool PolygonMesh::IsGlass() const {
-    for (const auto& component : Object().Components()) {
-        if (!component->LifecycleState().destroyed && component->Type().name == "Glass") return true;
-    }
-    return false;
-}
+bool PolygonMesh::IsGlass() const { return GetComponent<Glass>() != nullptr; }
 
 void PolygonMesh::DrawMesh() {
     auto* polygon = GetComponent<PolygonCollider2D>();

@@ -18,7 +18,8 @@ protected:
         return path.string();
     }
     nlohmann::json Summary(const std::string& file, int expectedExit, const std::string& extra = "") {
-        const RunResult run = RunVexa("sandbox '" + file + "' --headless --max-seconds 0.5 --summary - " + extra);
+        const std::string seconds = extra.find("--max-seconds") == std::string::npos ? "--max-seconds 0.5 " : "";
+        const RunResult run = RunVexa("sandbox '" + file + "' --headless --summary - " + seconds + extra);
         EXPECT_EQ(run.exitCode, expectedExit);
         return nlohmann::json::parse(run.out, nullptr, false);
     }
@@ -54,6 +55,32 @@ TEST_F(SandboxRun, SummaryCountsWhatTheBuildMade) {
     EXPECT_EQ(s["brokenJoints"], 0);
     EXPECT_EQ(s["outcome"], "none");
     EXPECT_EQ(s["errors"].size(), 0u);
+}
+
+// A press on the bomb in the middle of the view sets it off; a box dropped into a portal comes out
+// of its partner; both counted in the summary, with the placeholders the builder replaced.
+TEST_F(SandboxRun, TapsAndTravelsAreCounted) {
+    const char* const slab = R"({"type": "PolygonCollider2D", "fields": {"points": [[-3, -0.2], [3, -0.2], [3, 0.2], [-3, 0.2]]}},
+        {"type": "MeshFilter"}, {"type": "MeshRenderer"}, {"type": "PolygonMesh"})";
+    const std::string file = Write("play.json", std::string(R"({"name": "L", "children": [
+        {"name": "Floor", "position": [0, -0.8, 0], "components": [)") + slab + R"(]},
+        {"name": "Roof", "position": [0, 0.8, 0], "components": [)" + slab + R"(]},
+        {"name": "Bomb", "components": [{"type": "LevelObject", "fields": {"objType": "Bomb"}}]},
+        {"name": "In", "position": [-2, -0.1, 0], "components": [{"type": "Teleport", "id": "in",
+            "fields": {"objType": "Teleport", "connectedPortal": {"ref": "out"}}}]},
+        {"name": "Out", "position": [2, -0.1, 0], "components": [{"type": "Teleport", "id": "out",
+            "fields": {"objType": "Teleport", "connectedPortal": {"ref": "in"}}}]},
+        {"name": "Box", "position": [-2, 0.2, 0], "scale": 0.3, "components": [
+            {"type": "LevelObject", "fields": {"objType": "DynamicBox"}}]}
+    ]})");
+    const std::string input = Write("tap.jsonl", "{\"t\": 1.0, \"down\": [270, 480]}\n{\"t\": 1.1, \"up\": true}\n");
+    const nlohmann::json s = Summary(file, 0, "--max-seconds 2 --input '" + input + "'");
+    ASSERT_TRUE(s.is_object());
+    EXPECT_EQ(s["placeholdersReplaced"], 4);
+    EXPECT_EQ(s["bombsUsed"], 1);
+    EXPECT_EQ(s["teleports"], 1);
+    const nlohmann::json idle = Summary(file, 0, "--max-seconds 2");
+    EXPECT_EQ(idle["bombsUsed"], 0);
 }
 
 TEST_F(SandboxRun, BadFilesAreNamedAndFail) {

@@ -2,6 +2,8 @@
 #include "game/construction/LevelBuilder.h"
 #include "game/construction/MyJoint.h"
 #include "game/objects/LevelObject.h"
+#include "game/objects/Teleport.h"
+#include "platform/core/Log.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneFile.h"
 #include "platform/physics2d/FixedJoint2D.h"
@@ -175,6 +177,51 @@ TEST_F(LevelBuilderTest, JointMarkers) {
     EXPECT_EQ(level->GetTransform().Find("Motor"), nullptr);
     EXPECT_EQ(level->GetTransform().Find("Nothing"), nullptr);
 }
+
+struct PortalCase {
+    const char* name;
+    const char* firstLink;  // the first placeholder's connectedPortal (an id or null)
+    const char* secondLink; // the second's
+    bool errorLine;
+    bool firstPaired;       // the first new portal ends up pointing at the second
+    bool secondPaired;
+};
+
+class PortalPairs : public LevelBuilderTest, public ::testing::WithParamInterface<PortalCase> {};
+
+TEST_P(PortalPairs, ReplacementsKeepColourAndPair) {
+    const PortalCase& c = GetParam();
+    const auto portal = [](const char* name, const char* id, float x, const char* colour, const char* link) {
+        return std::string(R"({"name": ")") + name + R"(", "position": [)" + std::to_string(x) +
+               R"(, 0, 0], "components": [{"type": "Teleport", "id": ")" + id + R"(", "fields": {"objType": "Teleport",
+               "color": ")" + colour + R"(", "connectedPortal": )" + link + "}}]}";
+    };
+    SceneObject* level = Place(R"({"name": "Level", "children": [)" + portal("In", "in", 0, "#FF0000", c.firstLink) + "," +
+                               portal("Out", "out", 5, "#0000FF", c.secondLink) + "]}");
+    ASSERT_NE(level, nullptr);
+    std::string log;
+    Log::SetCapture(&log);
+    builder->ProcessLevel(*level);
+    Log::SetCapture(nullptr);
+    EXPECT_EQ(log.find("ERROR: portal connections are not set.") != std::string::npos, c.errorLine) << log;
+    Teleport* newIn = nullptr;
+    Teleport* newOut = nullptr;
+    for (Teleport* t : engine.GetScene().FindAll<Teleport>()) {
+        if (t->GetTransform().Parent() != nullptr) continue; // the placeholders sit under the level
+        (t->GetTransform().Position().x < 1 ? newIn : newOut) = t;
+    }
+    ASSERT_TRUE(newIn && newOut);
+    EXPECT_EQ(newIn->color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(newOut->color, (Color{0, 0, 1, 1}));
+    EXPECT_EQ(newIn->connectedPortal.Get() == newOut, c.firstPaired);
+    EXPECT_EQ(newOut->connectedPortal.Get() == newIn, c.secondPaired);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PortalPairs, ::testing::Values(
+    PortalCase{"EachToTheOther", R"({"ref": "out"})", R"({"ref": "in"})", false, true, true},
+    PortalCase{"PartnerWithoutLinkStillPairs", R"({"ref": "out"})", "null", true, true, true},
+    PortalCase{"NoLinkStaysUnpaired", "null", "null", true, false, false}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct ChainCase {
     const char* name;

@@ -1,4 +1,5 @@
 #include "game/construction/PolygonMesh.h"
+#include "game/objects/Glass.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/physics2d/PolygonCollider2D.h"
@@ -103,6 +104,17 @@ TEST_F(PolygonMeshTest, StraightThroughPointBetweenEqualNeighboursIsNotInset) {
     const std::vector<Vector2> q = Outline(*even);
     EXPECT_NEAR(MeshOf(*even).Vertices()[9].x, q[1].x, 1e-6f);
     EXPECT_NEAR(MeshOf(*even).Vertices()[9].y, q[1].y, 1e-6f);
+}
+
+TEST_F(PolygonMeshTest, GlassHasNoTops) {
+    SceneObject* source = scene.CreateTemplate("Pane");
+    source->AddComponent<PolygonCollider2D>()->SetPoints(kSquare);
+    source->AddComponent<MeshFilter>();
+    source->AddComponent<Glass>();
+    PolygonMesh* pane = scene.Instantiate(*source)->AddComponent<PolygonMesh>();
+    EXPECT_TRUE(pane->HorizSurfaces().empty());
+    EXPECT_EQ(pane->GetTransform().ChildCount(), 0u); // no strip, no decoration
+    EXPECT_EQ(MeshOf(*pane).VertexCount(), 36);
 }
 
 TEST_F(PolygonMeshTest, PivotMovesToTheOutlineCentre) {
