@@ -54,7 +54,7 @@ struct LevelRun {
 
 // One run from boot to the level's outcome (or `maxSeconds` of game clock), in a fresh data
 // folder so that no run inherits another's progress.
-LevelRun PlayLevel(int level, double maxSeconds) {
+LevelRun PlayLevel(int level, double maxSeconds, std::uint64_t seed) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() /
                                        ("vexa-levelbench-" + std::to_string(getpid()) + "-" + std::to_string(level));
     std::filesystem::remove_all(data);
@@ -66,7 +66,7 @@ LevelRun PlayLevel(int level, double maxSeconds) {
         app::GameBoot::Storage storage = app::GameBoot::OpenStorage(data);
         EngineOptions engineOptions;
         engineOptions.headless = true;
-        engineOptions.seed = 1;
+        engineOptions.seed = seed;
         engineOptions.dataDir = storage.dataDir;
         engineOptions.assetsDir = app::ResolveAssetsDir({});
         Engine engine(engineOptions);
@@ -122,11 +122,12 @@ double MaxResidentMegabytes() {
 void BM_Level(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const double maxSeconds = static_cast<double>(state.range(1));
+    const auto seed = static_cast<std::uint64_t>(state.range(2));
     LevelRun total;
     std::int64_t runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const LevelRun run = PlayLevel(level, maxSeconds);
+        const LevelRun run = PlayLevel(level, maxSeconds, seed);
         state.ResumeTiming();
         state.SetIterationTime(run.wallSeconds);
         total.simulatedSeconds += run.simulatedSeconds;
@@ -155,12 +156,13 @@ void BM_Level(benchmark::State& state) {
     state.counters["won"] = total.won ? 1 : 0;
     state.counters["lost"] = total.lost ? 1 : 0;
 }
-// Arguments: level, most seconds of game clock. 243 is generated (the authored levels end at 20).
+// Arguments: level, most seconds of game clock, seed. 243 is generated (the authored levels end
+// at 20); seed 153 gives the crowded one the speed figures follow.
 BENCHMARK(BM_Level)
-    ->ArgNames({"level", "max_s"})
-    ->Args({1, 120})
-    ->Args({20, 120})
-    ->Args({243, 120})
+    ->ArgNames({"level", "max_s", "seed"})
+    ->Args({1, 120, 1})
+    ->Args({20, 120, 1})
+    ->Args({243, 120, 153})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
