@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace vexa {
@@ -46,7 +47,9 @@ void BuildLargestPhysicsLevel(benchmark::State& state) {
     auto preferences = Preferences::InMemory();
     Prefs::Attach(preferences.get());
     EngineOptions options;
-    options.assetsDir = app::ResolveAssetsDir({});
+    // VEXA_ASSETS measures another assets folder (levels not yet in this tree).
+    const char* assets = std::getenv("VEXA_ASSETS");
+    options.assetsDir = app::ResolveAssetsDir(assets ? assets : "");
     Engine engine(options);
     app::GameBoot::Systems systems;
     app::GameBoot::InstallSystems(engine, systems, SettingsFile::InMemory());

@@ -18,21 +18,26 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", 
 
 # name, scenery, glass, surface (shader, colour), decoration palette, decoration shapes
 STYLES = [
+    # 0: green hills under a blue sky
     {"name": "meadow", "static": "#8A6443", "glass": "#9FD8FF70", "surface": ("Vexa/Lit", "#5CBF3F"),
      "palette": {"Leaf": "#3E9E3A", "Wood": "#7A4E2C", "Stone": "#9A9A92", "Accent": "#F2D544"},
      "decor": ["bush", "flower", "rock", "tuft"]},
-    {"name": "snow", "static": "#6F7F99", "glass": "#D6F1FF80", "surface": ("Vexa/Lit", "#F3F8FF"),
-     "palette": {"Leaf": "#2F6B4F", "Wood": "#5C4333", "Stone": "#B9C7D8", "Accent": "#FFFFFF"},
-     "decor": ["pine", "snowball", "crystal", "pine"]},
-    {"name": "desert", "static": "#C07F48", "glass": "#FFE3B070", "surface": ("Vexa/Lit", "#E8C978"),
+    # 1: sandstone at sunset; this style scatters densely, so small things
+    {"name": "desert", "static": "#B9743F", "glass": "#FFE3B070", "surface": ("Vexa/Lit", "#E8C978"),
      "palette": {"Leaf": "#4E9A4A", "Wood": "#8D6A3E", "Stone": "#A86F45", "Accent": "#E8584A"},
-     "decor": ["cactus", "rock", "flower", "tuft"]},
-    {"name": "candy", "static": "#C9689A", "glass": "#FFD0F070", "surface": ("Vexa/Lit", "#FFF1CF"),
-     "palette": {"Leaf": "#7ED6C4", "Wood": "#F5F0E6", "Stone": "#F29BC4", "Accent": "#FF5A6E"},
-     "decor": ["lollipop", "gumdrop", "lollipop", "gumdrop"]},
-    {"name": "night", "static": "#3C3847", "glass": "#B0A0FF70", "surface": ("Vexa/Unlit", "#FF8A2E"),
+     "decor": ["cactus", "rock", "tuft", "flower"]},
+    # 2: a violet night with glowing crystals
+    {"name": "night", "static": "#3F3A5C", "glass": "#B0A0FF70", "surface": ("Vexa/Unlit", "#8FE8FF"),
      "palette": {"Leaf": "#8F5BFF", "Wood": "#4A3F57", "Stone": "#57506A", "Accent": "#5CF2FF"},
      "decor": ["crystal", "mushroom", "crystal", "mushroom"]},
+    # 3: ice and snow under a pale teal sky
+    {"name": "snow", "static": "#5F7590", "glass": "#D6F1FF80", "surface": ("Vexa/Lit", "#F3F8FF"),
+     "palette": {"Leaf": "#2F6B4F", "Wood": "#5C4333", "Stone": "#B9C7D8", "Accent": "#FFFFFF"},
+     "decor": ["pine", "snowball", "pine", "snowball"]},
+    # 4: basalt over lava under a red sky
+    {"name": "lava", "static": "#2F2A33", "glass": "#FFB08070", "surface": ("Vexa/Unlit", "#FF7A26"),
+     "palette": {"Leaf": "#FF4A1C", "Wood": "#3A2E2A", "Stone": "#4A4048", "Accent": "#FFC23D"},
+     "decor": ["crystal", "rock", "crystal", "rock"]},
 ]
 
 
@@ -63,10 +68,6 @@ def decoration(kind, folder):
                     for i, (x, h, a) in enumerate([(0, 0.9, 0), (-0.18, 0.55, 20), (0.18, 0.6, -22)])],
         "cactus": [shape("Trunk", "Capsule", m("Leaf"), (0, 0.5, 0), (0.25, 0.5, 0.25)),
                    shape("Arm", "Capsule", m("Leaf"), (0.22, 0.6, 0), (0.14, 0.22, 0.14), (0, 0, -35))],
-        "lollipop": [shape("Stick", "Cylinder", m("Wood"), (0, 0.4, 0), (0.05, 0.4, 0.05)),
-                     shape("Candy", "Cylinder", m("Accent"), (0, 0.95, 0), (0.5, 0.06, 0.5), (90, 0, 0))],
-        "gumdrop": [shape("Drop", "Sphere", m("Leaf"), (0, 0.2, 0), (0.5, 0.45, 0.5)),
-                    shape("Drop2", "Sphere", m("Accent"), (0.3, 0.14, 0.05), (0.32, 0.3, 0.32))],
         "mushroom": [shape("Stem", "Cylinder", m("Wood"), (0, 0.25, 0), (0.14, 0.25, 0.14)),
                      shape("Cap", "Sphere", m("Accent"), (0, 0.55, 0), (0.55, 0.25, 0.55))],
     }[kind]

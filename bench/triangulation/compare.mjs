@@ -3,6 +3,7 @@
 // node and the game's triangulation through vexa_bench, then prints both per outline.
 //
 //   cd bench/triangulation && npm ci && node compare.mjs [path/to/vexa_bench]
+// (VEXA_LEVELS=folder reads the level templates from another folder.)
 import earcut from "earcut";
 import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
@@ -32,7 +33,7 @@ function star(n) {
 // Every polygon outline of a block (an object with PolygonMesh) in the authored level templates.
 function levelOutlines() {
     const out = {};
-    const folder = join(root, "assets", "Resources");
+    const folder = process.env.VEXA_LEVELS ?? join(root, "assets", "Resources");
     const walk = (node, level) => {
         const comps = node.components ?? [];
         const mesh = comps.some((c) => c.type === "PolygonMesh");
@@ -66,7 +67,7 @@ function timeEarcut(points) {
 const file = join(tmpdir(), `vexa-outlines-${process.pid}.json`);
 writeFileSync(file, JSON.stringify(outlines));
 const report = JSON.parse(
-    execFileSync(benchBinary, ["--benchmark_filter=^Triangulate/", "--benchmark_format=json", "--benchmark_min_time=0.5s"], {
+    execFileSync(benchBinary, ["--benchmark_filter=^Triangulate/", "--benchmark_format=json", "--benchmark_min_time=0.5"], {
         env: { ...process.env, VEXA_OUTLINES: file },
         maxBuffer: 64 << 20,
     }).toString(),
