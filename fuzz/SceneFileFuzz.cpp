@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // "Unit" to include and refer to; Nest0..Nest9, each including the next ten times, to
         // include and run into the loader's budget.
         options.assetsDir = VEXA_FUZZ_ASSETS;
+        SceneFile::SetBuildBudget(2000); // the nested templates reach it in a few milliseconds
         return new Engine(options);
     }();
     Scene& scene = engine->GetScene();

@@ -26,10 +26,8 @@ using Json = nlohmann::json;
 
 constexpr int kMaxDepth = 64;             // object nesting; deeper files are surely broken
 constexpr std::size_t kMaxErrors = 50;    // per file; the first ones are what matters
-// Objects and components one file may build, its included templates counted each time they are
-// included: templates that include each other many times would otherwise grow without limit.
-// The largest file the game ships builds under a thousand.
-constexpr std::size_t kMaxBuilt = 50000;
+// The largest file the game ships builds under a thousand objects and components.
+std::size_t buildBudget = SceneFile::kDefaultBuildBudget;
 
 // A key as a JSON pointer segment (RFC 6901).
 std::string Segment(std::string_view key) {
@@ -503,9 +501,9 @@ private:
     // Counts one more object or component; false (with one error for the file) past the budget.
     bool WithinBudget(const std::string& path) {
         if (overBudget) return false;
-        if (++madeCount <= kMaxBuilt) return true;
+        if (++madeCount <= buildBudget) return true;
         overBudget = true;
-        Error(path, "more than " + std::to_string(kMaxBuilt) +
+        Error(path, "more than " + std::to_string(buildBudget) +
                         " objects and components: its templates include each other too many times");
         return false;
     }
@@ -798,11 +796,14 @@ private:
     std::vector<SceneObject*> built;
     std::vector<std::pair<SceneObject*, bool>> sceneRoots;
     const FieldInfo* rangedField = nullptr; // the field whose value is being set, when it has a range
-    std::size_t madeCount = 0;              // objects and components built, against kMaxBuilt
+    std::size_t madeCount = 0;              // objects and components built, against the budget
     bool overBudget = false;
 };
 
 } // namespace
+
+void SceneFile::SetBuildBudget(std::size_t objectsAndComponents) { buildBudget = objectsAndComponents; }
+std::size_t SceneFile::BuildBudget() { return buildBudget; }
 
 SceneObject* SceneFile::ParseTemplate(Scene& scene, std::string_view text, std::string_view fileName,
                                       std::vector<AssetError>& errors) {

@@ -2,6 +2,7 @@
 
 #include "platform/data/AssetError.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,13 @@ class SceneObject;
 // `errors` names the file and the JSON path of each problem.
 class SceneFile {
 public:
+    // Objects and components one file may build, its included templates counted each time they
+    // are included (templates that include each other many times would grow without limit).
+    // The game keeps the default; the fuzzer lowers it so that running into it stays quick.
+    static constexpr std::size_t kDefaultBuildBudget = 50000;
+    static void SetBuildBudget(std::size_t objectsAndComponents);
+    static std::size_t BuildBudget();
+
     // A new template (see Scene::CreateTemplate), or nullptr.
     static SceneObject* LoadTemplate(Scene& scene, const std::filesystem::path& file,
                                      std::vector<AssetError>& errors);

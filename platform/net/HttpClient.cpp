@@ -102,13 +102,6 @@ HttpClient::~HttpClient() {
     if (multi) curl_multi_cleanup(Multi(multi));
 }
 
-long HttpClient::TimeoutMilliseconds(double seconds) {
-    const double ms = seconds * 1000.0;
-    if (!(ms >= 1.0)) return 1; // also NaN
-    if (ms >= static_cast<double>(kLongestTimeoutMs)) return kLongestTimeoutMs;
-    return std::lround(ms);
-}
-
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
     auto request = std::make_shared<HttpRequest>(url);
     std::string why;

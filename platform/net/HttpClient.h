@@ -35,8 +35,13 @@ public:
 
     // A timeout in seconds as the transfer's milliseconds: at least 1 ms, and at most a day, so a
     // huge setting means a very long wait rather than overflowing into a 1 ms one.
-    static long TimeoutMilliseconds(double seconds);
     static constexpr long kLongestTimeoutMs = 24L * 60 * 60 * 1000;
+    static long TimeoutMilliseconds(double seconds) {
+        const double ms = seconds * 1000.0;
+        if (!(ms >= 1.0)) return 1; // also NaN
+        if (ms >= static_cast<double>(kLongestTimeoutMs)) return kLongestTimeoutMs;
+        return static_cast<long>(ms + 0.5);
+    }
 
 private:
     struct Transfer;

@@ -101,7 +101,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
     emscripten_fetch_attr_init(&attributes);
     std::strcpy(attributes.requestMethod, "GET");
     attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attributes.timeoutMSecs = static_cast<unsigned>(std::max(1.0, settings.timeoutSeconds * 1000.0));
+    attributes.timeoutMSecs = static_cast<unsigned>(TimeoutMilliseconds(settings.timeoutSeconds));
     attributes.onsuccess = &Transfer::OnSuccess;
     attributes.onerror = &Transfer::OnError;
     attributes.onprogress = &Transfer::OnProgress;
