@@ -4,6 +4,7 @@
 #include "platform/prefs/Preferences.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <stdlib.h>
@@ -44,6 +45,24 @@ void PrefsSetLevelResults(benchmark::State& state) {
     }
 }
 BENCHMARK(PrefsSetLevelResults)->Unit(benchmark::kMicrosecond);
+
+// Another program holds the write lock the whole time: a set returns at once and waits in memory
+// (before, each one stalled for the 2 s busy timeout and was then dropped). Compare with PrefsSetInt.
+void PrefsSetIntWhileLocked(benchmark::State& state) {
+    TempStore store;
+    sqlite3* other = nullptr;
+    sqlite3_open((store.folder / "prefs.db").c_str(), &other);
+    sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int i = 0;
+    for (auto _ : state) {
+        store.prefs->SetInt("coins", ++i);
+        store.prefs->RetryPending(); // what the frame loop does after each frame
+    }
+    state.counters["waiting"] = static_cast<double>(store.prefs->PendingSaves());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+BENCHMARK(PrefsSetIntWhileLocked)->Unit(benchmark::kMicrosecond);
 
 void PrefsGetInt(benchmark::State& state) {
     TempStore store;

@@ -133,11 +133,13 @@ SettingsFile SettingsFile::Load(const fs::path& folder, bool mayWrite) {
     } else if (key != document.end()) {
         Log::Error("settings: " + name + ": \"prefsKey\" must be a non-empty string; saved preferences "
                    "stay in memory this run");
+    } else if (!mayWrite) {
+        // Looking only: no key is made, and the caller tells what that means for prefs.db.
     } else if (const auto saved = PrefsDatabase::CountRows(folder / DataFolder::kPrefsFile); saved && *saved > 0) {
         // The key that saved them is gone; a new one would only hide them for good.
         Log::Error("settings: " + name + " holds no \"prefsKey\" but " + DataFolder::kPrefsFile + " holds " +
                    std::to_string(*saved) + " saved values; no new key is made");
-    } else if (mayWrite) {
+    } else {
         settings.prefsKey = RandomKey();
         if (settings.prefsKey.empty()) {
             Log::Error("settings: the system would not give random bytes for a preferences key");

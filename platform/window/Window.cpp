@@ -10,8 +10,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
 #include <link.h>
+#define VEXA_KEEP_GL_DRIVER 1
+#endif
 
 namespace vexa {
 namespace {
@@ -23,6 +26,7 @@ std::string lastError;
 // ends once a context has been made: a later window (a test, a screenshot) does not load it again,
 // and the leak checker at exit can still name the driver's own allocations.
 void KeepGlDriverLoaded() {
+#ifdef VEXA_KEEP_GL_DRIVER
     static bool kept = false;
     if (kept) return;
     kept = true;
@@ -39,6 +43,7 @@ void KeepGlDriverLoaded() {
             return 0;
         },
         nullptr);
+#endif
 }
 
 std::unique_ptr<Window> Fail(const std::string& what) {
