@@ -121,6 +121,7 @@ void Engine::Frame(double frameSeconds) {
     clock.deltaTime = static_cast<float>(scaled);
     clock.time += scaled;
     routines.SetClock(clock.time, clock.unscaledTime, clock.frameCount);
+    tweens.SetClock(clock.time, clock.unscaledTime);
 
     if (!pendingScene.empty()) PerformSceneLoad();       // 1
     for (auto& s : systems) s.system->PollInput();         // 2

@@ -201,6 +201,11 @@ bool Tweens::Step(std::uint32_t index) {
     return true;
 }
 
+void Tweens::SetClock(double gameTime, double realTime) {
+    gameNow = gameTime;
+    realNow = realTime;
+}
+
 void Tweens::Update(double gameTime, double realTime) {
     gameNow = gameTime;
     realNow = realTime;

@@ -67,6 +67,9 @@ public:
     std::size_t ActiveCount() const;
     std::size_t CountBoundTo(ObjectId object) const;
 
+    // The frame's clock, set as the frame begins: tweens made during the frame (from an update, a
+    // routine) start at this frame's time, not at the previous frame's tween pass.
+    void SetClock(double gameTime, double realTime);
     // One pass of the frame loop: game time (scaled) and real time, in seconds since start.
     void Update(double gameTime, double realTime);
 

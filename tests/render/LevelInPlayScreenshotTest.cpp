@@ -2,9 +2,12 @@
 #include "tests/support/RunVexa.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace vexa {
@@ -100,6 +103,39 @@ TEST(LevelInPlayScreenshot, UpcomingEnemiesShowBelowTheHeadsUpRowOnASeamlessFloo
         }
         EXPECT_LT(seam, 150) << "a dark seam across row " << y;
     }
+}
+
+// How far from grey the picture is: the mean of |r - g| + |g - b| over every pixel.
+double Colourfulness(const Picture& picture) {
+    double sum = 0;
+    for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+        sum += std::abs(picture.rgba[i] - picture.rgba[i + 1]) + std::abs(picture.rgba[i + 1] - picture.rgba[i + 2]);
+    }
+    return sum / static_cast<double>(picture.rgba.size() / 4);
+}
+
+// The moment of a loss: level 8's character walks straight into the spikes (about 3.8 s in) and,
+// a second and a half later, before the reload, the whole picture has drained to black and white.
+TEST(LevelInPlayScreenshot, ALossDrainsThePictureToBlackAndWhite) {
+    test::TempDataDir data("loss");
+    const auto script = data.path / "walk.jsonl";
+    std::ofstream(script) << R"({"t": 0.5, "down": [270, 300]})" << "\n" << R"({"t": 0.6, "up": true})" << "\n";
+    auto shoot = [&](double at) {
+        const auto shot = data.path / ("loss-" + std::to_string(at) + ".png");
+        const auto run = test::RunVexa("--headless " + data.Arg() + " --seed 1 --level 8 --start level --input '" +
+                                       script.string() + "' --summary - --max-seconds " + std::to_string(at + 0.05) +
+                                       " --screenshot '" + shot.string() + "' --at " + std::to_string(at));
+        EXPECT_EQ(run.exitCode, 0);
+        const auto summary = nlohmann::json::parse(run.out, nullptr, false);
+        EXPECT_TRUE(summary.is_object() && summary["outcome"] == (at > 4 ? "lost" : "none")) << run.out;
+        return Load(shot);
+    };
+    const Picture playing = shoot(3.0);
+    const Picture lost = shoot(5.3);
+    ASSERT_FALSE(playing.rgba.empty());
+    ASSERT_FALSE(lost.rgba.empty());
+    EXPECT_GT(Colourfulness(playing), 40);
+    EXPECT_LT(Colourfulness(lost), 3) << "black and white";
 }
 
 } // namespace

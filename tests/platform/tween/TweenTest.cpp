@@ -63,6 +63,28 @@ TEST_F(TweenTest, ChainOfFourDoesNotDrift) {
     for (std::size_t i = 0; i < endTimes.size(); ++i) EXPECT_NEAR(endTimes[i], 0.25 * static_cast<double>(i + 1), 1e-9) << i;
 }
 
+// Makes a delayed call from its first update, as game code does, and notes the frames.
+class DelayedCaller : public Behaviour {
+public:
+    float delay = 1;
+    std::uint64_t madeAt = 0, calledAt = 0;
+    void Update() override {
+        if (madeAt) return;
+        madeAt = GetEngine().Clock().frameCount;
+        GetEngine().GetTweens().DelayedCall(delay, [this] { calledAt = GetEngine().Clock().frameCount; });
+    }
+};
+
+// A call made during a frame counts from that frame: a second is sixty frames, not fifty-nine
+// (counted from the tween pass of the frame before) and not sixty-one (the clock's rounding).
+TEST_F(TweenTest, ADelayedCallMadeDuringAFrameRunsWhenItsTimeHasPassed) {
+    StepFrames(5);
+    auto* caller = Make("caller")->AddComponent<DelayedCaller>();
+    StepFrames(70);
+    ASSERT_GT(caller->madeAt, 0u);
+    EXPECT_EQ(caller->calledAt - caller->madeAt, 60u);
+}
+
 TEST_F(TweenTest, CancellingAnObjectsTweensLeavesItsChildrens) {
     SceneObject* parent = Make("parent");
     SceneObject* child = Make("child", parent);
