@@ -5,6 +5,7 @@
 #include "game/combat/Enemy.h"
 #include "game/play/GlobalManager.h"
 #include "game/play/LevelManager.h"
+#include "game/play/PhysicsPlay.h"
 #include "game/ui/UIManager.h"
 #include "platform/automation/InputScript.h"
 #include "platform/automation/Summary.h"
@@ -259,6 +260,20 @@ bool PlaySession::WriteSummary(Engine& engine) const {
     }
     summary.Set("enemies", enemies);
     summary.Set("enemiesKilled", controller ? controller->EnemiesKilled() : 0);
+    if (const PhysicsPlay* physics = controller ? controller->Physics() : nullptr) {
+        // A physics level: what the taps did, and where the bombs still waiting stand on screen.
+        const PhysicsLevelStats stats = PhysicsPlay::ReadStats(engine.GetScene());
+        summary.Set("bombsUsed", stats.bombsUsed);
+        summary.Set("teleports", stats.teleports);
+        summary.Set("brokenJoints", stats.brokenJoints);
+        std::vector<std::string> bombs;
+        for (const Vector2 p : physics->LiveBombScreenPoints()) {
+            char text[48];
+            std::snprintf(text, sizeof text, "%.1f %.1f", static_cast<double>(p.x), static_cast<double>(p.y));
+            bombs.emplace_back(text);
+        }
+        summary.Set("bombsLeft", bombs);
+    }
     summary.Set("bulletsFired", controller ? controller->BulletsFired() : 0);
     summary.Set("reflections", controller ? controller->Reflections() : 0);
     std::vector<std::map<std::string, std::string>> analytics;

@@ -29,7 +29,6 @@ PALETTE = {
     "LooseBox": ("#D9A066", "Vexa/Lit"),
     "LooseBall": ("#F4A261", "Vexa/Lit"),
     "Coin": ("#FFD166", "Vexa/Lit"),
-    "HingePin": ("#343A40", "Vexa/Lit"),
     "Fire": ("#FF7B00", "Vexa/ParticleAdditive"),
     "Glint": ("#FFFFFF", "Vexa/ParticleAdditive"),
 }
@@ -138,10 +137,6 @@ def objects():
                      {"name": "Pickup", "id": "pickup", "active": False,
                       "components": [particles("Glint", 16, 0.6, 3, 0.15, play=True)]}],
     })
-    write("Resources/Hinge.json", {
-        "name": "Hinge",
-        "children": [shape("Pin", "Cylinder", "HingePin", (0, 0, -0.45), (0.18, 0.1, 0.18), rotation=(90, 0, 0))],
-    })
     write("Resources/Physics/Enemy.json", person2d("Enemy", "Enemy", "EnemySuit", "EnemyDark"))
     write("Resources/EnemyShield.json", person2d("EnemyShield", "EnemyShield", "EnemySuit", "EnemyDark", shield=True))
     write("Resources/Physics/Character.json", person2d("Character", "Character", "PlayerSuit", "PlayerDark"))
@@ -186,10 +181,88 @@ def person2d(name, kind, suit, dark, shield=False):
     return {"name": name, "id": "root", "components": comps, "children": children}
 
 
+# ---------------------------------------------------------------- level pieces
+
+def block(name, at, points, material="Static", body=None, mesh=None, extra=None):
+    """A block of scenery drawn from its outline; `body` (a mass) makes it a loose heavy block."""
+    comps = []
+    if body is not None:
+        comps.append(body2d(mass=body))
+    comps += [{"type": "PolygonCollider2D", "fields": {"points": [list(p) for p in points]}},
+              {"type": "MeshFilter"},
+              {"type": "MeshRenderer", "fields": {"materials": [f"LevelStyle0/{material}"]}},
+              {"type": "PolygonMesh", "fields": mesh or {}}]
+    if body is not None:
+        comps.append({"type": "DynamicPoly"})
+    if material == "Glass":
+        comps.append({"type": "Glass"})
+    comps += extra or []
+    return {"name": name, "position": [at[0], at[1], 0], "components": comps}
+
+
+def rect(w, h):
+    return [(-w / 2, -h / 2), (w / 2, -h / 2), (w / 2, h / 2), (-w / 2, h / 2)]
+
+
+def place(kind, at, name=None, scale=None, oid=None, extra=None, rotation=None):
+    """A placeholder of `kind`; the builder puts the kind's ready-made object there."""
+    o = {"name": name or kind, "position": [at[0], at[1], 0],
+         "components": [{"type": "LevelObject", "fields": {"objType": kind}}] + (extra or [])}
+    if scale is not None:
+        o["scale"] = scale if isinstance(scale, (int, float)) else list(scale)
+    if rotation is not None:
+        o["rotation"] = [0, 0, rotation]
+    if oid:
+        o["id"] = oid
+    return o
+
+
+def portal(at, oid, partner, color):
+    return {"name": "Portal" + oid, "id": oid, "position": [at[0], at[1], 0],
+            "components": [{"type": "Teleport", "fields": {"objType": "Teleport", "color": color,
+                                                            "connectedPortal": {"ref": partner}}}]}
+
+
+def marker(at, kind="Hinge", to_world=False, motor=0.0):
+    return {"name": "Joint", "position": [at[0], at[1], 0],
+            "components": [{"type": "MyJoint", "fields": {"type": kind, "toWorld": to_world, "motorSpeed": motor}}]}
+
+
+def chain(points, scale=0.2):
+    return {"name": "Chain",
+            "components": [{"type": "Chains", "fields": {"chainLinkPrefab": {"resource": "ChainLink"},
+                                                          "linkScale": scale}}],
+            "children": [{"name": f"P{i}", "position": [x, y, 0]} for i, (x, y) in enumerate(points)]}
+
+
+def level(number, style, marks, children):
+    write(f"Resources/Level{number}.json", {
+        "name": f"Level{number}",
+        "components": [{"type": "Level", "fields": {"starsMarks": list(marks), "styleId": style}}],
+        "children": children,
+    })
+
+
+GROUND = [(-6, -1), (6, -1), (6, 0), (-6, 0)]
+
+
+def levels():
+    # 21: a heavy block rests beside a bomb on a shelf over an enemy.
+    level(21, 0, (1, 2), [
+        block("Ground", (0, 0), GROUND),
+        block("Shelf", (-1.5, 5), rect(5, 0.5)),
+        block("Stone", (-1.2, 5.95), rect(1.4, 1.4), body=3),
+        place("Bomb", (-2.5, 5.7)),
+        place("Enemy", (1.8, 0)),
+        place("Character", (-4.5, 0)),
+    ])
+
+
 def main():
     materials()
     effects()
     objects()
+    levels()
     print("physics level data written")
 
 

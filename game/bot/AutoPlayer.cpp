@@ -3,6 +3,8 @@
 #include "game/combat/Bullet.h"
 #include "game/combat/Enemy.h"
 #include "game/play/Character.h"
+#include "game/play/GlobalManager.h"
+#include "game/play/PhysicsPlay.h"
 #include "game/play/LevelManager.h"
 #include "game/objects/Spikes.h"
 #include "platform/input/Input.h"
@@ -185,7 +187,7 @@ void AutoPlayer::LookAround(const Scene& scene) {
 
 void AutoPlayer::Update() {
     LevelManager* controller = LevelManager::Instance();
-    if (!controller || !controller->character) return;
+    if (!controller || (!controller->character && !controller->Physics())) return;
     const double now = GetEngine().Clock().unscaledTime;
     if (seen.Get() != controller) {
         // A new level (a reload): lift the finger and look at it for a moment first.
@@ -193,6 +195,14 @@ void AutoPlayer::Update() {
         pressed = false;
         seen = controller;
         levelSeenAt = now;
+        plan.clear();
+        planned = false;
+        nextTap = 0;
+        releaseAt = -1;
+        return;
+    }
+    if (controller->Physics()) {
+        PlayPhysicsLevel(*controller, now);
         return;
     }
     const int width = Screen::Width();
@@ -217,6 +227,28 @@ void AutoPlayer::Update() {
     }
     heading = SafeHeadingAmong(spikesSeen, character, heading, incoming);
     Input::InjectPointerMove({FingerXForHeading(heading, width), y});
+}
+
+void AutoPlayer::PlayPhysicsLevel(LevelManager& controller, double now) {
+    if (releaseAt >= 0 && BombPlanner::IsDue(releaseAt, now)) {
+        Input::InjectPointerUp();
+        releaseAt = -1;
+    }
+    if (controller.gameOver) return;
+    if (!planned) {
+        if (now - levelSeenAt < startDelay) return;
+        planned = true;
+        const EngineOptions& options = GetEngine().Options();
+        BombPlanner::Setup setup{GlobalManager::GetCurrentLevel(), options.seed, options.assetsDir, Screen::Width(),
+                                 Screen::Height()};
+        BombPlanner planner;
+        plan = planner.Plan(setup, now, controller.Physics()->LiveBombScreenPoints());
+    }
+    if (releaseAt < 0 && nextTap < plan.size() && BombPlanner::IsDue(plan[nextTap].time, now)) {
+        Input::InjectPointerDown(plan[nextTap].screen);
+        releaseAt = plan[nextTap].time + BombPlanner::kTapHold;
+        ++nextTap;
+    }
 }
 
 VEXA_REGISTER_COMPONENT(AutoPlayer, VEXA_FIELD(startDelay), VEXA_FIELD(fingerHeight));

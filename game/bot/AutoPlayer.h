@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/bot/BombPlanner.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -45,12 +46,18 @@ private:
                                   bool urgent);
     // One walk over the scene for both lists (their storage is reused frame after frame).
     void LookAround(const Scene& scene);
+    // A physics level: plans the bomb taps once, then taps as planned.
+    void PlayPhysicsLevel(LevelManager& controller, double now);
 
     std::vector<Bullet*> bulletsSeen;
     std::vector<Spikes*> spikesSeen;
     Ref<LevelManager> seen; // the level being played; a new one starts over
     bool pressed = false;
     double levelSeenAt = 0;
+    std::vector<BombPlanner::Tap> plan;
+    bool planned = false;
+    std::size_t nextTap = 0;
+    double releaseAt = -1; // the finger is down until then
 };
 
 } // namespace vexa

@@ -25,11 +25,14 @@ float Bomb::PushForce(float separation) const {
 void Bomb::PushNearby(SceneObject* /*triggerObject*/) {
     LevelManager* controller = GlobalManager::levelManager.Get();
     Level* level = controller ? controller->level.Get() : nullptr;
+    // With no level controller (the sandbox) the level is the root the bomb stands under.
+    Transform* root = level ? &level->GetTransform() : &GetTransform();
+    while (!level && root->Parent()) root = root->Parent();
     const auto* ownCollider = GetComponent<Collider2D>();
     const auto* ownBody = GetComponent<Rigidbody2D>();
-    if (!level || !ownCollider) return;
+    if (!ownCollider || root == &GetTransform()) return;
     const Vector2 centre = ownBody ? ownBody->Position() : Vector2{GetTransform().Position()};
-    for (Transform* child : level->GetTransform().Children()) {
+    for (Transform* child : root->Children()) {
         SceneObject& other = child->Object();
         if (&other == &Object()) continue;
         auto* body = other.GetComponent<Rigidbody2D>();

@@ -7,6 +7,7 @@
 #include "game/play/GlobalManager.h"
 #include "game/play/Level.h"
 #include "game/play/LevelErrorNotice.h"
+#include "game/play/PhysicsPlay.h"
 #include "game/play/StarsBar.h"
 #include "game/screen/PostEffect.h"
 #include "game/ui/UIManager.h"
@@ -59,9 +60,13 @@ void LevelManager::Start() {
     if (character) {
         characterHits.value = character->OnHit.Connect([this](Human* human, Bullet* bullet) { OnHit(human, bullet); });
     }
+    Character* walker = character.Get();
     PlaceLevel();
+    if (character.Get() != walker) AdoptBuiltCharacter(walker);
     if (starsBar && level) starsBar->InitLevel(level.Get());
-    if (Camera* main = Camera::Main()) {
+    if (Camera* main = Camera::Main(); main && physics) {
+        main->fieldOfView = kZoomFieldOfView; // a physics level is framed still: its bombs stay put
+    } else if (main) {
         Ref<Camera> zoomed = main;
         GetEngine()
             .GetTweens()
@@ -92,7 +97,13 @@ void LevelManager::PlaceLevel() {
             GenerateLevel();
         }
     }
-    if (level) GatherEnemies(level->Object());
+    if (level && PhysicsPlay::IsPhysicsLevel(level->Object())) {
+        physics = Object().AddComponent<PhysicsPlay>();
+        physics->Begin(*this, level->Object());
+        GatherPhysicsEnemies();
+    } else if (level) {
+        GatherEnemies(level->Object());
+    }
     reflectionsAtStart = Bullet::reflectionCount;
     static const char* const kTypeNames[] = {"Shotgun", "Machinegun", "Club"};
     for (const Ref<Enemy>& e : enemies) {
@@ -108,6 +119,7 @@ void LevelManager::ReportBrokenLevel(const std::string& name, std::vector<AssetE
                " error(s); nothing is played in its place");
     if (Canvas* c = canvas.Get()) LevelErrorNotice::Show(*c, LevelErrorNotice::Describe(name, levelErrors));
 }
+PhysicsPlay* LevelManager::Physics() const { return physics.Get(); }
 
 int LevelManager::Reflections() const { return Bullet::reflectionCount - reflectionsAtStart; }
 
@@ -142,6 +154,24 @@ void LevelManager::GatherEnemies(SceneObject& levelRoot) {
         enemies.emplace_back(enemy);
         const int yaw = random.Range(-180, 180);
         child->SetEulerAngles({0, static_cast<float>(yaw), 0});
+    }
+}
+
+// In a physics level the enemies stand where the builder put them (at the top of the scene for a
+// moment, then under the level root), facing the camera.
+void LevelManager::GatherPhysicsEnemies() {
+    for (Enemy* enemy : GetEngine().GetScene().FindAll<Enemy>()) {
+        if (!enemy->dead && !enemy->Object().IsDestroyed()) enemies.emplace_back(enemy);
+    }
+}
+
+// The builder made the level's own character: the scene's walking one steps aside, and the
+// controller listens to the new one.
+void LevelManager::AdoptBuiltCharacter(Character* walker) {
+    if (walker) walker->Object().SetActive(false);
+    characterHits.value.Disconnect();
+    if (character) {
+        characterHits.value = character->OnHit.Connect([this](Human* human, Bullet* bullet) { OnHit(human, bullet); });
     }
 }
 
@@ -199,12 +229,15 @@ void LevelManager::Update() {
         tappedOnUI = HasObjectsUnderPointer({pointer.x, pointer.y});
         if (!tappedOnUI && !gameStarted) {
             OnLevelStarted();
-            StartRoutine("EnemiesActivity", EnemiesActivity());
+            if (!physics) StartRoutine("EnemiesActivity", EnemiesActivity());
             gameStarted = true;
-            if (character) character->Move();
+            if (character && !physics) character->Move();
             if (UIManager* ui = GetComponent<UIManager>()) ui->OnPlay();
         }
+        // A physics level is played by tapping its bombs; the first tap may burst one too.
+        if (!tappedOnUI && physics) physics->TapAt({pointer.x, pointer.y});
     }
+    if (physics) return; // nobody walks, steers or takes turns in a physics level
     if (pressBeganHere && !tappedOnUI && Input::GetMouseButton(0) && character) character->FollowFinger();
     ManageEnemies();
 }

@@ -22,6 +22,7 @@ class Enemy;
 class Human;
 class Level;
 class Light;
+class PhysicsPlay;
 class StarsBar;
 enum class EnemyType;
 
@@ -98,11 +99,15 @@ public:
     // The errors of an authored level file that could not be loaded (empty when the level is in
     // place); with errors nothing is played and they are shown on the canvas.
     const std::vector<AssetError>& LevelErrors() const { return levelErrors; }
+    // The physics level's play, when the placed level is one (null in walking levels).
+    PhysicsPlay* Physics() const;
 
 private:
     void PlaceLevel();
     void ReplacePlaceholders(SceneObject& levelRoot);
     void GatherEnemies(SceneObject& levelRoot);
+    void GatherPhysicsEnemies();
+    void AdoptBuiltCharacter(Character* walker);
     bool AdmissionDistanceOk(const Enemy& enemy) const;
     void Haptic(bool heavy) const;
     void ReportBrokenLevel(const std::string& name, std::vector<AssetError> errors);
@@ -128,6 +133,7 @@ private:
     int reflectionsAtStart = 0;
     std::map<std::string, int> enemyCounts;
     std::vector<AssetError> levelErrors;
+    Ref<PhysicsPlay> physics;
     Transient<EventConnection> bulletHits;
     Transient<EventConnection> characterHits;
 };
