@@ -243,19 +243,156 @@ def level(number, style, marks, children):
     })
 
 
-GROUND = [(-6, -1), (6, -1), (6, 0), (-6, 0)]
+def slab(x0, x1, top, depth=1.0):
+    """The outline of a flat block from x0 to x1 whose top is at `top` (in the level's coordinates)."""
+    return [(x0, top - depth), (x1, top - depth), (x1, top), (x0, top)]
+
+
+def ground(name, x0, x1, top=0.0, depth=1.0, material="Static"):
+    return block(name, (0, 0), slab(x0, x1, top, depth), material)
+
+
+def loose(name, at, w, h, mass, crushing=True, extra=None):
+    """A loose block; a crushing one (the default) kills a lighter enemy it runs into."""
+    b = block(name, at, rect(w, h), body=mass, mesh={"depthMin": 0.3, "depthMax": 0.4, "bevelSize": 0.08})
+    if not crushing:
+        b["components"] = [c for c in b["components"] if c["type"] != "DynamicPoly"]
+    b["components"] += extra or []
+    return b
+
+
+BOMB_RADIUS = 0.45
+
+
+def bomb_on(x, top):
+    return place("Bomb", (x, top + BOMB_RADIUS))
 
 
 def levels():
-    # 21: a heavy block rests beside a bomb on a shelf over an enemy.
+    # 21: the first bomb throws an enemy off its ledge.
     level(21, 0, (1, 2), [
-        block("Ground", (0, 0), GROUND),
-        block("Shelf", (-1.5, 5), rect(5, 0.5)),
-        block("Stone", (-1.2, 5.95), rect(1.4, 1.4), body=3),
-        place("Bomb", (-2.5, 5.7)),
-        place("Enemy", (1.8, 0)),
-        place("Character", (-4.5, 0)),
+        ground("Ground", -6, -1),
+        ground("Ledge", 0.5, 5, top=3),
+        loose("Stone", (4.3, 3.5), 1, 1, 1),
+        bomb_on(2.0, 3),
+        place("Enemy", (3.2, 3)),
+        place("Character", (-4, 0)),
     ])
+    # 22: a block pushed into one portal drops from the other onto an enemy, through a coin.
+    level(22, 1, (1, 2), [
+        ground("Ground", -5, 5),
+        ground("Shelf", -5, -1, top=3, depth=0.6),
+        loose("Weight", (-1.7, 3.45), 0.9, 0.9, 1),
+        bomb_on(-0.8, 3),
+        portal((-4.2, 3.5), "a", "b", "#FF8C42"),
+        portal((3.0, 7.0), "b", "a", "#FF8C42"),
+        place("Bonus", (3.0, 4.6), extra=[]) if False else bonus((3.0, 4.6)),
+        place("Enemy", (3.0, 0)),
+        place("Character", (-3.5, 0)),
+    ])
+    # 23: thrown against a saw, behind a glass pane.
+    level(23, 2, (1, 2), [
+        ground("Ground", -5, 5),
+        block("Pane", (-1.6, 1.2), rect(0.3, 2.4), material="Glass"),
+        place("Saw", (2.7, 0.9), scale=1.3),
+        bomb_on(0.0, 0),
+        place("Enemy", (1.3, 0)),
+        place("Character", (-3.8, 0)),
+    ])
+    # 24: a weight hangs from the ceiling on a chain; break the chain over the enemy.
+    level(24, 3, (1, 2), [
+        ground("Ground", -5, 5),
+        block("Ceiling", (0, 0), slab(-2, 2, 10.5, 0.5)),
+        loose("Weight", (0, 5.3), 1.0, 1.0, 1),
+        chain([(0, 10.2), (0, 5.7)]),
+        block("Perch", (0, 0), slab(0.55, 1.6, 8.0, 0.3)),
+        bomb_on(1.0, 8.0),
+        place("Enemy", (0, 0)),
+        place("Character", (-4, 0)),
+    ])
+    # 25: a tilting platform hinged to the world, and an electric ball beside it.
+    level(25, 4, (1, 2), [
+        ground("Ground", -5, 0),
+        ground("Post", 1.6, 2.4, top=2.4, depth=3.4),
+        loose("Platform", (2.0, 2.6), 3.0, 0.3, 1, crushing=False),
+        marker((2.0, 2.6), "Hinge", to_world=True),
+        place("ElectricBall", (4.3, 3.6), scale=1.2),
+        bomb_on(1.0, 2.75),
+        place("Enemy", (2.4, 2.75)),
+        place("Character", (-3.5, 0)),
+    ])
+    # 26: two enemies; one behind a shield is crushed from above, the other thrown on a saw.
+    level(26, 0, (2, 3), [
+        ground("Ground", -5.5, 5.5),
+        ground("Shelf", 1, 5.5, top=4.5, depth=0.5),
+        loose("Boulder", (1.9, 5.1), 1.2, 1.2, 2.5),
+        bomb_on(3.3, 4.5),
+        place("EnemyShield", (0.1, 0)),
+        place("Saw", (-1.8, 0.7), scale=1.2),
+        bomb_on(-4.4, 0),
+        place("Enemy", (-3.2, 0)),
+        place("Character", (4.3, 0)),
+    ])
+    # 27: a hammer of two blocks fixed together tips off a shelf; a spinner turns by the character.
+    level(27, 1, (1, 2), [
+        ground("Ground", -5, 5),
+        ground("Shelf", -5, -0.2, top=4.2, depth=0.5),
+        loose("Handle", (-0.55, 4.95), 0.3, 1.5, 3),
+        loose("Head", (-0.55, 5.9), 1.2, 0.5, 4),
+        marker((-0.55, 5.65), "Fixed"),
+        bomb_on(-1.5, 4.2),
+        place("Enemy", (0.5, 0)),
+        block("Pole", (0, 0), slab(3.3, 3.7, 3.0, 3.0)),
+        loose("Spinner", (3.5, 4.5), 2.2, 0.25, 1, crushing=False, extra=[{"type": "Ant"}]),
+        marker((3.5, 4.5), "Hinge", to_world=True),
+        place("Character", (-3.8, 0)),
+    ])
+    # 28: a crate holds a ball on a gentle tilt; a bomb sends both over the brow and down the slope.
+    level(28, 2, (1, 2), [
+        ground("Ground", -5, 2.5),
+        block("Hill", (0, 0), [(-5, 0), (0, 0), (-3, 2.5), (-5, 2.7)]),
+        place("DynamicSphere", (-3.95, 2.95), scale=0.7),
+        place("DynamicBox", (-3.3, 2.8), scale=0.5),
+        bomb_on(-4.65, 2.66),
+        place("Enemy", (1.5, 0)),
+        ground("Lookout", 2.2, 4.6, top=3.5, depth=0.4),
+        place("Character", (3.6, 3.5)),
+    ])
+    # 29: the enemy waits in a glass cage; only the portal above it reaches inside.
+    level(29, 3, (1, 2), [
+        ground("Ground", -5, 5),
+        block("CageLeft", (0, 0), slab(1.4, 1.7, 2.6, 2.6), material="Glass"),
+        block("CageRight", (0, 0), slab(4.3, 4.6, 2.6, 2.6), material="Glass"),
+        ground("Shelf", -5, -1.5, top=4.0, depth=0.6),
+        loose("Weight", (-2.2, 4.45), 0.9, 0.9, 1),
+        bomb_on(-1.3, 4.0) if False else place("Bomb", (-1.3, 4.45)),
+        block("BombRest", (0, 0), slab(-1.5, -0.9, 4.0, 0.3)),
+        portal((-4.2, 4.5), "a", "b", "#7DF9FF"),
+        portal((3.0, 6.5), "b", "a", "#7DF9FF"),
+        place("Enemy", (3.0, 0)),
+        place("Character", (-3.5, 0)),
+    ])
+    # 30: three bombs, two enemies, coins on the way; the bomb by the character is a trap.
+    level(30, 4, (2, 3), [
+        ground("Ground", -5.5, 2),
+        ground("Ledge", 2.5, 5.5, top=2.5),
+        ground("Shelf", -5.5, -1.5, top=5, depth=0.5),
+        bomb_on(-3.0, 5),
+        loose("Block", (-1.8, 5.45), 0.9, 0.9, 4),
+        bonus((-0.7, 3.6)),
+        place("Enemy", (0.0, 0)),
+        place("Saw", (5.1, 3.4), scale=1.0),
+        bomb_on(3.2, 2.5),
+        place("Enemy", (4.1, 2.5)),
+        bomb_on(-2.3, 0),
+        bonus((-3.0, 1.0)),
+        place("Character", (-4.8, 0)),
+    ])
+
+
+def bonus(at):
+    """A coin for whatever loose body reaches it (a real object: the builder replaces kinds only)."""
+    return {"template": "Bonus", "position": [at[0], at[1], 0]}
 
 
 def main():

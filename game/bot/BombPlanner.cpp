@@ -124,6 +124,9 @@ std::vector<BombPlanner::Tap> BombPlanner::Plan(const Setup& setup, double now, 
         // The last bomb: let everything play out to the end.
         if (trial.outcome == "none" && trial.bombs.empty()) trial = Run(setup, node.taps, node.taps.back().time + kLastSettleSeconds);
         if (!trial.ran) continue;
+        Log::Debug("bomb planner: " + std::to_string(node.taps.size()) + " taps, last at " +
+                   std::to_string(node.taps.back().time) + ": " + trial.outcome + ", " + std::to_string(trial.killed) +
+                   " killed, " + std::to_string(trial.bombs.size()) + " bombs left");
         if (trial.killed > bestKilled) {
             bestKilled = trial.killed;
             best = node.taps;

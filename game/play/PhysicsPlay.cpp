@@ -10,6 +10,7 @@
 #include "game/objects/LevelObject.h"
 #include "game/objects/PropKill.h"
 #include "game/objects/Teleport.h"
+#include "game/play/CameraManager.h"
 #include "game/play/Character.h"
 #include "game/play/LevelManager.h"
 #include "game/play/StarsBar.h"
@@ -66,6 +67,8 @@ bool PhysicsPlay::IsPhysicsLevel(const SceneObject& root) {
 void PhysicsPlay::Begin(LevelManager& levelController, SceneObject& root) {
     controller = &levelController;
     ResetStats(GetEngine().GetScene());
+    // The side view stands still: the walking camera's follower is off for good.
+    if (CameraManager* follower = levelController.camera.Get()) follower->SetEnabled(false);
     LevelBuilder* builder = levelController.GetComponent<LevelBuilder>();
     if (!builder) builder = levelController.Object().AddComponent<LevelBuilder>();
     builder->ProcessLevel(root);
@@ -93,6 +96,7 @@ void PhysicsPlay::Begin(LevelManager& levelController, SceneObject& root) {
     }
     // Every bonus a body picks up is a coin.
     bonusTaken.value = Bonus::Collect.Connect([](bool /*black*/) { Prefs::SetInt("coins", Prefs::GetInt("coins") + 1); });
+    FrameLevel();
     Log::Info("physics level: " + std::to_string(bombs.size()) + " bombs, " + std::to_string(bodies.size()) +
               " bodies");
 }
@@ -204,7 +208,9 @@ Vector3 PhysicsPlay::FramingPosition(const Bounds& level, float fieldOfView, flo
     return {level.center.x, level.center.y, -distance};
 }
 
-void PhysicsPlay::LateUpdate() {
+void PhysicsPlay::LateUpdate() { FrameLevel(); }
+
+void PhysicsPlay::FrameLevel() {
     Camera* camera = Camera::Main();
     if (!camera) return;
     // Framed for the zoomed-in view the controller eases to; the blocks' depth stays in front of it.

@@ -69,6 +69,7 @@ public:
     static PhysicsLevelStats ReadStats(const Scene& scene);
 
 private:
+    void FrameLevel();
     void KillFallen();
     void CheckForStalemate();
     bool BodiesAtRest() const;

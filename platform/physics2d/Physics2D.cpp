@@ -405,7 +405,6 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     std::vector<JointRec> joints;
     std::vector<int> freeJoints;
     std::size_t bodyCount = 0, colliderCount = 0, jointCount = 0;
-    std::size_t brokenJointTotal = 0; // since the world was made
 
     std::vector<std::uint64_t> touching, touchingKeys;           // pair keys, sorted
     std::vector<std::pair<std::uint64_t, b2Contact*>> touchingNow; // scratch for one step
@@ -1602,7 +1601,6 @@ void Physics2D::BeforeSceneLoad() {
 }
 
 std::size_t Physics2D::BodyCount() const { return impl->bodyCount; }
-std::size_t Physics2D::BrokenJointCount() const { return impl->brokenJointTotal; }
 std::size_t Physics2D::ShapeCount() const {
     std::size_t n = 0;
     for (const auto& rec : impl->colliders) n += rec.fixtures.size();

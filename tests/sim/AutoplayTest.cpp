@@ -43,7 +43,7 @@ TEST(GeneratedLevel, NumbersBeyondTheAuthoredOnesAreGeneratedAndPlayedOut) {
         int minShooters, maxShooters;
     };
     // Between 9 and n / 3 + 15 single shooters, and one machine gunner.
-    for (const Case c : {Case{30, 9, 25}, Case{200, 9, 81}}) {
+    for (const Case c : {Case{31, 9, 25}, Case{200, 9, 81}}) {
         const auto summary = PlayLevel(c.level, "--autoplay");
         ASSERT_TRUE(summary.is_object());
         EXPECT_TRUE(summary["generated"].get<bool>()) << c.level;
