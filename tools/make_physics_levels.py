@@ -25,7 +25,8 @@ PALETTE = {
     "SawHub": ("#E63946", "Vexa/Lit"),
     "Electric": ("#7DF9FF", "Vexa/Unlit"),
     "ElectricCore": ("#3A0CA3", "Vexa/Lit"),
-    "PortalRing": ("#FFFFFF", "Vexa/Unlit"),
+    "PortalRing": ("#2B1B5E", "Vexa/Unlit"),
+    "PortalGlow": ("#FFFFFF", "Vexa/Particle"),
     "LooseBox": ("#D9A066", "Vexa/Lit"),
     "LooseBall": ("#F4A261", "Vexa/Lit"),
     "Coin": ("#FFD166", "Vexa/Lit"),
@@ -121,12 +122,13 @@ def objects():
                      shape("Glow", "Sphere", "Electric", (0, 0, 0.05), 1.0),
                      {"name": "Sparks", "position": [0, 0, -0.3], "components": [sparks]}],
     })
-    ring = particles("Glint", 30, 0.8, 0.5, 0.2, looping=True, play=True)
-    ring["fields"].update({"rateOverTime": 30, "shape": "Sphere", "shapeRadius": 0.55})
+    # The swirl takes the portal's colour (white while a body travels), so it must not be additive.
+    ring = particles("PortalGlow", 30, 0.8, 0.5, 0.22, looping=True, play=True)
+    ring["fields"].update({"rateOverTime": 40, "shape": "Sphere", "shapeRadius": 0.55})
     write("Resources/Teleport.json", {
         "name": "Teleport",
         "components": [circle2d(0.6, trigger=True), {"type": "Teleport", "fields": {"objType": "Teleport"}}],
-        "children": [shape("Ring", "Cylinder", "PortalRing", (0, 0, 0.1), (1.2, 0.02, 1.2), rotation=(90, 0, 0)),
+        "children": [shape("Ring", "Cylinder", "PortalRing", (0, 0, 0.1), (1.1, 0.02, 1.1), rotation=(90, 0, 0)),
                      {"name": "Swirl", "position": [0, 0, -0.2], "components": [ring]}],
     })
     write("Resources/Bonus.json", {

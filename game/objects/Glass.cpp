@@ -1,13 +1,22 @@
 #include "game/objects/Glass.h"
 
 #include "platform/data/Resources.h"
+#include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/physics2d/PolygonCollider2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
 #include "platform/scene/SceneObject.h"
 
+#include <array>
+
 namespace vexa {
+
+namespace {
+// A point test that needs no list: a tiny circle, with room for what may stand there.
+constexpr float kPointRadius = 1e-4f;
+constexpr std::size_t kCoverCapacity = 8;
+} // namespace
 
 void Glass::Update() {
     Random& random = GetEngine().Rng();
@@ -19,8 +28,10 @@ void Glass::Update() {
     const Vector2 local = points[index] + polygon->Offset();
     const Vector3 world = GetTransform().TransformPoint({local.x, local.y, 0});
     // The glass itself is left out of the test, as if its collider were switched off for it.
-    for (Collider2D* covering : Physics2D::OverlapPointAll({world.x, world.y})) {
-        if (covering != polygon) return;
+    std::array<Collider2D*, kCoverCapacity> covering{};
+    const int count = Physics2D::OverlapCircleNonAlloc({world.x, world.y}, kPointRadius, covering);
+    for (int i = 0; i < count; ++i) {
+        if (covering[static_cast<std::size_t>(i)] != polygon) return;
     }
     if (const SceneObject* blink = Resources::LoadTemplate("Blink")) {
         GetEngine().GetScene().Instantiate(*blink, {world.x, world.y, kSparkleDepth}, Quaternion{1, 0, 0, 0});

@@ -111,10 +111,10 @@ std::vector<Bomb*> PhysicsPlay::LiveBombs() const {
 
 std::vector<Vector2> PhysicsPlay::LiveBombScreenPoints() const {
     std::vector<Vector2> points;
-    const Camera* camera = Camera::Main();
-    if (!camera) return points;
+    const Camera* view = Camera::Main();
+    if (!view) return points;
     for (const Bomb* bomb : LiveBombs()) {
-        const Vector3 p = camera->WorldToScreenPoint(bomb->GetTransform().Position());
+        const Vector3 p = view->WorldToScreenPoint(bomb->GetTransform().Position());
         points.push_back({p.x, p.y});
     }
     return points;
@@ -126,9 +126,9 @@ int PhysicsPlay::LiveBombCount() const {
 }
 
 Vector2 PhysicsPlay::ScreenToLevel(Vector2 screen) {
-    const Camera* camera = Camera::Main();
-    if (!camera) return screen;
-    const Ray ray = camera->ScreenPointToRay({screen.x, screen.y, 0});
+    const Camera* view = Camera::Main();
+    if (!view) return screen;
+    const Ray ray = view->ScreenPointToRay({screen.x, screen.y, 0});
     if (std::abs(ray.direction.z) < 1e-6f) return {ray.origin.x, ray.origin.y};
     const Vector3 p = ray.GetPoint(-ray.origin.z / ray.direction.z);
     return {p.x, p.y};
@@ -211,7 +211,8 @@ Vector3 PhysicsPlay::FramingPosition(const Bounds& level, float fieldOfView, flo
 void PhysicsPlay::LateUpdate() { FrameLevel(); }
 
 void PhysicsPlay::FrameLevel() {
-    Camera* camera = Camera::Main();
+    // Looked up once: finding the main camera walks the scene.
+    if (!camera) camera = Camera::Main();
     if (!camera) return;
     // Framed for the zoomed-in view the controller eases to; the blocks' depth stays in front of it.
     Vector3 at = FramingPosition(levelBounds, LevelManager::kZoomFieldOfView, camera->Aspect());

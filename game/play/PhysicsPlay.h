@@ -13,6 +13,7 @@
 namespace vexa {
 
 class Bomb;
+class Camera;
 class LevelManager;
 class Rigidbody2D;
 class Scene;
@@ -75,6 +76,7 @@ private:
     bool BodiesAtRest() const;
 
     Ref<LevelManager> controller;
+    Ref<Camera> camera;
     Bounds levelBounds;
     std::vector<Ref<Rigidbody2D>> bodies; // the level's moving bodies, for the rest test
     std::vector<Ref<Bomb>> bombs;         // every bomb the level placed
