@@ -250,12 +250,21 @@ bool LevelManager::AdmissionDistanceOk(const Enemy& enemy) const {
 
 void LevelManager::ManageEnemies() {
     if (!character) return;
+    // One sorted look-up table instead of a scan of the admitted list for every enemy.
+    admittedScratch.clear();
+    for (const Ref<Enemy>& e : shootingEnemies) {
+        if (const Enemy* admitted = e.Get()) admittedScratch.push_back(admitted);
+    }
+    std::sort(admittedScratch.begin(), admittedScratch.end());
     for (std::size_t i = enemies.size(); i-- > 0;) {
         Enemy* enemy = enemies[i].Get();
         if (!enemy) continue;
-        const bool admitted = std::any_of(shootingEnemies.begin(), shootingEnemies.end(),
-                                          [enemy](const Ref<Enemy>& e) { return e.Get() == enemy; });
-        if (!admitted && AdmissionDistanceOk(*enemy)) shootingEnemies.emplace_back(enemy);
+        const auto at = std::lower_bound(admittedScratch.begin(), admittedScratch.end(), enemy);
+        const bool admitted = at != admittedScratch.end() && *at == enemy;
+        if (!admitted && AdmissionDistanceOk(*enemy)) {
+            shootingEnemies.emplace_back(enemy);
+            admittedScratch.insert(at, enemy);
+        }
     }
 }
 

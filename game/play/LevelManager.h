@@ -103,6 +103,8 @@ public:
     PhysicsPlay* Physics() const;
 
 private:
+    // ManageEnemies' sorted view of the admitted enemies, kept to reuse its storage every frame.
+    std::vector<const Enemy*> admittedScratch;
     void PlaceLevel();
     void ReplacePlaceholders(SceneObject& levelRoot);
     void GatherEnemies(SceneObject& levelRoot);
