@@ -83,6 +83,17 @@ TEST_F(SandboxRun, TapsAndTravelsAreCounted) {
     EXPECT_EQ(idle["bombsUsed"], 0);
 }
 
+// The designers' example opens as it is and builds every kind it shows.
+TEST_F(SandboxRun, TheDocumentedExampleBuilds) {
+    const nlohmann::json s = Summary(std::string(VEXA_SOURCE_ASSETS) + "/../docs/examples/physics-level.json", 0);
+    ASSERT_TRUE(s.is_object());
+    EXPECT_TRUE(s["errors"].empty()) << s["errors"];
+    EXPECT_EQ(s["blocks"].size(), 5u);
+    EXPECT_EQ(s["placeholdersReplaced"], 5);
+    EXPECT_EQ(s["chainLinks"], 10);
+    EXPECT_EQ(s["enemies"], 1);
+}
+
 TEST_F(SandboxRun, BadFilesAreNamedAndFail) {
     const std::string broken = Write("broken.json", R"({"name": "L", "children": [
         {"name": "Block", "components": [{"type": "PolygonCollider2D", "fields": {"points": "many"}}]}]})");
