@@ -10,6 +10,8 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Services.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/window/Screen.h"
 
 #include <emscripten.h>
 
@@ -45,7 +47,26 @@ EMSCRIPTEN_KEEPALIVE const char* vexa_web_state() {
     std::vector<std::string> panels;
     if (UIManager* ui = controller ? controller->GetComponent<UIManager>() : nullptr) panels = ui->ActivePanels();
     state.Set("activePanels", panels);
+    state.Set("seconds", controller ? controller->GetEngine().Clock().unscaledTime : 0.0);
     text = state.Text();
+    return text.c_str();
+}
+
+// Where an active interface object is, for a test's finger: {"x", "y"} of its centre in screen
+// pixels from the top left, with the screen's size; {} when no active object has that scene path.
+EMSCRIPTEN_KEEPALIVE const char* vexa_web_locate(const char* path) {
+    static std::string text;
+    LevelManager* controller = LevelManager::Instance();
+    SceneObject* object = controller ? controller->GetEngine().GetScene().FindByPath(path) : nullptr;
+    auto* rect = object && object->IsActiveInHierarchy() ? object->GetComponent<RectTransform>() : nullptr;
+    if (!rect) return "{}";
+    const Vector2 centre = rect->ScreenRect().Center();
+    Summary place;
+    place.Set("x", static_cast<double>(centre.x));
+    place.Set("y", static_cast<double>(Screen::Height()) - static_cast<double>(centre.y));
+    place.Set("width", Screen::Width());
+    place.Set("height", Screen::Height());
+    text = place.Text();
     return text.c_str();
 }
 

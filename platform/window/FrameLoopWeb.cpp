@@ -16,6 +16,7 @@ struct Loop {
 void Step(void* arg) {
     auto* loop = static_cast<Loop*>(arg);
     const bool more = loop->frame();
+    EM_ASM({ Module.vexaFrames = (Module.vexaFrames || 0) + 1; });
     if (!loop->firstFrameDone) {
         loop->firstFrameDone = true;
         // The page's first picture: tests and budgets read when it came (ms since navigation).

@@ -1,0 +1,134 @@
+// The browser build played in headless Chromium: the page, its pictures, a level won by touch and
+// the autoplay player, saved progress across a reload, and a fresh profile.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { after, before, test } from "node:test";
+import { gameState, launch, open, serve } from "./browser.js";
+import { cellMeans, readPng } from "./png.js";
+
+const nativeGame = process.env.VEXA_NATIVE ?? resolve(import.meta.dirname, "../../build/dev/vexa");
+let server;
+
+before(async () => { server = await serve(); });
+after(async () => { await server.close(); });
+
+// Polls `predicate` in the page until it holds; the message says what never happened.
+async function until(page, predicate, what, seconds = 30, ...args) {
+  try {
+    await page.waitForFunction(predicate, { timeout: seconds * 1000, polling: 100 }, ...args);
+  } catch (error) {
+    throw new Error(`${what} (not within ${seconds} s): ${error.message}`);
+  }
+}
+
+const framesDrawn = (page, n) => until(page, (count) => (window.Module?.vexaFrames ?? 0) >= count, `${n} frames`, 30, n);
+
+async function stateUntil(page, check, what, seconds = 30) {
+  await until(page, () => window.Module?.calledRun, "the game running", seconds);
+  const deadline = Date.now() + seconds * 1000;
+  let state;
+  while (Date.now() < deadline) {
+    state = await gameState(page);
+    if (check(state)) return state;
+    await new Promise((done) => setTimeout(done, 200));
+  }
+  throw new Error(`${what} (not within ${seconds} s); last state ${JSON.stringify(state)}`);
+}
+
+// A real touch at the centre of an interface object, found by its scene path.
+async function tapObject(page, path) {
+  const place = JSON.parse(await page.evaluate((p) => Module.ccall("vexa_web_locate", "string", ["string"], [p]), path));
+  assert.ok("x" in place, `no active object at ${path}`);
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  await page.touchscreen.tap(box.left + (place.x * box.width) / place.width, box.top + (place.y * box.height) / place.height);
+}
+
+const storageIdle = (page) =>
+  until(page, () => Module.vexaStorage.idle() && Module.vexaStorage.writes > 0, "the saved data written back");
+
+test("the page starts with no console error and its start panel matches the desktop's frame", async () => {
+  assert.ok(existsSync(nativeGame), `the desktop game is needed for the reference picture: ${nativeGame}`);
+  const work = mkdtempSync(join(tmpdir(), "vexa-web-shot-"));
+  const { browser, close } = await launch();
+  try {
+    execFileSync(nativeGame, ["--headless", "--size", "540x960", "--seed", "1", "--data-dir", join(work, "data"),
+                              "--screenshot", join(work, "native.png"), "--at", "3", "--max-seconds", "3.05"],
+                 { env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" }, stdio: "pipe" });
+    const { page, errors } = await open(browser, `${server.url}?seed=1`);
+    // Both pictures once the menu's camera has settled, three seconds in.
+    const state = await stateUntil(page, (s) => s.seconds >= 3, "three seconds of the menu", 30);
+    assert.deepEqual(state.activePanels, ["startPanel"]);
+    const web = readPng(Buffer.from(await page.screenshot({ type: "png" })));
+    const native = readPng(join(work, "native.png"));
+    assert.deepEqual([web.width, web.height], [native.width, native.height]);
+    // A 6 x 10 grid: the backdrop, the title, the character and the buttons each fill cells. The
+    // idle animations move a little between the two pictures, so a few cells may differ.
+    const a = cellMeans(web, 6, 10), b = cellMeans(native, 6, 10);
+    const differing = a.map((cell, i) => Math.max(...cell.map((v, c) => Math.abs(v - b[i][c]))))
+      .map((d, i) => ({ cell: i, d: Math.round(d) })).filter(({ d }) => d > 12);
+    assert.ok(differing.length <= 3, `cells that differ from the desktop frame: ${JSON.stringify(differing)}`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+    rmSync(work, { recursive: true, force: true });
+  }
+});
+
+test("a tap starts level 1, the autoplay wins it, and a reload shows the saved level and coins", async () => {
+  const { browser, close } = await launch();
+  try {
+    const { page, messages, errors } = await open(browser, `${server.url}?seed=1&ads=complete`);
+    await framesDrawn(page, 10);
+    assert.equal((await gameState(page)).level, 1);
+    await tapObject(page, "Canvas/StartPanel/ButtonPlay");
+    await stateUntil(page, (s) => s.analytics.some((e) => e.status === "start" && e.progression === "1"),
+                     "the tap starts level 1", 10);
+    await page.evaluate(() => Module.ccall("vexa_web_autoplay", "number", [], []));
+    const won = await stateUntil(page, (s) => s.outcome === "won", "the autoplay wins level 1", 120);
+    assert.ok(won.stars >= 1);
+    await stateUntil(page, (s) => s.activePanels.includes("winPanel"), "the result panel", 15);
+    // The panel takes taps once it has come in: tap the wheel's button until its video starts.
+    const videoStarted = () => messages.some((m) => m.includes("rewarded video rewarded shows"));
+    for (let tries = 0; tries < 10 && !videoStarted(); tries++) {
+      await tapObject(page, "Canvas/WinPanel/Card/WheelOfFortune/ButtonSpin");
+      await new Promise((done) => setTimeout(done, 500));
+    }
+    assert.ok(videoStarted(), "the prize wheel's video never started");
+    // The stand-in video plays, the wheel turns for up to nine seconds, then the coins fly.
+    const spun = await stateUntil(page, (s) => s.coins > 0, "the prize wheel pays coins", 45);
+    await stateUntil(page, (s) => s.activePanels.includes("winPanel"), "back on the result panel", 15);
+    await tapObject(page, "Canvas/WinPanel/Card/ButtonNext");
+    await stateUntil(page, (s) => s.level === 2, "the next level saved", 10);
+    await storageIdle(page);
+
+    await page.reload({ waitUntil: "load" });
+    await framesDrawn(page, 10);
+    const reloaded = await gameState(page);
+    assert.equal(reloaded.level, 2);
+    assert.equal(reloaded.coins, spun.coins);
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test("a second browser with a fresh profile starts from the first-launch defaults", async () => {
+  const { browser, close } = await launch();
+  try {
+    const { page, errors } = await open(browser, server.url);
+    await framesDrawn(page, 10);
+    const state = await gameState(page);
+    assert.equal(state.level, 1);
+    assert.equal(state.coins, 0);
+    assert.deepEqual(state.activePanels, ["startPanel"]);
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
