@@ -61,6 +61,7 @@ GameBoot::Storage GameBoot::OpenStorage(const std::filesystem::path& requested) 
 }
 
 void GameBoot::InstallSystems(Engine& engine, const Systems& systems, const SettingsFile& settings) {
+    Screen::SetTopInset(systems.safeAreaTop);
     Screen::SetSize(systems.width, systems.height);
     engine.AddSystem(std::make_unique<InputSystem>(engine), InputSystem::kSystemOrder);
 
@@ -68,6 +69,8 @@ void GameBoot::InstallSystems(Engine& engine, const Systems& systems, const Sett
     services.headless = systems.headless;
     services.dataFolder = systems.dataDir;
     ParseAdsMode(systems.ads, services.adsMode);
+    services.purchasesMode = systems.headless ? PurchasesMode::Complete : PurchasesMode::Ask;
+    ParsePurchasesMode(systems.purchases, services.purchasesMode);
     engine.AddSystem(std::make_unique<Services>(services), -800);
 
     HttpSettings http;

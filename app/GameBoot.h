@@ -37,6 +37,10 @@ public:
         std::filesystem::path dataDir;
         std::string ads = "complete";
         std::string configUrl; // empty: the settings file's
+        // The stand-in store: complete, cancel, or empty for the default (headless complete,
+        // window a confirm dialog).
+        std::string purchases;
+        int safeAreaTop = 0; // simulated notch, pixels below the top edge
     };
 
     // Resolves and creates the data folder (`requested`, else the default), opens the developer log,

@@ -131,6 +131,8 @@ void PlaySession::InstallSystems(Engine& engine) {
     systems.dataDir = storage.dataDir;
     systems.ads = options.ads;
     systems.configUrl = options.configUrl;
+    systems.purchases = options.purchases;
+    systems.safeAreaTop = options.safeAreaTop;
     GameBoot::InstallSystems(engine, systems, storage.settings);
 
     // Headless runs draw nothing unless a screenshot is asked for: then the offscreen window

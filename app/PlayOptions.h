@@ -47,6 +47,10 @@ struct PlayOptions {
         if (headless) return kHeadlessMaxSeconds;
         return std::nullopt;
     }
+
+    // The shop's stand-in store and a simulated notch (see GameBoot::Systems).
+    std::string purchases;
+    int safeAreaTop = 0;
 };
 
 // Runs the game with these options; returns the process exit status (0 normal end, 2 bad input

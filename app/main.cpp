@@ -67,6 +67,12 @@ int main(int argc, char** argv) {
     cli.add_option("--config-url", options.configUrl, "Base address of the remote configuration");
     cli.add_option("--ads", options.ads, "Stand-in advertising: complete, skip or never (headless default complete)")
         ->check(CLI::IsMember({"complete", "skip", "never"}));
+    cli.add_option("--purchases", options.purchases,
+                   "Stand-in store for the shop: complete or cancel (headless default complete; window: asks)")
+        ->check(CLI::IsMember({"complete", "cancel"}));
+    cli.add_option("--safe-area", options.safeAreaTop,
+                   "Simulate a notch: the safe area starts TOP pixels below the screen's top edge")
+        ->check(CLI::Range(0, 8192));
     cli.add_option("--log-level", options.logLevel, "Developer log detail: error, warn, info (default), debug")
         ->check(CLI::IsMember({"error", "warn", "info", "debug"}));
 
@@ -91,6 +97,11 @@ int main(int argc, char** argv) {
     if (!ParseSize(size, options.width, options.height)) {
         std::fprintf(stderr, "vexa: --size %s: takes WIDTHxHEIGHT in pixels, each from 64 to 8192, such as 540x960\n",
                      size.c_str());
+        return 2;
+    }
+    if (options.safeAreaTop >= options.height) {
+        std::fprintf(stderr, "vexa: --safe-area %d leaves nothing of a screen %d pixels high\n", options.safeAreaTop,
+                     options.height);
         return 2;
     }
     if (levelOption->count() > 0) options.level = level;

@@ -71,8 +71,9 @@ def image_component(color, sprite=None, raycast=False, preserve=False):
 
 
 def ui_image(name, color, r, children=None, oid=None, raycast=False, sprite=None, active=True, rotation=None,
-             scale=None):
-    return node(name, r, [image_component(color, sprite, raycast)], children or (), oid, active, rotation, scale)
+             scale=None, extra=()):
+    return node(name, r, [image_component(color, sprite, raycast)] + list(extra), children or (), oid, active,
+                rotation, scale)
 
 
 def ui_text(name, text, size, color, r, oid=None, align="MiddleCenter", shadow=True, active=True):
@@ -140,12 +141,31 @@ def coins_pill(name, text_id, r, on_click=(), color=INK):
     return ui_image(name, color, r, kids, sprite="Pill")
 
 
-def card(name, size, pos=(0, 0), color=INK, children=()):
-    return ui_image(name, color, at((0.5, 0.5), size, pos), list(children), sprite="Panel", raycast=True)
+def card(name, size, pos=(0, 0), color=INK, children=(), column=None):
+    """A dark card; with `column` (padding top, padding bottom, spacing) it stacks its children
+    from the top and takes their height."""
+    o = ui_image(name, color, at((0.5, 0.5), size, pos), list(children), sprite="Panel", raycast=True)
+    if column:
+        top, bottom, spacing = column
+        o["components"].append({"type": "UIColumnLayout",
+                                "fields": {"paddingTop": top, "paddingBottom": bottom, "spacing": spacing}})
+    return o
 
 
 def close_button(name, on_click):
     return round_button(name, at((1, 1), (120, 120), (-20, -20), (1, 1)), RED, "Close", on_click, icon_size=56)
+
+
+def top_row(children):
+    """The elements along a panel's top edge, each moved down clear of a notch (in place, so
+    their scene paths stay those of the panel's own children)."""
+    for child in children:
+        child["components"].append({"type": "IphoneXTopFitter"})
+    return list(children)
+
+
+def home_button(r):
+    return round_button("ButtonMenu", r, INK_SOFT, "Home", [calls("OnMainMenu")], icon_size=80)
 
 
 def shade(name="Shade"):
@@ -171,9 +191,11 @@ def start_panel():
                 oid="startPanel", children=[
                     ui_text("Title", "VEXA", 240, INK, at((0.5, 0.76), (1000, 260))),
                     ui_text("Subtitle", "Bounce every bullet back", 58, INK_SOFT, at((0.5, 0.76), (1000, 80), (0, -170))),
-                    round_button("ButtonSettings", at((0, 1), (140, 140), (40, -60), (0, 1)), INK_SOFT, "Gear",
-                                 [calls("OnSettings")], icon_size=84),
-                    coins_pill("Coins", "startCoins", at((1, 1), (320, 100), (-40, -80), (1, 1)), [calls("OnShop")]),
+                    *top_row([
+                        round_button("ButtonSettings", at((0, 1), (140, 140), (40, -60), (0, 1)), INK_SOFT, "Gear",
+                                     [calls("OnSettings")], icon_size=84),
+                        coins_pill("Coins", "startCoins", at((1, 1), (320, 100), (-40, -80), (1, 1)),
+                                   [calls("OnShop")])]),
                     play_prompt,
                     menu_row,
                 ])
@@ -200,8 +222,7 @@ def stars_bar():
         "children": [
             ui_image("Back", INK, rect((0, 0), (1, 1))),
             ui_image("Fill", GREEN, rect((0, 0), (1, 1)), oid="barFill"),
-            ui_image("Mark", WHITE, rect((0.5, 0), (0.5, 1), (6, 0)), oid="mark0",
-                     children=[ui_text("Count", "", 30, WHITE, rect((0.5, 0), (0.5, 0), (80, 40), (0, -30)))]),
+            ui_image("Mark", WHITE, rect((0.5, 0), (0.5, 1), (6, 0)), oid="mark0"),
             ui_text("Label", "", 30, WHITE, rect((0, 0), (1, 1)), oid="barText"),
             bar_star("Star1", -70, "star0"), bar_star("Star2", 0, "star1"), bar_star("Star3", 70, "star2"),
         ],
@@ -217,15 +238,29 @@ def in_game_panel():
                             ui_text("Caption", "SKIP", 48, WHITE, rect((0.32, 0), (0.95, 1)))])
     return node("InGamePanel", full(), [{"type": "UIInGamePanel", "fields": {"textLevel": {"ref": "levelCaption"}}}],
                 oid="inGamePanel", active=False, children=[
-                    ui_text("Caption", "Level 1 | 1", 64, INK, at((0.5, 1), (640, 100), (0, -110), (0.5, 1)),
-                            oid="levelCaption"),
-                    round_button("ButtonRestart", at((0, 1), (140, 140), (40, -90), (0, 1)), INK_SOFT, "Restart",
-                                 [calls("OnRestartLevel")], oid="buttonRestart", icon_size=84),
-                    round_button("ButtonTip", at((1, 1), (140, 140), (-40, -90), (1, 1)), GOLD, "Bulb",
-                                 [calls("OnTip")], oid="buttonTip", icon_size=90, children=[tip_badge]),
-                    skip,
-                    stars_bar(),
+                    steering_stick(),
+                    *top_row([
+                        ui_text("Caption", "Level 1 | 1", 64, INK, at((0.5, 1), (460, 100), (0, -110), (0.5, 1)),
+                                oid="levelCaption"),
+                        home_button(at((0, 1), (140, 140), (40, -90), (0, 1))),
+                        round_button("ButtonRestart", at((0, 1), (140, 140), (200, -90), (0, 1)), INK_SOFT, "Restart",
+                                     [calls("OnRestartLevel")], oid="buttonRestart", icon_size=84),
+                        round_button("ButtonTip", at((1, 1), (140, 140), (-40, -90), (1, 1)), GOLD, "Bulb",
+                                     [calls("OnTip")], oid="buttonTip", icon_size=90, children=[tip_badge]),
+                        skip,
+                        stars_bar(),
+                    ]),
                 ])
+
+
+def steering_stick():
+    """The stick under the steering finger (shown when the saved "joystick" is on); the knob is
+    the stick's first child. Nothing here takes taps."""
+    knob = ui_image("Knob", "#FFFFFFCC", at((0.5, 0.5), (110, 110)), sprite="Round")
+    stick = node("Stick", at((0.5, 0.5), (260, 260)), [image_component("#1B244066", "Round"), {"type": "Joystick"}],
+                 children=[knob], oid="steeringStick", active=False)
+    return node("Steering", full(), [{"type": "JoystickFeedback", "fields": {"stick": {"ref": "steeringStick"}}}],
+                children=[stick])
 
 
 def win_panel():
@@ -235,7 +270,7 @@ def win_panel():
                             ui_image(name, GOLD, full(), oid=oid, sprite="Star", active=False, scale=(0.3, 0.3, 1))])
 
     wheel = prize_wheel()
-    extra_star = pill_button("ButtonExtraStar", at((0.5, 0), (560, 100), (0, 350)), PURPLE, "+1 STAR",
+    extra_star = pill_button("ButtonExtraStar", at((0.5, 1), (560, 100)), PURPLE, "+1 STAR",
                              rewarded(calls("OnExtraStar")), oid="buttonExtraStar", sprite="PillWide", children=[
                                  ui_image("Video", WHITE, at((0, 0.5), (56, 56), (60, 0)), sprite="Video")])
     # Taps only once a rewarded video is ready.
@@ -246,19 +281,23 @@ def win_panel():
         "stars": [{"ref": "winStar0"}, {"ref": "winStar1"}, {"ref": "winStar2"}]}}],
         oid="winPanel", active=False, children=[
             shade(),
-            coins_pill("Coins", "winCoins", at((1, 1), (320, 100), (-40, -80), (1, 1))),
-            card("Card", (940, 1500), (0, -40), children=[
-                ui_text("Caption", "LEVEL COMPLETE!", 84, WHITE, at((0.5, 1), (860, 120), (0, -50), (0.5, 1)),
-                        oid="winCaption"),
-                star_slot("Star1", -270, 430, 200, 14, "winStar0"),
-                star_slot("Star2", 0, 465, 240, 0, "winStar1"),
-                star_slot("Star3", 270, 430, 200, -14, "winStar2"),
-                wheel,
+            *top_row([
+                home_button(at((0, 1), (140, 140), (40, -60), (0, 1))),
+                coins_pill("Coins", "winCoins", at((1, 1), (320, 100), (-40, -80), (1, 1)))]),
+            # The card stacks its rows and closes up when the wheel gives way to next and retry.
+            card("Card", (940, 1000), (0, -40), column=(50, 50, 30), children=[
+                ui_text("Caption", "LEVEL COMPLETE!", 84, WHITE, at((0.5, 1), (860, 120)), oid="winCaption"),
+                node("Stars", at((0.5, 1), (900, 270)), children=[
+                    star_slot("Star1", -270, -20, 200, 14, "winStar0"),
+                    star_slot("Star2", 0, 10, 240, 0, "winStar1"),
+                    star_slot("Star3", 270, -20, 200, -14, "winStar2")]),
                 extra_star,
-                pill_button("ButtonNext", at((0.5, 0), (640, 150), (0, 200)), GREEN, "NEXT", [calls("OnNextLevel")],
-                            oid="buttonNext", size=80, sprite="PillWide"),
-                button("ButtonRetry", at((0.5, 0), (400, 110), (0, 60)), INK_SOFT, "Pill", [calls("OnRestartLevel")],
-                       oid="buttonRetry", children=[
+                wheel,
+                # Shown when the wheel closes.
+                pill_button("ButtonNext", at((0.5, 1), (640, 150)), GREEN, "NEXT", [calls("OnNextLevel")],
+                            oid="buttonNext", size=80, sprite="PillWide", active=False),
+                button("ButtonRetry", at((0.5, 1), (400, 110)), INK_SOFT, "Pill", [calls("OnRestartLevel")],
+                       oid="buttonRetry", active=False, children=[
                            ui_image("Icon", WHITE, at((0, 0.5), (64, 64), (64, 0)), sprite="Restart"),
                            ui_text("Caption", "RETRY", 52, WHITE, rect((0.28, 0), (0.95, 1)))]),
             ]),
@@ -280,33 +319,35 @@ def prize_wheel():
         segments.append(ui_text("Prize%d" % k, label, 40 if label == "GIFT" else 54, WHITE,
                                 at((0.5, 0.5), (160, 70), (128 * math.cos(rad), 128 * math.sin(rad))),
                                 shadow=True))
-    disc = ui_image("Wheel", GOLD, at((0.5, 0.5), (420, 420), (0, 30)), oid="wheelDisc", sprite="Round",
+    disc = ui_image("Wheel", GOLD, at((0.5, 0.5), (420, 420), (0, 70)), oid="wheelDisc", sprite="Round",
                     children=segments + [ui_image("Hub", GOLD, at((0.5, 0.5), (80, 80)), sprite="Round")])
     fields = {"wheel": {"ref": "wheelDisc"}, "arrow": {"ref": "wheelArrow"}, "buttonSpin": {"ref": "wheelSpin"},
               "buttonNoThanks": {"ref": "wheelNoThanks"}, "coinsText": {"ref": "winCoins"},
               "winPanel": {"ref": "winPanelUi"}}
-    spin = pill_button("ButtonSpin", at((0.5, 0), (360, 100), (0, 0)), GREEN, "SPIN",
+    # Offered once a rewarded video is ready to grant the spin.
+    spin = pill_button("ButtonSpin", at((0.5, 0), (360, 100), (0, 90), (0.5, 0)), GREEN, "SPIN",
                        rewarded(calls("OnSpin", target="wheelUi")), oid="wheelSpin", size=60, children=[])
     spin["components"][2]["fields"]["interactable"] = False
-    return node("WheelOfFortune", at((0.5, 0), (700, 600), (0, 470), (0.5, 0)),
+    return node("WheelOfFortune", at((0.5, 1), (700, 680)),
                 [{"type": "WheelOfFortune", "id": "wheelUi", "fields": fields}], oid="wheel", children=[
                     disc,
-                    ui_image("Pointer", RED, at((0.5, 0.5), (64, 80), (0, 250)), oid="wheelArrow", sprite="Arrow"),
+                    ui_image("Pointer", RED, at((0.5, 0.5), (64, 80), (0, 290)), oid="wheelArrow", sprite="Arrow"),
                     spin,
                     # The card's own colour: the result panel's fade-in makes every image opaque.
-                    button("ButtonNoThanks", at((1, 0), (200, 70), (20, 15), (1, 0)), INK, "Pill",
+                    button("ButtonNoThanks", at((0.5, 0), (300, 70), (0, 5), (0.5, 0)), INK, "Pill",
                            [calls("OnWheelNoThanks", target="winPanelUi")], oid="wheelNoThanks",
                            children=[ui_text("Caption", "No thanks", 40, GREY, full(), shadow=False)]),
                 ])
 
 
-def toggle_row(name, caption, y, oid, handler, on_sprite, off_sprite):
+def toggle_row(name, caption, y, oid, handler, on_sprite, off_sprite, target=UI_MANAGER):
     switcher = {"type": "ButtonAvailSwitcher", "fields": {
         "activeSprite": "UI/" + on_sprite, "passiveSprite": "UI/" + off_sprite,
         "activeSpriteHover": "UI/" + on_sprite, "passiveSpriteHover": "UI/" + off_sprite}}
     return ui_image(name, INK_SOFT, at((0.5, 1), (680, 150), (0, y), (0.5, 1)), sprite="Pill", children=[
         ui_text("Label", caption, 60, WHITE, rect((0.1, 0), (0.7, 1)), align="MiddleLeft"),
-        button(name + "Toggle", at((1, 0.5), (124, 124), (-14, 0), (1, 0.5)), GREEN, "Round", [calls(handler)],
+        button(name + "Toggle", at((1, 0.5), (124, 124), (-14, 0), (1, 0.5)), GREEN, "Round",
+               [calls(handler, target=target)],
                oid=oid, children=[node("Icon", at((0.5, 0.5), (76, 76)),
                                        [image_component(WHITE, on_sprite), switcher])]),
     ])
@@ -326,15 +367,18 @@ def settings_panel():
         ]),
     ])
     return node("SettingsPanel", full(), [{"type": "UISettingsPanel", "id": "settingsUi",
-                                           "fields": {"debugPanel": {"ref": "debugPanel"}}}],
+                                           "fields": {"debugPanel": {"ref": "debugPanel"},
+                                                      "buttonJoystick": {"ref": "buttonJoystick"}}}],
                 oid="settingsPanel", active=False, children=[
                     shade(),
-                    card("Card", (820, 900), children=[
+                    card("Card", (820, 1080), children=[
                         ui_text("Title", "SETTINGS", 80, WHITE, at((0.5, 1), (700, 110), (0, -60), (0.5, 1))),
                         close_button("ButtonBack", [calls("OnBack")]),
                         toggle_row("Sound", "Sound", -220, "buttonSound", "OnSound", "SoundOn", "SoundOff"),
                         toggle_row("Vibration", "Vibration", -400, "buttonVibro", "OnVibro", "VibroOn", "VibroOff"),
-                        pill_button("ButtonResetProgress", at((0.5, 1), (620, 120), (0, -600), (0.5, 1)), RED,
+                        toggle_row("Joystick", "Stick", -580, "buttonJoystick", "OnJoystick", "StickOn", "StickOff",
+                                   target="settingsUi"),
+                        pill_button("ButtonResetProgress", at((0.5, 1), (620, 120), (0, -780), (0.5, 1)), RED,
                                     "RESET PROGRESS", [calls("OnResetProgress")], size=52, sprite="PillWide"),
                         button("ButtonDebug", at((0.5, 0), (240, 70), (0, 40)), "#00000000", None,
                                [calls("OnCM", target="settingsUi")],
@@ -345,18 +389,21 @@ def settings_panel():
 
 
 def shop_panel():
-    def row(name, y, sprite, color, caption, price, on_click=(), video=False):
+    def row(name, y, sprite, color, caption, price, on_click=(), video=False, price_id=None, oid=None):
         kids = [ui_image("Icon", color, at((0, 0.5), (110, 110), (90, 0)), sprite=sprite),
                 ui_text("Caption", caption, 56, WHITE, rect((0.24, 0), (0.7, 1)), align="MiddleLeft")]
         if video:
             kids.append(ui_image("Video", WHITE, at((1, 0.5), (60, 60), (-230, 0)), sprite="Video"))
-        kids.append(ui_text("Price", price, 52, GOLD, rect((0.68, 0), (0.93, 1)), align="MiddleRight"))
+        kids.append(ui_text("Price", price, 52, GOLD, rect((0.62, 0), (0.93, 1)), align="MiddleRight",
+                            oid=price_id))
         r = at((0.5, 1), (700, 170), (0, y), (0.5, 1))
         if on_click:
-            return button(name, r, INK_SOFT, "Pill", on_click, kids)
+            return button(name, r, INK_SOFT, "Pill", on_click, kids, oid=oid)
         return ui_image(name, INK_SOFT, r, kids, sprite="Pill")
 
-    return node("ShopPanel", full(), oid="shopPanel", active=False, children=[
+    shop = {"type": "UIShopPanel", "id": "shopUi",
+            "fields": {"buttonNoAds": {"ref": "buttonNoAds"}, "noAdsPrice": {"ref": "noAdsPrice"}}}
+    return node("ShopPanel", full(), [shop], oid="shopPanel", active=False, children=[
         shade(),
         card("Card", (840, 1040), children=[
             ui_text("Title", "SHOP", 84, WHITE, at((0.5, 1), (700, 110), (0, -60), (0.5, 1))),
@@ -364,7 +411,8 @@ def shop_panel():
             row("Hints", -210, "Bulb", GOLD, "1 hint", "FREE", rewarded(calls("OnShowRVForHints")), video=True),
             row("Coins", -410, "Coin", GOLD, "20 coins", "FREE", rewarded(calls("OnShowRVForCoins", argument=20)),
                 video=True),
-            row("NoAds", -610, "Video", RED, "No ads", "$1.99"),
+            row("NoAds", -610, "Video", RED, "No ads", "$1.99", [calls("OnBuyNoAds", target="shopUi")],
+                price_id="noAdsPrice", oid="buttonNoAds"),
             ui_text("Note", "Watch a video for a free hint", 44, GREY, at((0.5, 0), (760, 80), (0, 60)), shadow=False),
         ]),
     ])
@@ -373,7 +421,8 @@ def shop_panel():
 def hint_panel():
     return node("HintPanel", full(), [{"type": "HintReplay", "fields": {"hand": {"ref": "replayHand"}}}],
                 oid="hintPanel", active=False, children=[
-                    ui_image("Banner", "#1B2440CC", at((0.5, 1), (1080, 260), (0, 0), (0.5, 1)), children=[
+                    ui_image("Banner", "#1B2440CC", at((0.5, 1), (1080, 260), (0, 0), (0.5, 1)),
+                             extra=[{"type": "IphoneXTopFitter"}], children=[
                         ui_text("Title", "HINT", 96, GOLD, at((0.5, 1), (900, 110), (0, -40), (0.5, 1))),
                         ui_text("Subtitle", "Follow the hand: keep the shield on the shooter", 44, WHITE,
                                 at((0.5, 0), (1000, 70), (0, 30), (0.5, 0)))]),
@@ -413,10 +462,12 @@ def skins_panel():
     return node("SkinsPanel", full(), [{"type": "UISkinsPanel", "id": "skinsUi", "fields": fields}], oid="skinsPanel",
                 active=False, children=[
                     ui_image("Background", INK, full(), raycast=True),
-                    ui_text("Title", "SKINS", 96, WHITE, at((0.5, 1), (900, 120), (0, -90), (0.5, 1))),
-                    coins_pill("Coins", "skinsCoins", at((1, 1), (320, 100), (-40, -80), (1, 1)), color=INK_SOFT),
-                    round_button("ButtonBack", at((0, 1), (140, 140), (40, -70), (0, 1)), INK_SOFT, "Close",
-                                 [calls("OnCloseSkins")], oid="skinsBack", icon_size=64),
+                    *top_row([
+                        ui_text("Title", "SKINS", 96, WHITE, at((0.5, 1), (900, 120), (0, -90), (0.5, 1))),
+                        coins_pill("Coins", "skinsCoins", at((1, 1), (320, 100), (-40, -80), (1, 1)),
+                                   color=INK_SOFT),
+                        round_button("ButtonBack", at((0, 1), (140, 140), (40, -70), (0, 1)), INK_SOFT, "Close",
+                                     [calls("OnCloseSkins")], oid="skinsBack", icon_size=64)]),
                     ui_image("Board", INK_SOFT, at((0.5, 0.56), (820, 820)), sprite="Panel"),
                     node("Grid", at((0.5, 0.56), (760, 760)), oid="skinsGrid", children=[skin(i) for i in range(9)]),
                     button("ButtonUnlockRandom", at((0.5, 0), (640, 150), (0, 330)), ORANGE, "PillWide",
@@ -477,9 +528,10 @@ def levels_panel():
     turn = dict(size=(150, 150), icon_size=80)
     panel = node("LevelsPanel", full(), oid="levelsPanel", active=False, children=[
         ui_image("Background", INK, full(), raycast=True),
-        ui_text("Title", "LEVELS", 96, WHITE, at((0.5, 1), (900, 120), (0, -90), (0.5, 1))),
-        round_button("ButtonBack", at((0, 1), (140, 140), (40, -70), (0, 1)), INK_SOFT, "Close", [calls("OnBack")],
-                     icon_size=64),
+        *top_row([
+            ui_text("Title", "LEVELS", 96, WHITE, at((0.5, 1), (900, 120), (0, -90), (0.5, 1))),
+            round_button("ButtonBack", at((0, 1), (140, 140), (40, -70), (0, 1)), INK_SOFT, "Close",
+                         [calls("OnBack")], icon_size=64)]),
         page_view,
         node("PageButtons", at((0.5, 0), (900, 150), (0, 70), (0.5, 0)), children=[
             round_button("ButtonPrevious", at((0, 0.5), turn["size"], (0, 0), (0, 0.5)), INK_SOFT, "Play", [],
@@ -490,7 +542,9 @@ def levels_panel():
     ])
     # The pages are built while the scene starts, whether or not the panel is shown, so the
     # component sits on an object that is always active.
-    return node("LevelSelection", full(), [{"type": "UILevelsPanel", "fields": {"scrollView": {"ref": "levelPages"}}}],
+    # 1.19 is the fitting's scale at 9:16, where the pages just clear the title and the page buttons.
+    return node("LevelSelection", full(), [{"type": "UILevelsPanel", "fields": {"scrollView": {"ref": "levelPages"},
+                                                                                "maxScale": 1.19}}],
                 children=[panel])
 
 
@@ -523,8 +577,10 @@ def canvas():
     return {
         "name": "Canvas", "id": "canvas",
         "components": [rect((0, 0), (1, 1)), {"type": "Canvas", "fields": {"referenceResolution": [1080, 1920],
-                                                                           "matchWidthOrHeight": 0}},
-                       {"type": "GraphicRaycaster"}],
+                                                                           "scaleMode": "Expand"}},
+                       {"type": "GraphicRaycaster"},
+                       {"type": "UIFirstTouch", "fields": {"onFirstTouch": {"persistentCalls": [
+                           calls("OnFirstTouch")]}}}],
         "children": [start_panel(), in_game_panel(), win_panel(), settings_panel(), shop_panel(), levels_panel(),
                      skins_panel(), hint_panel()],
     }

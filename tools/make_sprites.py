@@ -179,6 +179,13 @@ def pictures():
                      rounded(0.68, 0.3, 0.84, 0.6, 0.08))
     s["Hand"] = (128, 128, union(finger, palm, knuckles))
     s["Tap"] = (128, 128, ring(0.5, 0.5, 0.36, 0.46))
+    # The steering stick's switch: a knob in its ring, crossed out when off.
+    stick = union(ring(0.5, 0.5, 0.34, 0.44), circle(0.5, 0.5, 0.18))
+    s["StickOn"] = (128, 128, stick)
+    s["StickOff"] = (128, 128, union(stick, rotated_box(0.5, 0.5, 0.95, 0.08, math.pi / 4)))
+    # Back to the main menu: a house with a door.
+    s["Home"] = (128, 128, minus(union(polygon([(0.08, 0.52), (0.5, 0.9), (0.92, 0.52)]), box(0.2, 0.1, 0.8, 0.56)),
+                                 box(0.42, 0.1, 0.58, 0.36)))
     # A 60-degree slice of the prize wheel, centred on straight up; the wheel turns copies of it.
     s["Wedge"] = (256, 256, arc(0.5, 0.5, 0.0, 0.5, math.radians(61), math.radians(119)))
     # The wheel's pointer: a drop pointing down.

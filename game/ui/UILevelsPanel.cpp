@@ -26,7 +26,8 @@ void UILevelsPanel::Awake() {
     PageView* view = scrollView.Get();
     if (!view) return;
     const Vector2 screen = UISystem::ScreenSize();
-    const float s = FitScale(screen.x, screen.y);
+    float s = FitScale(screen.x, screen.y);
+    if (maxScale > 0) s = std::min(s, maxScale);
     view->Object().GetTransform().SetLocalScale({s, s, s});
 }
 
@@ -65,6 +66,6 @@ Routine UILevelsPanel::CreateChunks() {
     }
 }
 
-VEXA_REGISTER_COMPONENT(UILevelsPanel, VEXA_FIELD(scrollView));
+VEXA_REGISTER_COMPONENT(UILevelsPanel, VEXA_FIELD(scrollView), VEXA_FIELD(maxScale));
 
 } // namespace vexa

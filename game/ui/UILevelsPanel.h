@@ -15,6 +15,9 @@ public:
     static constexpr float kButtonsFadeSeconds = 0.3f;
 
     Ref<PageView> scrollView;
+    // The largest scale the fitting may give (0: no limit). Screens wider than the scene was laid
+    // out for would otherwise grow the pages over the panel's title and page buttons.
+    float maxScale = 0;
 
     // Scales the page view to the screen's aspect ratio.
     void Awake() override;

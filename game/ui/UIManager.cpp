@@ -485,7 +485,15 @@ void UIManager::OnRWLoaded(std::string_view) {
     if (Button* b = ButtonOf(buttonExtraStar)) b->SetInteractable(true);
 }
 
-void UIManager::OnRWClosed(std::string_view) { Log::Info("####################### RW closed"); }
+void UIManager::OnRWClosed(std::string_view) {
+    Log::Info("####################### RW closed");
+    // A video closed before its end leaves a wheel that asked for it waiting: give it back.
+    auto* result = winPanel ? winPanel->GetComponent<UIWinPanel>() : nullptr;
+    SceneObject* wheelObject = result ? result->wheelOfFortune.Get() : nullptr;
+    if (auto* wheel = wheelObject ? wheelObject->GetComponentInChildren<WheelOfFortune>(true) : nullptr) {
+        wheel->OnVideoClosed();
+    }
+}
 
 void UIManager::OnFSClosed(std::string_view) { Log::Info("####################### FS closed"); }
 

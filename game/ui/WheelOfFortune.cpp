@@ -15,6 +15,7 @@
 #include "platform/routines/Waits.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
+#include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
@@ -29,6 +30,11 @@ namespace {
 
 void PlaySound(const char* name) {
     if (SfxModule* sfx = GlobalManager::sfx()) sfx->PlaySound(name);
+}
+
+bool RewardedVideoReady() {
+    Services* services = Services::Find();
+    return services && services->GetAdvertising().IsRewardedReady();
 }
 
 void SetSpinInteractable(const Ref<SceneObject>& buttonSpin, bool on) {
@@ -66,18 +72,35 @@ void WheelOfFortune::OnEnable() {
 }
 
 Routine WheelOfFortune::UpdateSpinButton() {
+    SetSpinInteractable(buttonSpin, false);
     co_await WaitSeconds(1.0);
+    co_await WaitUntil([] { return RewardedVideoReady(); });
     SetSpinInteractable(buttonSpin, true);
 }
 
 void WheelOfFortune::OnSpin() {
+    if (!RewardedVideoReady()) {
+        Log::Info("wheel: no video ready to grant a spin");
+        SetSpinInteractable(buttonSpin, false);
+        if (IsActiveAndEnabled()) StartRoutine("UpdateSpinButton", UpdateSpinButton());
+        return;
+    }
     if (buttonNoThanks) buttonNoThanks->SetActive(false);
     SetSpinInteractable(buttonSpin, false);
     UIManager::reward = RewardType::Wheel;
+    waitingForVideo = true;
+}
+
+void WheelOfFortune::OnVideoClosed() {
+    if (!waitingForVideo) return;
+    waitingForVideo = false;
+    if (buttonNoThanks) buttonNoThanks->SetActive(true);
+    if (IsActiveAndEnabled()) StartRoutine("UpdateSpinButton", UpdateSpinButton());
 }
 
 void WheelOfFortune::RotateRandom() {
     Log::Info("ROTATE RANDOM");
+    waitingForVideo = false;
     SceneObject* disc = wheel.Get();
     if (!disc) return;
     Transform& t = disc->GetTransform();

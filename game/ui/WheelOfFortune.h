@@ -36,7 +36,12 @@ public:
     void Start() override;
     void OnEnable() override;
 
+    // Asks for a spin: only with a rewarded video ready to grant it (the spin button is offered
+    // only then); without one the wheel stays as it is and the player can still leave it.
     void OnSpin();
+    // The rewarded video closed: if it granted no spin, "No thanks" and the spin offer come back.
+    void OnVideoClosed();
+    bool IsWaitingForVideo() const { return waitingForVideo; }
     void RotateRandom();
     void ProvidePrize();
     void ProvideGift();
@@ -51,8 +56,11 @@ public:
     float WheelAngle() const;
 
 private:
-    // A step that runs when the wheel opens and after a coin prize: offers the spin again.
+    // A step that runs when the wheel opens, after a coin prize and after a video that granted no
+    // spin: offers the spin again once a rewarded video is ready.
     Routine UpdateSpinButton();
+
+    bool waitingForVideo = false;
 };
 
 } // namespace vexa

@@ -14,12 +14,14 @@ std::filesystem::path EventsFile(const ServicesOptions& options) {
 
 Services::Services(const ServicesOptions& options)
     : analytics(EventsFile(options)), haptics(!options.headless),
-      advertising(options.adsMode, options.headless ? AdTiming{} : Advertising::WindowTiming()) {}
+      advertising(options.adsMode, options.headless ? AdTiming{} : Advertising::WindowTiming()),
+      purchases(options.purchasesMode) {}
 
 Services* Services::Find() { return Engine::Exists() ? Engine::Get().FindSystem<Services>() : nullptr; }
 
 void Services::PollInput() {
     advertising.Update(Engine::Exists() ? Engine::Get().Clock().unscaledDeltaTime : 0.0);
+    purchases.Update();
 }
 
 } // namespace vexa

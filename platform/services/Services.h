@@ -4,6 +4,7 @@
 #include "platform/services/Advertising.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
+#include "platform/services/Purchases.h"
 
 #include <filesystem>
 
@@ -13,10 +14,11 @@ struct ServicesOptions {
     bool headless = true;                 // headless: no devices, advertisements take one frame
     std::filesystem::path dataFolder;     // analytics.jsonl goes here; empty = memory only
     AdsMode adsMode = AdsMode::Complete;
+    PurchasesMode purchasesMode = PurchasesMode::Complete;
 };
 
-// The small services the game calls (analytics, haptics, advertising), as one engine system so
-// the advertising count-down runs in the frame loop. Game code reaches it with Find().
+// The small services the game calls (analytics, haptics, advertising, purchases), as one engine
+// system so the advertising count-down and the store's answers run in the frame loop. Game code reaches it with Find().
 class Services final : public EngineSystem {
 public:
     explicit Services(const ServicesOptions& options);
@@ -27,14 +29,16 @@ public:
     Analytics& GetAnalytics() { return analytics; }
     Haptics& GetHaptics() { return haptics; }
     Advertising& GetAdvertising() { return advertising; }
+    Purchases& GetPurchases() { return purchases; }
 
-    // Start of the frame, before "before the first frame": advertisement handlers run here.
+    // Start of the frame, before "before the first frame": advertisement and purchase handlers run here.
     void PollInput() override;
 
 private:
     Analytics analytics;
     Haptics haptics;
     Advertising advertising;
+    Purchases purchases;
 };
 
 } // namespace vexa

@@ -22,9 +22,15 @@ float Canvas::ScaleFactorFor(Vector2 screen, Vector2 reference, float match) {
     return std::exp2(logWidth + (logHeight - logWidth) * t);
 }
 
+float Canvas::ExpandFactorFor(Vector2 screen, Vector2 reference) {
+    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    return std::min(screen.x / reference.x, screen.y / reference.y);
+}
+
 float Canvas::ScaleFactor() const {
     const Canvas& root = RootCanvas();
     if (root.scaleMode == CanvasScaleMode::ConstantPixelSize) return root.scaleFactor > 0 ? root.scaleFactor : 1;
+    if (root.scaleMode == CanvasScaleMode::Expand) return ExpandFactorFor(UISystem::ScreenSize(), root.referenceResolution);
     return ScaleFactorFor(UISystem::ScreenSize(), root.referenceResolution,
                           root.matchWidthOrHeight);
 }
@@ -81,7 +87,7 @@ void Canvas::OnDisable() {
     if (auto* system = GetEngine().FindSystem<UISystem>()) system->RemoveCanvas(*this);
 }
 
-VEXA_REGISTER_ENUM(CanvasScaleMode, ConstantPixelSize, ScaleWithScreenSize);
+VEXA_REGISTER_ENUM(CanvasScaleMode, ConstantPixelSize, ScaleWithScreenSize, Expand);
 VEXA_REGISTER_COMPONENT(Canvas, VEXA_FIELD(scaleMode), VEXA_FIELD(referenceResolution), VEXA_FIELD(matchWidthOrHeight),
                         VEXA_FIELD(scaleFactor), VEXA_FIELD(sortingOrder), VEXA_FIELD(overrideSorting));
 

@@ -10,6 +10,7 @@ class RectTransform;
 enum class CanvasScaleMode {
     ConstantPixelSize,   // scaleFactor as set
     ScaleWithScreenSize, // scale from the reference resolution
+    Expand,              // the reference rectangle fits the screen whole: the smaller of the two ratios
 };
 
 // The root of a screen-space interface: its rectangle covers the screen and everything below it
@@ -31,6 +32,9 @@ public:
     // Screen pixels per canvas unit.
     float ScaleFactor() const;
     static float ScaleFactorFor(Vector2 screen, Vector2 reference, float match);
+    // Expand: a screen wider than the reference matches its height, a narrower one its width, so
+    // every reference pixel is on screen and the spare room goes to the longer side.
+    static float ExpandFactorFor(Vector2 screen, Vector2 reference);
     bool IsRootCanvas() const;
     const Canvas& RootCanvas() const;
     // The order this canvas draws in: its own when root or overriding, else its parent canvas's.

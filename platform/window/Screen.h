@@ -12,8 +12,11 @@ public:
     static int Height();
     // The safe area in pixels, origin bottom-left; the whole screen on desktop.
     static Rect SafeArea();
-    // Also resets the safe area to the whole screen.
+    // Also resets the safe area to the whole screen, less the simulated top inset.
     static void SetSize(int width, int height);
+    // Simulates a notch: the safe area ends `pixels` below the top edge, now and after every
+    // resize (0: none).
+    static void SetTopInset(int pixels);
     static void SetSafeArea(const Rect& area);
 };
 

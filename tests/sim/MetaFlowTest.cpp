@@ -85,16 +85,26 @@ TEST(MetaFlow, ARewardedVideoGrantsOnlyWhenWatchedToTheEnd) {
     }
 }
 
-// Skipping the level in play: the video watched to the end loads level 2, closed early it does not.
-TEST(MetaFlow, SkipLevelNeedsTheWholeVideo) {
+// SKIP is offered before the play starts, to a player stuck on a level: the video watched to the
+// end loads level 2, closed early it does not. The first touch of the play hides it, so a tap on
+// it then finds nothing.
+TEST(MetaFlow, SkipLevelNeedsTheWholeVideoAndGoesAtTheFirstTouch) {
+    const char* const skip = "Canvas/InGamePanel/ButtonSkipLevel";
     for (const auto& [mode, level] : {std::pair{"complete", 2}, {"skip", 1}}) {
         SCOPED_TRACE(mode);
         test::TempDataDir data(std::string("meta-skip-") + mode);
-        const Session s = RunGame(data, {Tap(0.2, "Canvas/StartPanel/ButtonPlay"), Tap(0.6, "Canvas/InGamePanel/ButtonSkipLevel")},
-                                  std::string("--max-seconds 1.5 --ads ") + mode);
+        const Session s = RunGame(data, {Tap(0.6, skip)}, std::string("--start level --max-seconds 1.5 --ads ") + mode);
         EXPECT_EQ(Pref(s, "level").is_null() ? 1 : Pref(s, "level").get<int>(), level);
         EXPECT_EQ(s.summary["level"], level);
     }
+    test::TempDataDir data("meta-skip-touched");
+    const auto script = data.path / "input.jsonl";
+    std::ofstream(script) << json{{"t", 0.3}, {"down", {270, 300}}}.dump() << "\n"
+                          << json{{"t", 0.5}, {"up", true}}.dump() << "\n"
+                          << Tap(0.8, skip).dump() << "\n";
+    const auto run = test::RunVexa("--headless " + data.Arg() + " --start level --input '" + script.string() +
+                                   "' --max-seconds 1.5");
+    EXPECT_EQ(run.exitCode, 2) << "SKIP is still on screen after the first touch";
 }
 
 // A won level offers the wheel; the spin's video turns it, and the prize is paid: coins on the
@@ -121,6 +131,40 @@ TEST(MetaFlow, TheWheelSpinsForAWatchedVideoAndPays) {
             EXPECT_TRUE(coins == 5 || coins == 10 || coins == 20 || gift) << coins << " " << skins;
             EXPECT_EQ(s.summary["activePanels"], json(Names{gift ? "skinsPanel" : "winPanel"}));
         }
+    }
+}
+
+// The wheel can always be left: a spin asked for with no video to grant it (none loads, or it is
+// closed early) leaves "No thanks", which closes the wheel and brings next, which plays level 2.
+TEST(MetaFlow, TheWheelCanAlwaysBeLeft) {
+    test::TempDataDir probe("meta-leave-probe");
+    const Session won = RunGame(probe, {Tap(0.2, "Canvas/StartPanel/ButtonPlay")}, "--autoplay --until result --max-seconds 60");
+    const double resultAt = won.summary["seconds"].get<double>();
+    const std::string wheel = "Canvas/WinPanel/Card/WheelOfFortune/";
+    for (const char* mode : {"skip", "never"}) {
+        SCOPED_TRACE(mode);
+        test::TempDataDir data(std::string("meta-leave-") + mode);
+        const Session s = RunGame(data,
+                                  {Tap(0.2, "Canvas/StartPanel/ButtonPlay"), Tap(resultAt + 1.5, wheel + "ButtonSpin"),
+                                   Tap(resultAt + 2.5, wheel + "ButtonNoThanks"),
+                                   Tap(resultAt + 3.0, "Canvas/WinPanel/Card/ButtonNext")},
+                                  "--autoplay --until reload --max-seconds " + std::to_string(resultAt + 5) +
+                                      " --ads " + mode);
+        EXPECT_EQ(s.summary["level"], 2);
+    }
+}
+
+// The shop's "No ads" row asks the store: a completed purchase saves "noads" (the interstitials'
+// rule reads it), a cancelled one saves nothing.
+TEST(MetaFlow, NoAdsIsSavedOnlyWhenThePurchaseCompletes) {
+    for (const auto& [mode, bought] : {std::pair{"complete", true}, {"cancel", false}}) {
+        SCOPED_TRACE(mode);
+        test::TempDataDir data(std::string("meta-noads-") + mode);
+        const Session s = RunGame(data, {Tap(0.3, "Canvas/StartPanel/Menu/ButtonShop/Button"),
+                                         Tap(0.8, "Canvas/ShopPanel/Card/NoAds")},
+                                  std::string("--max-seconds 1.2 --purchases ") + mode);
+        EXPECT_EQ(Pref(s, "noads").is_null() ? false : Pref(s, "noads").get<bool>(), bought);
+        EXPECT_EQ(s.summary["activePanels"], json(Names{"shopPanel"}));
     }
 }
 

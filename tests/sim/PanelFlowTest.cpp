@@ -80,8 +80,10 @@ TEST(PanelFlow, WinShowsTheResultThenNextLevelReloadsIntoTheMenu) {
     EXPECT_EQ(Pref(result, "currentScore"), result.summary["stars"]);
     EXPECT_EQ(result.analytics, (Names{"start:1", "complete:1"}));
 
+    // Next and retry come when the wheel is closed.
     test::TempDataDir nextDir("panels-next");
-    const Session next = Play(nextDir, {{0.2, kPlay}, {resultAt + 0.8, "Canvas/WinPanel/Card/ButtonNext"}},
+    const Session next = Play(nextDir, {{0.2, kPlay}, {resultAt + 0.5, "Canvas/WinPanel/Card/WheelOfFortune/ButtonNoThanks"},
+                                        {resultAt + 0.8, "Canvas/WinPanel/Card/ButtonNext"}},
                               "--autoplay --until reload --max-seconds 60");
     EXPECT_EQ(next.summary["level"], 2);
     EXPECT_EQ(Pref(next, "level"), 2);
@@ -104,6 +106,21 @@ TEST(PanelFlow, LossAndRestartEachSendFailAndReloadTheSameLevel) {
         EXPECT_EQ(s.analytics, (Names{"start:3", "fail:3"})) << c.name;
         EXPECT_EQ(s.summary["activePanels"], json(Names{"startPanel"})) << c.name;
     }
+}
+
+// A level chosen from the selection keeps every reload inside the level; the home button brings the
+// start panel back, and from it the skins.
+TEST(PanelFlow, TheMainMenuComesBackAfterALevelWasChosen) {
+    test::TempDataDir data("panels-home");
+    const Session s = Play(data,
+                           {{0.3, "Canvas/StartPanel/Menu/ButtonLevels/Button"},
+                            {0.8, "Canvas/LevelSelection/LevelsPanel/Pages/Content/Chapter1/Grid/Level1"},
+                            {1.6, "Canvas/InGamePanel/ButtonMenu"},
+                            {2.4, "Canvas/StartPanel/Menu/ButtonSkins/Button"}},
+                           "--max-seconds 2.8");
+    EXPECT_EQ(Pref(s, "level"), 1);
+    EXPECT_EQ(s.summary["activePanels"], json(Names{"skinsPanel"}));
+    EXPECT_TRUE(s.analytics.empty()) << "no level was played";
 }
 
 TEST(PanelFlow, SoundOffOutlivesTheProcess) {

@@ -115,13 +115,16 @@ TEST(PanelScreenshot, ResultPanelShowsThreeStarsNextAndRetryOverTheBlurredGame) 
     ASSERT_TRUE(summary.is_object()) << run.out;
     ASSERT_EQ(summary["stars"], 3) << "level 1 is won with three stars";
 
-    const Shot shot = Take("result", {{0.2, kPlay}}, summary["seconds"].get<double>() + 1.2, "--autoplay");
+    // Next and retry come when the wheel is closed.
+    const double resultAt = summary["seconds"].get<double>();
+    const Shot shot = Take("result", {{0.2, kPlay}, {resultAt + 0.8, "Canvas/WinPanel/Card/WheelOfFortune/ButtonNoThanks"}},
+                           resultAt + 1.2, "--autoplay");
     ASSERT_TRUE(shot.Loaded());
-    EXPECT_GT(shot.Share({264, 264, 276, 276}, kGold), 0.9) << "the middle star";
-    EXPECT_GT(shot.Share({127, 290, 137, 300}, kGold), 0.9) << "the left star";
-    EXPECT_GT(shot.Share({403, 290, 413, 300}, kGold), 0.9) << "the right star";
-    EXPECT_GT(shot.Share({140, 768, 165, 782}, kGreen), 0.9) << "next";
-    EXPECT_GT(shot.Share({340, 840, 350, 850}, kInkSoft), 0.8) << "retry";
+    EXPECT_GT(shot.Share({264, 446, 276, 458}, kGold), 0.9) << "the middle star";
+    EXPECT_GT(shot.Share({130, 457, 140, 467}, kGold), 0.9) << "the left star";
+    EXPECT_GT(shot.Share({400, 457, 410, 467}, kGold), 0.9) << "the right star";
+    EXPECT_GT(shot.Share({150, 570, 170, 584}, kGreen), 0.9) << "next";
+    EXPECT_GT(shot.Share({220, 665, 230, 675}, kInkSoft), 0.8) << "retry";
     EXPECT_GT(shot.Share({60, 500, 80, 520}, kInk), 0.9) << "the card";
     const double behind = shot.Brightness({5, 880, 35, 950});
     EXPECT_GT(behind, 25) << "the game shows through the veil";
@@ -132,10 +135,10 @@ TEST(PanelScreenshot, SettingsPanelShowsTogglesAndReset) {
     const Shot shot = Take("settings", {{0.3, "Canvas/StartPanel/ButtonSettings"}}, 1.0);
     ASSERT_TRUE(shot.Loaded());
     EXPECT_GT(shot.Share({90, 600, 110, 620}, kInk), 0.9) << "the card";
-    EXPECT_GT(shot.Share({376, 395, 382, 410}, kGreen), 0.8) << "the sound toggle";
-    EXPECT_GT(shot.Share({376, 485, 382, 500}, kGreen), 0.8) << "the vibration toggle";
-    EXPECT_GT(shot.Share({140, 578, 160, 592}, kRed), 0.8) << "reset progress";
-    EXPECT_GT(shot.Share({110, 395, 128, 410}, kInkSoft), 0.8) << "the sound row";
+    EXPECT_GT(shot.Share({376, 350, 382, 365}, kGreen), 0.8) << "the sound toggle";
+    EXPECT_GT(shot.Share({376, 440, 382, 455}, kGreen), 0.8) << "the vibration toggle";
+    EXPECT_GT(shot.Share({140, 623, 160, 637}, kRed), 0.8) << "reset progress";
+    EXPECT_GT(shot.Share({110, 350, 128, 365}, kInkSoft), 0.8) << "the sound row";
 }
 
 } // namespace

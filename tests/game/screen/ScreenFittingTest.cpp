@@ -114,26 +114,29 @@ protected:
         canvas->scaleMode = CanvasScaleMode::ConstantPixelSize;
         canvas->scaleFactor = 3;
     }
+    void TearDown() override { Screen::SetSize(540, 960); }
 };
 
-TEST_F(SafeAreaFit, MovesDownByTheBottomInsetInCanvasUnitsAndOnlyOnce) {
+TEST_F(SafeAreaFit, MovesDownByTheInsetInCanvasUnitsAndOnlyOnce) {
     struct Case {
-        float inset;  // pixels
-        float drop;   // canvas units
+        float bottom, top; // insets in pixels
+        float drop;        // canvas units
     };
-    for (const Case c : {Case{102, 34}, Case{0, 0}}) {
-        Screen::SetSafeArea({0, c.inset, 1080, 1920 - c.inset - 132});
+    // The bottom inset where there is one; a notch over a flat bottom edge moves by the notch.
+    for (const Case c : {Case{102, 132, 34}, Case{0, 90, 30}, Case{0, 0, 0}}) {
+        Screen::SetSize(1080, 1920);
+        Screen::SetSafeArea({0, c.bottom, 1080, 1920 - c.bottom - c.top});
         // Nested a level down, under a group of its own, as panels are.
         SceneObject* group = MakeRect("Panel", canvasObject, 0, 0, 1080, 1920);
         SceneObject* bar = MakeRect("TopBar", group, 40, 1700, 1000, 200);
         bar->AddComponent<IphoneXTopFitter>();
         const Vector3 before = bar->GetTransform().LocalPosition();
         StepFrames(1);
-        EXPECT_NEAR(bar->GetTransform().LocalPosition().y, before.y - c.drop, 1e-4f) << c.inset;
+        EXPECT_NEAR(bar->GetTransform().LocalPosition().y, before.y - c.drop, 1e-4f) << c.bottom << "/" << c.top;
         EXPECT_FLOAT_EQ(bar->GetTransform().LocalPosition().x, before.x);
         // Layout keeps the moved place on later frames.
         StepFrames(2);
-        EXPECT_NEAR(bar->GetTransform().LocalPosition().y, before.y - c.drop, 1e-4f) << c.inset;
+        EXPECT_NEAR(bar->GetTransform().LocalPosition().y, before.y - c.drop, 1e-4f) << c.bottom << "/" << c.top;
         EXPECT_NEAR(bar->GetComponent<RectTransform>()->ScreenRect().y, (1700 - c.drop) * 3, 1e-2f);
     }
 }

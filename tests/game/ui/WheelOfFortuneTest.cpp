@@ -10,6 +10,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Animator.h"
 #include "platform/scene/Engine.h"
+#include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -64,6 +65,8 @@ protected:
     void SetUp() override {
         Prefs::Attach(prefs.get());
         Prefs::SetInt("coins", 30);
+        // Headless advertising: a video asked for is ready in the next frame.
+        engine.AddSystem(std::make_unique<Services>(ServicesOptions{}), -800);
         Scene& scene = engine.GetScene();
         SceneObject* game = scene.CreateObject("GameManager");
         game->SetActive(false);
@@ -126,14 +129,46 @@ protected:
     UISkinsPanel* skins = nullptr;
 };
 
-TEST_F(WheelOfFortuneTest, SpinAsksForTheWheelReward) {
+// The spin is offered only once a rewarded video is ready to grant it; asking without one leaves
+// the wheel as it was, "No thanks" included.
+TEST_F(WheelOfFortuneTest, SpinIsOfferedOnlyWithAVideoReady) {
     EXPECT_EQ(wheel->coinsText->GetText(), "30");
+    Button* spin = wheel->buttonSpin->GetComponent<Button>();
+    // Reopened with its buttons wired, as the result panel opens it.
+    wheel->Object().SetActive(false);
+    wheel->Object().SetActive(true);
     StepSeconds(1.1);
-    ASSERT_TRUE(wheel->buttonSpin->GetComponent<Button>()->interactable) << "offered a second after opening";
+    EXPECT_FALSE(spin->interactable) << "no video has been asked for";
+    wheel->OnSpin();
+    EXPECT_EQ(UIManager::reward, RewardType::SkipLevel);
+    EXPECT_TRUE(wheel->buttonNoThanks->IsActiveSelf());
+
+    Services::Find()->GetAdvertising().LoadRewarded();
+    StepSeconds(0.1);
+    EXPECT_TRUE(spin->interactable) << "offered once the video is ready";
     wheel->OnSpin();
     EXPECT_EQ(UIManager::reward, RewardType::Wheel);
     EXPECT_FALSE(wheel->buttonNoThanks->IsActiveSelf());
-    EXPECT_FALSE(wheel->buttonSpin->GetComponent<Button>()->interactable);
+    EXPECT_FALSE(spin->interactable);
+}
+
+// A video closed before its end grants no spin: the player gets "No thanks" and the offer back.
+// One watched to the end turns the wheel, and its closing changes nothing.
+TEST_F(WheelOfFortuneTest, AVideoClosedEarlyGivesTheWheelBack) {
+    Button* spin = wheel->buttonSpin->GetComponent<Button>();
+    Services::Find()->GetAdvertising().LoadRewarded();
+    StepSeconds(0.1);
+    wheel->OnSpin();
+    ASSERT_FALSE(wheel->buttonNoThanks->IsActiveSelf());
+    ui->OnRWClosed("rewarded");
+    EXPECT_TRUE(wheel->buttonNoThanks->IsActiveSelf());
+    StepSeconds(1.1);
+    EXPECT_TRUE(spin->interactable);
+
+    wheel->OnSpin();
+    wheel->RotateRandom();
+    ui->OnRWClosed("rewarded");
+    EXPECT_FALSE(wheel->buttonNoThanks->IsActiveSelf()) << "the wheel is turning";
 }
 
 // The spin lasts 0.003 s per degree turned and pays what the stopping angle says.

@@ -1,0 +1,70 @@
+#include "game/ui/UIShopPanel.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "tests/support/TestScene.h"
+
+#include <gtest/gtest.h>
+
+namespace vexa::test {
+namespace {
+
+// The shop's "No ads" row with its price text, and a headless store that answers in the next frame.
+class ShopPanelTest : public TestScene {
+protected:
+    void Open(PurchasesMode mode) {
+        Prefs::Attach(prefs.get());
+        ServicesOptions options;
+        options.purchasesMode = mode;
+        engine.AddSystem(std::make_unique<Services>(options), -800);
+        SceneObject* panel = Make("ShopPanel");
+        panel->SetActive(false);
+        shop = panel->AddComponent<UIShopPanel>();
+        SceneObject* row = Make("NoAds", panel);
+        row->AddComponent<Image>();
+        button = row->AddComponent<Button>();
+        shop->buttonNoAds = row;
+        price = Make("Price", row)->AddComponent<Text>();
+        shop->noAdsPrice = price;
+        panel->SetActive(true);
+    }
+    void TearDown() override { Prefs::Attach(nullptr); }
+
+    std::unique_ptr<Preferences> prefs = Preferences::InMemory();
+    UIShopPanel* shop = nullptr;
+    Button* button = nullptr;
+    Text* price = nullptr;
+};
+
+TEST_F(ShopPanelTest, ACompletedPurchaseSavesNoAdsAndTheRowSaysSo) {
+    Open(PurchasesMode::Complete);
+    EXPECT_EQ(price->GetText(), "$1.99");
+    shop->OnBuyNoAds();
+    EXPECT_FALSE(button->interactable) << "no second tap while the store answers";
+    EXPECT_FALSE(Prefs::GetBool("noads"));
+    StepFrames(1);
+    EXPECT_TRUE(Prefs::GetBool("noads"));
+    EXPECT_EQ(price->GetText(), "BOUGHT");
+    EXPECT_FALSE(button->interactable);
+    // Opened again in a later scene, the row still says so.
+    price->SetText("");
+    shop->Object().SetActive(false);
+    shop->Object().SetActive(true);
+    EXPECT_EQ(price->GetText(), "BOUGHT");
+}
+
+TEST_F(ShopPanelTest, ACancelledPurchaseLeavesTheRowForSale) {
+    Open(PurchasesMode::Cancel);
+    shop->OnBuyNoAds();
+    StepFrames(2);
+    EXPECT_FALSE(Prefs::GetBool("noads"));
+    EXPECT_EQ(price->GetText(), "$1.99");
+    EXPECT_TRUE(button->interactable);
+    EXPECT_EQ(Services::Find()->GetPurchases().CancelledCount(), 1u);
+}
+
+} // namespace
+} // namespace vexa::test
