@@ -30,6 +30,7 @@ EMSCRIPTEN_KEEPALIVE const char* vexa_web_state() {
     Summary state;
     state.Set("level", GlobalManager::GetCurrentLevel());
     state.Set("coins", Prefs::GetInt("coins"));
+    state.Set("timeBetweenAds", Prefs::GetInt("config_timeBetweenAds"));
     LevelManager* controller = LevelManager::Instance();
     const char* outcome = "none";
     if (controller && controller->IsWon()) outcome = "won";

@@ -14,10 +14,15 @@ const types = {
   ".data": "application/octet-stream", ".json": "application/json",
 };
 
-// Serves `root` on 127.0.0.1 at a free port; nothing outside `root` is reachable.
-export async function serve(root = pageDir) {
+// Serves `root` on 127.0.0.1 at a free port, and `routes` (path -> body) beside it; nothing outside
+// `root` is reachable.
+export async function serve(root = pageDir, routes = {}) {
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+    if (path in routes) {
+      response.writeHead(200, { "Content-Type": "application/json" }).end(routes[path]);
+      return;
+    }
     const file = normalize(join(root, path === "/" ? "index.html" : path));
     if (!file.startsWith(root + sep) || !existsSync(file) || !statSync(file).isFile()) {
       response.writeHead(404).end();

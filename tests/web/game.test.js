@@ -12,7 +12,14 @@ import { cellMeans, readPng } from "./png.js";
 const nativeGame = process.env.VEXA_NATIVE ?? resolve(import.meta.dirname, "../../build/dev/vexa");
 let server;
 
-before(async () => { server = await serve(); });
+// The remote configuration, served beside the page: a document, and one over the size cap.
+const configPath = "/gameConfigs/VexaConfig.json";
+const routes = {
+  [`/good${configPath}`]: JSON.stringify({ timeBetweenAds: 77 }),
+  [`/huge${configPath}`]: JSON.stringify({ timeBetweenAds: 88, padding: "x".repeat(2 * 1024 * 1024) }),
+};
+
+before(async () => { server = await serve(undefined, routes); });
 after(async () => { await server.close(); });
 
 // Polls `predicate` in the page until it holds; the message says what never happened.
@@ -52,7 +59,7 @@ async function tapObject(page, path) {
 const storageIdle = (page) =>
   until(page, () => Module.vexaStorage.idle() && Module.vexaStorage.writes > 0, "the saved data written back");
 
-test("the page starts with no console error and its start panel matches the desktop's frame", async () => {
+test("the page starts with no console error and its start panel matches the desktop's frame", async (t) => {
   assert.ok(existsSync(nativeGame), `the desktop game is needed for the reference picture: ${nativeGame}`);
   const work = mkdtempSync(join(tmpdir(), "vexa-web-shot-"));
   const { browser, close } = await launch();
@@ -72,6 +79,7 @@ test("the page starts with no console error and its start panel matches the desk
     const a = cellMeans(web, 6, 10), b = cellMeans(native, 6, 10);
     const differing = a.map((cell, i) => Math.max(...cell.map((v, c) => Math.abs(v - b[i][c]))))
       .map((d, i) => ({ cell: i, d: Math.round(d) })).filter(({ d }) => d > 12);
+    t.diagnostic(`cells over the tolerance: ${JSON.stringify(differing)}`);
     assert.ok(differing.length <= 3, `cells that differ from the desktop frame: ${JSON.stringify(differing)}`);
     assert.deepEqual(errors, []);
   } finally {
@@ -130,5 +138,31 @@ test("a second browser with a fresh profile starts from the first-launch default
     assert.deepEqual(errors, []);
   } finally {
     await close();
+  }
+});
+
+test("the remote configuration comes through the browser's fetch, within the size cap", async (t) => {
+  const cases = [
+    { base: "good", timeBetweenAds: 77, log: "conf Received " },
+    { base: "huge", timeBetweenAds: null, log: "is larger than" },
+  ];
+  for (const c of cases) {
+    await t.test(c.base, async () => {
+      const { browser, close } = await launch();
+      try {
+        const { page, messages } = await open(browser, `${server.url}?config-url=${encodeURIComponent(server.url + c.base)}`);
+        await until(page, () => window.Module?.calledRun, "the game running");
+        const deadline = Date.now() + 20000;
+        while (Date.now() < deadline && !messages.some((m) => m.includes(c.log))) {
+          await new Promise((done) => setTimeout(done, 200));
+        }
+        assert.ok(messages.some((m) => m.includes(c.log)), `no "${c.log}" in the log:\n${messages.join("\n")}`);
+        const state = await gameState(page);
+        if (c.timeBetweenAds !== null) assert.equal(state.timeBetweenAds, c.timeBetweenAds);
+        else assert.notEqual(state.timeBetweenAds, 88);
+      } finally {
+        await close();
+      }
+    });
   }
 });
