@@ -5,6 +5,7 @@
 #include "game/play/LevelManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIWinPanel.h"
+#include "game/ui/WheelOfFortune.h"
 #include "platform/automation/Summary.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -166,6 +167,15 @@ bool Campaign::AfterFrame(Engine& engine) {
     case Stage::Result: {
         if (now - stageSince < kResultLookSeconds) break;
         auto* result = ui && ui->winPanel ? ui->winPanel->GetComponent<UIWinPanel>() : nullptr;
+        // Next waits for the prize wheel to close: decline it first, as a player would.
+        SceneObject* wheel = result ? result->wheelOfFortune.Get() : nullptr;
+        auto* wheelUi = wheel && wheel->IsActiveInHierarchy() ? wheel->GetComponentInChildren<WheelOfFortune>() : nullptr;
+        SceneObject* noThanks = wheelUi ? wheelUi->buttonNoThanks.Get() : nullptr;
+        if (noThanks && noThanks->IsActiveInHierarchy() && Press(*noThanks)) {
+            releasePending = true;
+            stageSince = now - kResultLookSeconds + 0.2;
+            break;
+        }
         SceneObject* next = result ? result->buttonNext.Get() : nullptr;
         if (!next || !next->IsActiveInHierarchy() || !Press(*next)) {
             Fail("level " + std::to_string(level) + ": the result panel shows no next button");
