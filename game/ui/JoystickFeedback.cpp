@@ -8,6 +8,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/RectTransform.h"
 
 namespace vexa {
 
@@ -33,10 +34,12 @@ void JoystickFeedback::Update() {
         return;
     }
     if (stick->IsActiveSelf()) return;
-    // A screen-space canvas is laid out in pixels: the press point is the stick's place.
-    stick->GetTransform().SetPosition({pointer.x, pointer.y, 0});
-    if (Transform* knob = stick->GetTransform().GetChild(0)) knob->SetLocalPosition({0, 0, 0});
+    // A screen-space canvas is laid out in pixels: the press point, in this element's units, is
+    // the stick's place (the stick hangs from this element's centre).
+    const Vector3 local = GetTransform().InverseTransformPoint({pointer.x, pointer.y, 0});
     stick->SetActive(true);
+    if (auto* rect = stick->GetComponent<RectTransform>()) rect->SetAnchoredPosition({local.x, local.y});
+    if (Transform* knob = stick->GetTransform().GetChild(0)) knob->SetLocalPosition({0, 0, 0});
 }
 
 VEXA_REGISTER_COMPONENT(JoystickFeedback, VEXA_FIELD(stick));

@@ -237,3 +237,39 @@ TEST(PanelsUnderANotch, TopRowsClearTheInset) {
 
 } // namespace
 } // namespace vexa
+
+namespace vexa {
+namespace {
+
+// The stick under the steering finger: where the finger went down, its knob towards where the
+// finger moved; only when the saved "joystick" is on (it is at first launch).
+TEST(SteeringStick, ShowsUnderTheFingerWhenSwitchedOn) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        test::TempDataDir data(std::string("stick-") + (on ? "on" : "off"));
+        if (!on) {
+            // A first run writes the defaults; then the player's switch.
+            ASSERT_EQ(test::RunVexa("--headless " + data.Arg() + " --max-seconds 0.1").exitCode, 0);
+            ASSERT_EQ(test::RunVexa("prefs " + data.Arg() + " set joystick false --type bool").exitCode, 0);
+        }
+        const auto script = data.path / "input.jsonl";
+        std::ofstream(script) << json{{"t", 0.3}, {"down", {270, 150}}}.dump() << "\n"
+                              << json{{"t", 0.5}, {"move", {330, 150}}}.dump() << "\n";
+        const auto png = std::filesystem::current_path() / (std::string("stick-") + (on ? "on" : "off") + ".png");
+        const auto run = test::RunVexa("--headless --start level " + data.Arg() + " --input '" + script.string() + "' --screenshot '" +
+                                       png.string() + "' --at 0.8 --max-seconds 0.9");
+        ASSERT_EQ(run.exitCode, 0);
+        const Shot shot(Texture::LoadPng(png), {540, 960}, 0);
+        ASSERT_TRUE(shot.Loaded());
+        // The knob sits 65 units (32 pixels) right of where the finger went down.
+        const Check knob{"knob", {0.5f, 0, 65, 300}, kWhite, 0.5f, 14, 40};
+        if (on) {
+            EXPECT_GE(shot.Share(knob), 0.5);
+        } else {
+            EXPECT_LE(shot.Share(knob), 0.1);
+        }
+    }
+}
+
+} // namespace
+} // namespace vexa
