@@ -1,17 +1,14 @@
 #include "game/play/PhysicsPlay.h"
 
 #include "game/combat/Enemy.h"
-#include "game/construction/Chains.h"
 #include "game/construction/LevelBuilder.h"
-#include "game/construction/MyJoint.h"
-#include "game/construction/PolygonMesh.h"
 #include "game/objects/Bomb.h"
 #include "game/objects/Bonus.h"
-#include "game/objects/LevelObject.h"
 #include "game/objects/PropKill.h"
 #include "game/objects/Teleport.h"
 #include "game/play/CameraManager.h"
 #include "game/play/Character.h"
+#include "game/play/LevelCheck.h"
 #include "game/play/LevelManager.h"
 #include "game/play/StarsBar.h"
 #include "platform/prefs/Prefs.h"
@@ -53,16 +50,7 @@ int DeadEnemies(const Scene& scene) {
 
 } // namespace
 
-bool PhysicsPlay::IsPhysicsLevel(const SceneObject& root) {
-    for (const Transform* child : root.GetTransform().Children()) {
-        const SceneObject& o = child->Object();
-        if (o.GetComponent<PolygonMesh>() || o.GetComponent<LevelObject>() || o.GetComponent<MyJoint>() ||
-            o.GetComponent<Chains>()) {
-            return true;
-        }
-    }
-    return false;
-}
+bool PhysicsPlay::IsPhysicsLevel(const SceneObject& root) { return LevelCheck::IsPhysicsLevel(root); }
 
 void PhysicsPlay::Begin(LevelManager& levelController, SceneObject& root) {
     controller = &levelController;
