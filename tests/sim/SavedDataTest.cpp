@@ -1,11 +1,11 @@
 // The player's saved state through the binary, as a player meets it: a lost preferences key, a
 // read-only data folder, a broken store looked at with the tools, a data folder that is no folder,
 // and a slow configuration server.
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/RunVexa.h"
 #include "tests/support/WithoutFileOverride.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -156,19 +156,14 @@ TEST(DataFolderArgument, AFileOrEmptyTextIsRefused) {
 // However slowly the configuration server answers, a headless run that ends long before it does
 // (on the wall clock) has applied its document.
 TEST(SlowConfigServer, HeadlessRunsWaitForTheAnswer) {
-    httplib::Server server;
-    server.Get("/gameConfigs/VexaConfig.json", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        res.set_header("Connection", "close");
-        res.set_content(R"({"timeBetweenAds": 60})", "application/json");
+    test::LocalHttpServer server([](httplib::Server& s) {
+        s.Get("/gameConfigs/VexaConfig.json", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            res.set_content(R"({"timeBetweenAds": 60})", "application/json");
+        });
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { server.listen_after_bind(); });
     test::TempDataDir data("slow-config");
-    const auto run = test::RunVexa("--headless " + data.Arg() + " --max-seconds 0.2 --config-url http://127.0.0.1:" +
-                                   std::to_string(port));
-    server.stop();
-    thread.join();
+    const auto run = test::RunVexa("--headless " + data.Arg() + " --max-seconds 0.2 --config-url " + server.Base());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(Get(data, "config_timeBetweenAds"), "60\n");
 }

@@ -1,8 +1,7 @@
 #include "game/play/GlobalManager.h"
 #include "platform/net/HttpSystem.h"
 #include "tests/game/play/ProgressStoreScene.h"
-
-#include <httplib.h>
+#include "tests/support/LocalHttpServer.h"
 
 #include <chrono>
 #include <thread>
@@ -11,32 +10,18 @@ namespace vexa::test {
 namespace {
 
 // A real server on 127.0.0.1 that answers the configuration path with one status and body.
-class ConfigServer {
+class ConfigServer : public LocalHttpServer {
 public:
     // `delayMs`: how long the server takes to answer, as a slow network would.
-    ConfigServer(int status, std::string body, int delayMs = 0) {
-        server.Get("/gameConfigs/VexaConfig.json", [status, body, delayMs](const httplib::Request&,
-                                                                           httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            // The engine outlives the server in these tests: a kept-alive connection would hold
-            // the server's stop for its whole keep-alive time.
-            res.set_header("Connection", "close");
-            res.status = status;
-            res.set_content(body, "application/json");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-    }
-    ~ConfigServer() {
-        server.stop();
-        thread.join();
-    }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
-
-private:
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
+    ConfigServer(int status, std::string body, int delayMs = 0)
+        : LocalHttpServer([status, body, delayMs](httplib::Server& http) {
+              http.Get("/gameConfigs/VexaConfig.json",
+                       [status, body, delayMs](const httplib::Request&, httplib::Response& res) {
+                           std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                           res.status = status;
+                           res.set_content(body, "application/json");
+                       });
+          }) {}
 };
 
 struct ConfigCase {

@@ -5,9 +5,9 @@
 #include "platform/routines/Routine.h"
 #include "platform/scene/Engine.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/LocalHttpServer.h"
 
-#include <httplib.h>
+#include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -24,53 +24,37 @@ constexpr std::size_t kFiftyMegabytes = 50u * 1024 * 1024;
 // A proxy set in the environment must not stand between the tests and their own servers.
 [[maybe_unused]] const bool kNoProxy = setenv("NO_PROXY", "127.0.0.1", 1) == 0;
 
-// A real server on 127.0.0.1 and an ephemeral port, on its own thread for one test.
-class LocalServer {
-public:
-    LocalServer() {
-        server.Get("/gameConfigs/VexaConfig.json", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(R"({"timeBetweenAds": 60, "other": {"timeBetweenAds": 1}})", "application/json");
+// The paths the tests ask a real local server for.
+void ServeTestPaths(httplib::Server& server) {
+    server.Get("/gameConfigs/VexaConfig.json", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"timeBetweenAds": 60, "other": {"timeBetweenAds": 1}})", "application/json");
+    });
+    server.Get("/fails", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content(R"({"timeBetweenAds": 5})", "application/json");
+    });
+    server.Get("/garbage", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html>\x01\xff{{{ not a document", "text/html");
+    });
+    // 50 MB with its length announced, and 50 MB in chunks of unknown total.
+    server.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(kFiftyMegabytes, "application/json",
+                                 [](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                                     static const std::string chunk(64 * 1024, 'x');
+                                     return sink.write(chunk.data(), std::min(length, chunk.size()));
+                                 });
+    });
+    server.Get("/huge-chunked", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/json", [](std::size_t offset, httplib::DataSink& sink) {
+            static const std::string chunk(64 * 1024, ' ');
+            if (offset >= kFiftyMegabytes) {
+                sink.done();
+                return true;
+            }
+            return sink.write(chunk.data(), chunk.size());
         });
-        server.Get("/fails", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 500;
-            res.set_content(R"({"timeBetweenAds": 5})", "application/json");
-        });
-        server.Get("/garbage", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("<html>\x01\xff{{{ not a document", "text/html");
-        });
-        // 50 MB with its length announced, and 50 MB in chunks of unknown total.
-        server.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(kFiftyMegabytes, "application/json",
-                                     [](std::size_t, std::size_t length, httplib::DataSink& sink) {
-                                         static const std::string chunk(64 * 1024, 'x');
-                                         return sink.write(chunk.data(), std::min(length, chunk.size()));
-                                     });
-        });
-        server.Get("/huge-chunked", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/json", [](std::size_t offset, httplib::DataSink& sink) {
-                static const std::string chunk(64 * 1024, ' ');
-                if (offset >= kFiftyMegabytes) {
-                    sink.done();
-                    return true;
-                }
-                return sink.write(chunk.data(), chunk.size());
-            });
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        // The socket already listens: connections queue until the thread accepts them.
-        thread = std::thread([this] { server.listen_after_bind(); });
-    }
-    ~LocalServer() {
-        server.stop();
-        thread.join();
-    }
-    std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-
-private:
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
-};
+    });
+}
 
 // A socket that takes connections (the kernel completes them) and never says a word.
 class SilentServer {
@@ -123,7 +107,7 @@ Routine WaitForRequest(std::shared_ptr<HttpRequest> request, Fetched* out) {
 }
 
 TEST(HttpSystem, DocumentArrivesThroughAnAwaitingRoutine) {
-    LocalServer server;
+    test::LocalHttpServer server(ServeTestPaths);
     Engine engine;
     engine.AddSystem(std::make_unique<HttpSystem>(), 0);
     HttpSystem* http = HttpSystem::Find();
@@ -159,7 +143,7 @@ class HttpFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(HttpFailure, EndsWithAnErrorAndALogLine) {
     const FailureCase& c = GetParam();
-    LocalServer server;
+    test::LocalHttpServer server(ServeTestPaths);
     SilentServer silent;
     std::string log;
     Log::SetCapture(&log);
@@ -200,7 +184,7 @@ TEST(HttpClient, TimeoutsBecomeMillisecondsWithoutOverflow) {
 }
 
 TEST(HttpClient, GarbageArrivesAndTheReaderRejectsIt) {
-    LocalServer server;
+    test::LocalHttpServer server(ServeTestPaths);
     HttpClient client;
     auto request = client.Get(server.Url("/garbage"));
     RunUntilDone(client, *request);
