@@ -2,6 +2,7 @@
 
 #include "game/combat/Bullet.h"
 #include "game/combat/Enemy.h"
+#include "game/construction/LevelBuilder.h"
 #include "game/play/CameraManager.h"
 #include "game/play/Character.h"
 #include "game/play/GlobalManager.h"
@@ -86,6 +87,9 @@ void LevelManager::PlaceLevel() {
     } else {
         const std::string path = "Level" + std::to_string(GlobalManager::GetCurrentLevel());
         if (SceneObject* source = Resources::LoadTemplate(path)) {
+            // The builder stands beside the controller before the level is placed: a physics
+            // level's blocks build their strips and decorations as they are created, in its style.
+            if (!GetComponent<LevelBuilder>()) Object().AddComponent<LevelBuilder>();
             SceneObject* placed = scene.Instantiate(*source);
             level = placed->GetComponent<Level>();
             ReplacePlaceholders(*placed);

@@ -1,5 +1,6 @@
 #include "game/combat/Bullet.h"
 #include "game/combat/Enemy.h"
+#include "game/construction/PolygonMesh.h"
 #include "game/play/Character.h"
 #include "game/play/GlobalManager.h"
 #include "game/play/Level.h"
@@ -9,7 +10,11 @@
 #include "platform/data/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics2d/Physics2D.h"
 #include "platform/physics3d/Physics3D.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderResources.h"
 #include "platform/render/Camera.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/Engine.h"
@@ -321,6 +326,24 @@ TEST_F(LevelManagerTest, ABrokenLevelFileIsAnErrorNotAGeneratedLevel) {
     EXPECT_NE(error.message.find("Bazooka"), std::string::npos) << error.message;
     Press();
     EXPECT_FALSE(controller->gameStarted) << "there is nothing to play";
+}
+
+// Level3 of the fixture is a physics level in style 2: its blocks build their meshes as the level
+// is placed, and already then they take the level's style, not the first one.
+TEST_F(LevelManagerTest, APhysicsLevelsBlocksTakeItsStyleWhenTheyArePlaced) {
+    Physics2D::Install(engine);
+    RegisterRenderResources();
+    Prefs::SetInt("level", 3);
+    LevelManager* controller = MakeController();
+    StepFrames(2);
+    ASSERT_TRUE(controller->level);
+    ASSERT_NE(controller->Physics(), nullptr);
+    auto* ground = controller->level->GetComponentInChildren<PolygonMesh>();
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->ThemeId(), 2);
+    Transform* strip = ground->GetTransform().GetChild(0);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->Object().GetComponent<MeshRenderer>()->SharedMaterial(), Resources::Load<Material>("LevelStyle2/Surface"));
 }
 
 TEST_F(LevelManagerTest, ASecondControllerRemovesItselfAndTheFirstStaysRegistered) {
