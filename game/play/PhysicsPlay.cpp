@@ -20,6 +20,8 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/window/Screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,12 +190,20 @@ void PhysicsPlay::CheckForStalemate() {
     }
 }
 
-Vector3 PhysicsPlay::FramingPosition(const Bounds& level, float fieldOfView, float aspect) {
+Vector3 PhysicsPlay::FramingPosition(const Bounds& level, float fieldOfView, float aspect, float topShare) {
     const float tanHalf = std::tan(fieldOfView * 0.5f * kPi / 180.0f);
+    const float share = std::clamp(topShare, 0.0f, 0.5f);
     const float halfHeight = level.extents.y + kFrameMargin;
     const float halfWidth = level.extents.x + kFrameMargin;
-    const float distance = std::max(halfHeight / tanHalf, halfWidth / (tanHalf * std::max(aspect, 0.1f)));
-    return {level.center.x, level.center.y, -distance};
+    // The band below the heads-up row is (1 - share) of the view's height, and its middle lies
+    // share * the view's half-height below the view's centre: the camera stands that much higher.
+    const float distance =
+        std::max(halfHeight / (tanHalf * (1.0f - share)), halfWidth / (tanHalf * std::max(aspect, 0.1f)));
+    return {level.center.x, level.center.y + distance * tanHalf * share, -distance};
+}
+
+float PhysicsPlay::HeadsUpShare(float scaleFactor, float screenHeight) {
+    return screenHeight > 0 ? std::clamp(kHeadsUpHeight * scaleFactor / screenHeight, 0.0f, 0.5f) : 0.0f;
 }
 
 void PhysicsPlay::LateUpdate() { FrameLevel(); }
@@ -203,7 +213,10 @@ void PhysicsPlay::FrameLevel() {
     if (!camera) camera = Camera::Main();
     if (!camera) return;
     // Framed for the zoomed-in view the controller eases to; the blocks' depth stays in front of it.
-    Vector3 at = FramingPosition(levelBounds, LevelManager::kZoomFieldOfView, camera->Aspect());
+    const LevelManager* c = controller.Get();
+    const Canvas* hud = c ? c->canvas.Get() : nullptr;
+    const float topShare = hud ? HeadsUpShare(hud->ScaleFactor(), static_cast<float>(Screen::Height())) : 0.0f;
+    Vector3 at = FramingPosition(levelBounds, LevelManager::kZoomFieldOfView, camera->Aspect(), topShare);
     at.z -= 0.7f;
     camera->GetTransform().SetPosition(at);
     camera->GetTransform().SetRotation(Quaternion{1, 0, 0, 0});

@@ -35,6 +35,7 @@ struct PhysicsLevelStats {
 class PhysicsPlay final : public Behaviour {
 public:
     static constexpr float kFrameMargin = 0.8f;     // metres kept around the level on screen
+    static constexpr float kHeadsUpHeight = 360.0f; // canvas units from the top: buttons, stars bar, SKIP
     static constexpr float kFallDepth = 4.0f;       // below the lowest block a person is lost
     static constexpr float kRestSpeed = 0.05f;      // metres per second
     static constexpr float kRestSpin = 6.0f;        // degrees per second
@@ -63,8 +64,12 @@ public:
     // Where those bombs are on screen (pixels, origin bottom left), in the order the level placed them.
     std::vector<Vector2> LiveBombScreenPoints() const;
     const Bounds& LevelBounds() const { return levelBounds; }
-    // Where the camera stands to show the whole level at `fieldOfView` on a screen of `aspect`.
-    static Vector3 FramingPosition(const Bounds& level, float fieldOfView, float aspect);
+    // Where the camera stands to show the whole level at `fieldOfView` on a screen of `aspect`,
+    // below the top `topShare` of the screen (the heads-up row's), centred in the rest.
+    static Vector3 FramingPosition(const Bounds& level, float fieldOfView, float aspect, float topShare = 0);
+    // The share of the screen's height the heads-up row covers, for a canvas of `scaleFactor`
+    // screen pixels per canvas unit.
+    static float HeadsUpShare(float scaleFactor, float screenHeight);
 
     static void ResetStats(const Scene& scene);
     static PhysicsLevelStats ReadStats(const Scene& scene);
