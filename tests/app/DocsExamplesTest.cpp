@@ -3,6 +3,7 @@
 #include "game/play/LevelCheck.h"
 #include "platform/data/SceneFile.h"
 #include "platform/scene/Engine.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,8 @@ TEST_P(DocsExample, LoadsAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, DocsExample,
                          ::testing::Values(Example{"scene-files.md", "`assets/Resources/Guard.json`", false},
-                                           Example{"walking-levels.md", "## A worked example", true}));
+                                           Example{"walking-levels.md", "## A worked example", true}),
+    [](const auto& row) { return test::CaseName(row.param.page); });
 
 } // namespace
 } // namespace vexa

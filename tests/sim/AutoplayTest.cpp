@@ -35,7 +35,8 @@ TEST_P(AuthoredLevel, AutoplayWinsIt) {
     EXPECT_GE(summary["stars"].get<int>(), 1);
     EXPECT_LE(summary["stars"].get<int>(), 3);
 }
-INSTANTIATE_TEST_SUITE_P(FirstChapter, AuthoredLevel, ::testing::Range(1, 21));
+INSTANTIATE_TEST_SUITE_P(FirstChapter, AuthoredLevel, ::testing::Range(1, 21),
+    [](const auto& row) { return "Level" + std::to_string(row.param); });
 
 TEST(GeneratedLevel, NumbersBeyondTheAuthoredOnesAreGeneratedAndPlayedOut) {
     struct Case {

@@ -34,7 +34,8 @@ TEST_P(PhysicsLevel, AutoplayWinsIt) {
     for (const auto& [type, count] : summary["enemies"].items()) enemies += count.get<int>();
     EXPECT_EQ(summary["enemiesKilled"].get<int>(), enemies) << "every enemy's death reaches the controller";
 }
-INSTANTIATE_TEST_SUITE_P(SecondChapter, PhysicsLevel, ::testing::Range(kFirstPhysicsLevel, kLastPhysicsLevel + 1));
+INSTANTIATE_TEST_SUITE_P(SecondChapter, PhysicsLevel, ::testing::Range(kFirstPhysicsLevel, kLastPhysicsLevel + 1),
+    [](const auto& row) { return "Level" + std::to_string(row.param); });
 
 TEST(PhysicsLevelWithoutTaps, IsNeverWon) {
     for (int level = kFirstPhysicsLevel; level <= kLastPhysicsLevel; ++level) {

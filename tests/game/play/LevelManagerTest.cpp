@@ -20,6 +20,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/window/Screen.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,8 @@ TEST_P(MachineGunBurst, FiresItsShotsAFifthOfASecondApartToTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(ShotTimes, MachineGunBurst,
                          ::testing::Values(BurstCase{1.4f, 8}, BurstCase{1.5f, 9}, BurstCase{1.6f, 9},
-                                           BurstCase{1.7f, 9}, BurstCase{2.5f, 13}, BurstCase{3.0f, 16}));
+                                           BurstCase{1.7f, 9}, BurstCase{2.5f, 13}, BurstCase{3.0f, 16}),
+    [](const auto& row) { return "At" + test::NumberName(row.param.shotTime) + "s"; });
 
 TEST_F(LevelManagerTest, SingleShootersTakeTurnsAtTheLevelsPause) {
     Level* level = MakeLevel(2.0f);

@@ -1,6 +1,7 @@
 #include "game/play/GlobalManager.h"
 #include "platform/net/HttpSystem.h"
 #include "tests/game/play/ProgressStoreScene.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include <chrono>
@@ -109,7 +110,8 @@ TEST_P(SlowServer, HeadlessRunsApplyTheDocumentInTheSameFrame) {
     EXPECT_EQ(engine->Clock().frameCount, 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(AnswerDelayMs, SlowServer, ::testing::Values(0, 40, 400));
+INSTANTIATE_TEST_SUITE_P(AnswerDelayMs, SlowServer, ::testing::Values(0, 40, 400),
+    [](const auto& row) { return std::to_string(row.param) + "ms"; });
 
 } // namespace
 } // namespace vexa::test

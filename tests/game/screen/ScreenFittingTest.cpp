@@ -60,6 +60,13 @@ TEST_P(FitterCorner, LandsOnTheAnchorOnThePlaneAtZeroAndStretchesOnlyTheCentredO
     EXPECT_FLOAT_EQ(t.LocalScale().z, 4.0f);
 }
 
+std::string CornerName(const ::testing::TestParamInfo<CornerCase>& row) {
+    static const char* const kCorners[] = {"TopLeft",      "TopRight",   "BottomLeft",  "BottomRight", "TopCenter",
+                                           "BottomCenter", "LeftCenter", "RightCenter", "Center"};
+    const CornerCase& c = row.param;
+    return kCorners[static_cast<int>(c.corner)] + std::to_string(c.width) + "x" + std::to_string(c.height);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Anchors, FitterCorner,
     ::testing::Values(CornerCase{P::TopLeft, 1080, 1920, {0, 1920}, false},
@@ -72,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CornerCase{P::RightCenter, 1080, 1920, {1080, 960}, false},
                       // Odd sizes: the middle pixel is rounded down.
                       CornerCase{P::TopCenter, 1081, 1920, {540, 1920}, true},
-                      CornerCase{P::RightCenter, 1080, 1921, {1080, 960}, false}));
+                      CornerCase{P::RightCenter, 1080, 1921, {1080, 960}, false}),
+    CornerName);
 
 TEST_F(ScreenFit, CentreStaysPutAndTheStretchFollowsTheRightEdge) {
     struct Case {

@@ -97,13 +97,20 @@ TEST_P(StartConditionTest, PanelsAreSetUpAsTheConditionSays) {
     EXPECT_EQ(manager->IsReplay(), c.condition == StartCondition::Replay);
     EXPECT_EQ(tipCount->GetText(), "2");
 }
+
+std::string ConditionName(const ::testing::TestParamInfo<StartCase>& row) {
+    static const char* const kConditions[] = {"Level", "MainMenu", "Replay", "ChooseLevel", "SelectSkin"};
+    return kConditions[static_cast<int>(row.param.condition)];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Conditions, StartConditionTest,
     ::testing::Values(StartCase{StartCondition::Level, false, true, false, false, StartCondition::Level},
                       StartCase{StartCondition::ChooseLevel, false, true, false, false, StartCondition::ChooseLevel},
                       StartCase{StartCondition::MainMenu, true, false, false, false, StartCondition::MainMenu},
                       StartCase{StartCondition::Replay, false, false, false, true, StartCondition::Level},
-                      StartCase{StartCondition::SelectSkin, false, false, true, false, StartCondition::SelectSkin}));
+                      StartCase{StartCondition::SelectSkin, false, false, true, false, StartCondition::SelectSkin}),
+    ConditionName);
 
 TEST_F(UIManagerScene, RestartRefusesTapsForAMomentAfterEveryStart) {
     // Going straight into the level blurs out, which cancels what is tied to the manager's object:

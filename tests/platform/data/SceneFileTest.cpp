@@ -2,6 +2,7 @@
 #include "platform/data/SceneFile.h"
 #include "tests/platform/data/DataFixture.h"
 #include "tests/platform/data/ProbeComponents.h"
+#include "tests/support/CaseName.h"
 
 #include <gmock/gmock.h>
 #include <chrono>
@@ -251,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{R"({"children": [{"template": "Guard", "overrides": {"Hand/Nope:ProbeGun": {}}}]})",
                 "/children/0/overrides/Hand~1Nope:ProbeGun", "the included template has no object 'Hand/Nope'"},
         BadFile{R"({"children": [{"template": "Guard", "overrides": {"ProbeGuard": {"ammo": "many"}}}]})",
-                "/children/0/overrides/ProbeGuard/ammo", "expected an integer"}));
+                "/children/0/overrides/ProbeGuard/ammo", "expected an integer"}),
+    PrintedName());
 
 TEST_F(SceneFileTemplate, ListsEveryErrorOfAFile) {
     std::vector<AssetError> errors;

@@ -5,6 +5,7 @@
 #include "platform/routines/Routine.h"
 #include "platform/scene/Engine.h"
 
+#include "tests/support/CaseName.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -242,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"https://cdn.example/vexa/", "https://cdn.example/vexa/gameConfigs/VexaConfig.json"},
                       AddressCase{"file:///etc", nullptr}, AddressCase{"ftp://cdn.example", nullptr},
                       AddressCase{"https://cdn.example/?u=1", nullptr}, AddressCase{"https://cdn.example/#x", nullptr},
-                      AddressCase{"", nullptr}, AddressCase{"cdn example", nullptr}));
+                      AddressCase{"", nullptr}, AddressCase{"cdn example", nullptr}),
+    [](const auto& row) { return test::CaseName(row.param.base); });
 
 } // namespace
 } // namespace vexa

@@ -6,6 +6,7 @@ namespace vexa {
 namespace {
 
 struct IntCase {
+    const char* name;
     const char* text;
     std::optional<int> expected;
 };
@@ -21,19 +22,24 @@ TEST_P(JsonDocumentInt, ReadsTopLevelFieldAsInteger) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, JsonDocumentInt,
-    ::testing::Values(IntCase{R"({"timeBetweenAds": 60})", 60}, IntCase{R"({"timeBetweenAds": -7})", -7},
-                      IntCase{R"({"timeBetweenAds": 45.0})", 45}, IntCase{R"({"timeBetweenAds": "90"})", 90},
-                      IntCase{R"({"timeBetweenAds": 2147483647})", 2147483647},
-                      IntCase{R"({})", std::nullopt}, IntCase{R"({"timeBetweenAds": 60.5})", std::nullopt},
-                      IntCase{R"({"timeBetweenAds": 2147483648})", std::nullopt},
-                      IntCase{R"({"timeBetweenAds": 1e300})", std::nullopt},
-                      IntCase{R"({"timeBetweenAds": "60s"})", std::nullopt},
-                      IntCase{R"({"timeBetweenAds": true})", std::nullopt},
-                      IntCase{R"({"timeBetweenAds": null})", std::nullopt},
-                      IntCase{R"({"timeBetweenAds": [60]})", std::nullopt},
-                      IntCase{R"({"nested": {"timeBetweenAds": 5}})", std::nullopt},
-                      IntCase{R"({"timeBetweenAds": 1, "timeBetweenAds": 2})", 2},
-                      IntCase{R"({"timeBetweenAds": 1, "timeBetweenAds": {"a": 2}})", std::nullopt}));
+    ::testing::Values(IntCase{"Integer", R"({"timeBetweenAds": 60})", 60},
+                      IntCase{"Negative", R"({"timeBetweenAds": -7})", -7},
+                      IntCase{"WholeFloat", R"({"timeBetweenAds": 45.0})", 45},
+                      IntCase{"NumericText", R"({"timeBetweenAds": "90"})", 90},
+                      IntCase{"LargestInt", R"({"timeBetweenAds": 2147483647})", 2147483647},
+                      IntCase{"Missing", R"({})", std::nullopt},
+                      IntCase{"Fraction", R"({"timeBetweenAds": 60.5})", std::nullopt},
+                      IntCase{"AboveLargestInt", R"({"timeBetweenAds": 2147483648})", std::nullopt},
+                      IntCase{"Huge", R"({"timeBetweenAds": 1e300})", std::nullopt},
+                      IntCase{"TextWithUnit", R"({"timeBetweenAds": "60s"})", std::nullopt},
+                      IntCase{"Boolean", R"({"timeBetweenAds": true})", std::nullopt},
+                      IntCase{"Null", R"({"timeBetweenAds": null})", std::nullopt},
+                      IntCase{"List", R"({"timeBetweenAds": [60]})", std::nullopt},
+                      IntCase{"OnlyNested", R"({"nested": {"timeBetweenAds": 5}})", std::nullopt},
+                      IntCase{"RepeatedKeyLastWins", R"({"timeBetweenAds": 1, "timeBetweenAds": 2})", 2},
+                      IntCase{"RepeatedKeyLastIsObject", R"({"timeBetweenAds": 1, "timeBetweenAds": {"a": 2}})",
+                              std::nullopt}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(JsonDocument, RejectsWhatIsNotAnObjectDocument) {
     for (const char* text : {"", "   ", "[1, 2]", "60", "\"text\"", "{\"a\": 1", "{\"a\": 1} trailing", "{'a': 1}",

@@ -4,6 +4,7 @@
 #include "platform/physics2d/HingeJoint2D.h"
 #include "platform/physics2d/JointBreakListener2D.h"
 #include "platform/physics2d/TargetJoint2D.h"
+#include "tests/support/CaseName.h"
 
 #include <cmath>
 #include <vector>
@@ -62,7 +63,10 @@ TEST_P(JointBreak, BreaksOnlyWhenPulledHarderThanItsBreakForce) {
 
 INSTANTIATE_TEST_SUITE_P(Loads, JointBreak,
                          ::testing::Values(BreakCase{true, 150, false}, BreakCase{true, 60, true},
-                                           BreakCase{false, 150, false}, BreakCase{false, 60, true}));
+                                           BreakCase{false, 150, false}, BreakCase{false, 60, true}),
+    [](const auto& row) {
+        return std::string(row.param.hinge ? "Hinge" : "Fixed") + "BreakForce" + test::NumberName(row.param.breakForce);
+    });
 
 TEST_F(Joints2D, MotorReachesItsSpeed) {
     auto* hinge = Hung<HingeJoint2D>({0, 0});

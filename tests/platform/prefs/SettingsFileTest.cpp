@@ -2,6 +2,7 @@
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/SettingsFile.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,11 @@ INSTANTIATE_TEST_SUITE_P(Environment, DataFolderDefault,
                          ::testing::Values(FolderCase{"/x/data", "/home/p", "/x/data/vexa"},
                                            FolderCase{"relative/data", "/home/p", "/home/p/.local/share/vexa"},
                                            FolderCase{nullptr, "/home/p", "/home/p/.local/share/vexa"},
-                                           FolderCase{"", "/home/p", "/home/p/.local/share/vexa"}));
+                                           FolderCase{"", "/home/p", "/home/p/.local/share/vexa"}),
+    [](const auto& row) {
+        const char* xdg = row.param.xdg;
+        return "Xdg" + (xdg == nullptr ? std::string("Unset") : test::CaseName(xdg));
+    });
 
 TEST(DataFolderEnsure, MakesAPrivateFolderWithParents) {
     char pattern[] = "/tmp/vexa-folder-XXXXXX";

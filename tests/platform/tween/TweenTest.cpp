@@ -1,5 +1,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/tween/Ease.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestScene.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,13 @@ TEST_P(EaseAt, KnownPoints) {
     const auto& c = GetParam();
     EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-5f);
 }
+
+std::string EaseName(const ::testing::TestParamInfo<EaseCase>& row) {
+    static const char* const kEases[] = {"Linear",  "InQuad",   "OutQuad",    "InOutQuad",
+                                         "InCubic", "OutCubic", "InOutCubic", "OutBounce"};
+    return kEases[static_cast<int>(row.param.ease)] + ("At" + test::NumberName(row.param.t));
+}
+
 INSTANTIATE_TEST_SUITE_P(Curves, EaseAt,
                          ::testing::Values(EaseCase{Ease::Linear, 0.3f, 0.3f}, EaseCase{Ease::InQuad, 0.5f, 0.25f},
                                            EaseCase{Ease::OutQuad, 0.5f, 0.75f},
@@ -26,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Curves, EaseAt,
                                            EaseCase{Ease::InOutCubic, 0.25f, 0.0625f},
                                            EaseCase{Ease::InOutCubic, 0.75f, 0.9375f},
                                            EaseCase{Ease::OutBounce, 0.5f, 0.765625f},
-                                           EaseCase{Ease::OutBounce, 1.0f, 1.0f}, EaseCase{Ease::OutBounce, 0.0f, 0.0f}));
+                                           EaseCase{Ease::OutBounce, 1.0f, 1.0f}, EaseCase{Ease::OutBounce, 0.0f, 0.0f}),
+    EaseName);
 
 class TweenTest : public test::TestScene {
 protected:

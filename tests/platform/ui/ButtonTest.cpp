@@ -2,6 +2,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIHandlers.h"
 #include "tests/platform/ui/UiTestScene.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TapCase{"down outside, up inside", {50, 50}, {150, 150}, true, 0},
                       TapCase{"down inside, up outside", {150, 150}, {400, 150}, true, 0},
                       TapCase{"not interactable", {150, 150}, {150, 150}, false, 0},
-                      TapCase{"up on the panel above", {150, 150}, {700, 150}, true, 0}));
+                      TapCase{"up on the panel above", {150, 150}, {700, 150}, true, 0}),
+    PrintedName());
 
 TEST_F(UiTestScene, CoveredButtonTakesNoTap) {
     SceneObject* canvas = MakeCanvas("Canvas");

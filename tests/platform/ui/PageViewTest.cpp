@@ -1,6 +1,7 @@
 #include "platform/ui/PageView.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/ui/UiTestScene.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SwipeCase{"a nudge springs back", 1, 540, 480, 1},
                       SwipeCase{"past the first page", 0, 200, 1000, 0},
                       SwipeCase{"past the last page", 2, 1000, 100, 2},
-                      SwipeCase{"almost a whole page: the next one", 0, 1060, 10, 1}));
+                      SwipeCase{"almost a whole page: the next one", 0, 1060, 10, 1}),
+    PrintedName());
 
 TEST_F(PageViewTest, TapOnAPageButtonStillWorks) {
     Build(2);

@@ -1,4 +1,5 @@
 #include "tests/platform/ui/UiTestScene.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,11 @@ INSTANTIATE_TEST_SUITE_P(Screens, CanvasScale,
                                            ScreenCase{540, 960, 1, 0.5f}, ScreenCase{1080, 2400, 0, 1},
                                            ScreenCase{1080, 2400, 1, 1.25f},
                                            // Log blend: half way between 1 and 2 is sqrt 2.
-                                           ScreenCase{2160, 1920, 0.5f, 1.41421356f}));
+                                           ScreenCase{2160, 1920, 0.5f, 1.41421356f}),
+    [](const auto& row) {
+        const ScreenCase& c = row.param;
+        return std::to_string(c.width) + "x" + std::to_string(c.height) + "Match" + NumberName(c.match);
+    });
 
 // One element anchored in a canvas, read back in screen pixels at two screen sizes.
 struct AnchorCase {
@@ -73,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnchorCase{"bar stretched along the bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {-40, 120},
                    {20, 40, 1040, 120}, {10, 20, 520, 60}},
         AnchorCase{"full screen with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -100},
-                   {50, 50, 980, 1820}, {25, 25, 490, 1150}}));
+                   {50, 50, 980, 1820}, {25, 25, 490, 1150}}),
+    PrintedName());
 
 TEST_F(UiTestScene, MovingTheTransformMovesTheAnchoredPosition) {
     SceneObject* canvas = MakeCanvas("Canvas");

@@ -1,6 +1,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/ui/UiTestScene.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Anchors, TextAlignment,
                          ::testing::Values(AlignCase{"upper left", TextAnchor::UpperLeft, -1, true},
                                            AlignCase{"upper right", TextAnchor::UpperRight, 1, true},
                                            AlignCase{"lower centre", TextAnchor::LowerCenter, 0, false},
-                                           AlignCase{"lower right", TextAnchor::LowerRight, 1, false}));
+                                           AlignCase{"lower right", TextAnchor::LowerRight, 1, false}),
+    PrintedName());
 
 TEST_F(TextTest, TruncatesLinesThatDoNotFitAndDrawsOneQuadPerVisibleLetter) {
     Text* text = MakeText("one\ntwo\nthree\nfour", 300, 100);
