@@ -2,22 +2,13 @@
 #include "app/PlayOptions.h"
 #include "app/Tool.h"
 #include "game/play/LevelCheck.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/data/AssetCheck.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/UISystem.h"
 
 #include <cstdio>
 #include <memory>
-
-// The modules whose resources the check reads register their loaders here, as their systems
-// would when the game runs.
-#if __has_include("platform/audio/AudioSystem.h")
-#include "platform/audio/AudioSystem.h"
-#define VEXA_CHECK_AUDIO 1
-#endif
-#if __has_include("platform/ui/UISystem.h")
-#include "platform/ui/UISystem.h"
-#define VEXA_CHECK_UI 1
-#endif
 
 namespace vexa::app {
 
@@ -38,12 +29,10 @@ void DefineCheckAssets(CLI::App& root, int& exitCode) {
     command->callback([assets, &exitCode] {
         const EngineOptions options = ToolEngineOptions(*assets);
         Engine engine(options);
-#ifdef VEXA_CHECK_AUDIO
+        // The modules whose resources the check reads register their loaders, as their systems
+        // would when the game runs.
         AudioSystem::RegisterLoaders();
-#endif
-#ifdef VEXA_CHECK_UI
         UISystem::RegisterLoaders();
-#endif
         AssetCheck::Report report = AssetCheck::Run(engine);
         AddGameChecks(report);
         for (const AssetError& error : report.errors) std::printf("%s\n", error.ToString().c_str());
