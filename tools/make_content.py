@@ -12,6 +12,7 @@ import json
 import os
 
 import content_ui
+from make_sprites import SKIN_COLOURS
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.join(HERE, "..", "assets")
@@ -28,6 +29,17 @@ def write(path, data):
 
 # ---------------------------------------------------------------- materials
 
+def hex_colour(rgb, alpha=None):
+    return "#" + "".join("%02X" % c for c in rgb) + ("" if alpha is None else "%02X" % alpha)
+
+
+def skin_trim(colour):
+    # The trousers and cap: the suit's colour darkened towards the palette's ink.
+    ink = (0x2B, 0x2D, 0x42)
+    return hex_colour(tuple(round(c + (k - c) * 0.55) for c, k in zip(colour, ink)))
+
+
+# The hero's own materials are skin 0's; CharacterSkin swaps in the selected skin's (Materials/Skins).
 PALETTE = {
     "Ground": ("#CBB994", "Vexa/Lit"),
     "GroundStripe": ("#BBA67C", "Vexa/Lit"),
@@ -36,8 +48,8 @@ PALETTE = {
     "Crate": ("#D9A066", "Vexa/Lit"),
     "SpikeBase": ("#495057", "Vexa/Lit"),
     "Spike": ("#ADB5BD", "Vexa/Lit"),
-    "PlayerSuit": ("#3A86FF", "Vexa/Lit"),
-    "PlayerDark": ("#1D4E99", "Vexa/Lit"),
+    "PlayerSuit": (hex_colour(SKIN_COLOURS[0]), "Vexa/Lit"),
+    "PlayerDark": (skin_trim(SKIN_COLOURS[0]), "Vexa/Lit"),
     "Skin": ("#F4C99B", "Vexa/Lit"),
     "EnemySuit": ("#E63946", "Vexa/Lit"),
     "EnemyDark": ("#8D1B24", "Vexa/Lit"),
@@ -47,7 +59,7 @@ PALETTE = {
     "Car": ("#F77F00", "Vexa/Lit"),
     "Bullet": ("#FFE66D", "Vexa/Unlit"),
     "Trail": ("#FFFFFFE0", "Vexa/UnlitTransparent"),
-    "Marker": ("#3A86FF90", "Vexa/UnlitTransparent"),
+    "Marker": (hex_colour(SKIN_COLOURS[0], 0x90), "Vexa/UnlitTransparent"),
     "Spark": ("#FFFFFF", "Vexa/ParticleAdditive"),
     "Blood": ("#E63946", "Vexa/Particle"),
     "Bolt": ("#7DF9FF", "Vexa/ParticleAdditive"),
@@ -59,8 +71,20 @@ PALETTE = {
 def materials():
     for name, (color, shader) in PALETTE.items():
         write(f"Resources/Materials/{name}.mat.json", {"shader": shader, "color": color})
+    skin_materials()
     # The accent the machine gunners wear.
     write("Resources/AdvancedCharsMat.mat.json", {"shader": "Vexa/Lit", "color": "#3D0C11"})
+
+
+def skin_materials():
+    # What each skin dresses the hero in (the CharacterSkin component swaps them in): the suit in the
+    # colour of the skin's picture, the trousers and cap darker, the marker under the feet.
+    for i, colour in enumerate(SKIN_COLOURS):
+        trim = skin_trim(colour)
+        write(f"Resources/Materials/Skins/PlayerSuit{i}.mat.json", {"shader": "Vexa/Lit", "color": hex_colour(colour)})
+        write(f"Resources/Materials/Skins/PlayerDark{i}.mat.json", {"shader": "Vexa/Lit", "color": trim})
+        write(f"Resources/Materials/Skins/Marker{i}.mat.json",
+              {"shader": "Vexa/UnlitTransparent", "color": hex_colour(colour, 0x90)})
 
 
 def mat(name):
@@ -194,6 +218,7 @@ def character_template():
             {"type": "Animator", "fields": {"controller": "Animations/Character"}},
             {"type": "Rigidbody", "fields": {"mass": 70, "useGravity": False, "angularDrag": 50}},
             {"type": "CapsuleCollider", "fields": {"center": [0, 0.95, 0], "radius": 0.4, "height": 1.9}},
+            {"type": "CharacterSkin"},
         ],
         "children": [
             root_figure,

@@ -233,8 +233,11 @@ def background(name, sky_top, horizon, far, near, width=216, height=292):
 
 
 # The nine character skins: the shirt in its own colours (the skins panel tints the picture white
-# for an owned skin and dark grey for a locked one, so the colour must be in the picture).
-SKIN_COLOURS = [(0xFF, 0xB3, 0x47), (0x6E, 0xC6, 0xFF), (0xFF, 0x6F, 0x91), (0x8B, 0xE2, 0x8B), (0xC3, 0x9B, 0xFF),
+# for an owned skin and dark grey for a locked one, so the colour must be in the picture). The hero
+# wears the same colours (tools/make_content.py). The first, everybody's at the start, is lavender:
+# it stands apart from the sand floors, the red enemies and the orange and yellow of bullets, trails
+# and cars, and matches the purple of the menus' buttons.
+SKIN_COLOURS = [(0xC3, 0x9B, 0xFF), (0x6E, 0xC6, 0xFF), (0xFF, 0x6F, 0x91), (0x8B, 0xE2, 0x8B), (0xFF, 0xB3, 0x47),
                 (0xFF, 0xE0, 0x66), (0x5E, 0xD6, 0xC8), (0xFF, 0x8A, 0x65), (0xEC, 0xEF, 0xF1)]
 
 

@@ -1,5 +1,6 @@
 #include "game/ui/UISkinsPanel.h"
 
+#include "game/play/CharacterSkin.h"
 #include "game/play/GlobalManager.h"
 #include "game/play/SfxModule.h"
 #include "platform/core/Log.h"
@@ -101,6 +102,8 @@ void UISkinsPanel::OnSelect(int index) {
     selectedButton = SkinButton(index);
     Prefs::SetInt("skin", index);
     ButtonSelect(true);
+    // The character behind the panel changes clothes with the choice.
+    CharacterSkin::WearSelected(Object().GetScene());
 }
 
 void UISkinsPanel::ButtonSelect(bool select) {

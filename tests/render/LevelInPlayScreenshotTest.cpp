@@ -17,7 +17,7 @@ struct Counts {
     int player = 0, enemy = 0, trail = 0;
 };
 
-// Counts the pixels of the player's blue, the enemies' red and the bullet trail's orange in
+// Counts the pixels of the player's lavender (the first skin's suit), the enemies' red and the bullet trail's orange in
 // the play area (below the in-game panel's top bar), with generous tolerances for the lighting.
 Counts CountColours(const unsigned char* rgba, int width, int height) {
     Counts counts;
@@ -25,7 +25,7 @@ Counts CountColours(const unsigned char* rgba, int width, int height) {
         for (int x = 0; x < width; ++x) {
             const unsigned char* p = rgba + (static_cast<std::size_t>(y) * width + x) * 4;
             const int r = p[0], g = p[1], b = p[2];
-            if (b > r + 60 && b > g + 20) ++counts.player;
+            if (b > g + 40 && r > g + 10) ++counts.player;
             if (r > g + 80 && r > b + 60) ++counts.enemy;
             if (r > 200 && g >= 80 && g <= 190 && b < 90) ++counts.trail;
         }
