@@ -24,22 +24,33 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
-
-#ifndef VEXA_SOURCE_ASSETS
-#define VEXA_SOURCE_ASSETS "assets"
-#endif
+#include <vector>
 
 namespace vexa::app {
 
 std::filesystem::path ResolveAssetsDir(const std::filesystem::path& requested) {
-    if (!requested.empty()) return requested;
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const auto beside = exe.parent_path() / "assets";
-        if (std::filesystem::is_directory(beside, ec)) return beside;
+    return ResolveAssetsDir(requested, ec ? std::filesystem::path() : exe);
+}
+
+std::filesystem::path ResolveAssetsDir(const std::filesystem::path& requested, const std::filesystem::path& exe) {
+    if (!requested.empty()) return requested;
+    std::vector<std::filesystem::path> candidates;
+    if (!exe.empty()) {
+        candidates.push_back(exe.parent_path() / "assets");
+        // An installed game: /usr/bin/vexa (or /usr/games/vexa) reads /usr/share/vexa.
+        candidates.push_back(exe.parent_path().parent_path() / "share" / "vexa");
     }
-    return VEXA_SOURCE_ASSETS;
+#ifdef VEXA_SOURCE_ASSETS
+    // A build in the source tree plays that tree's assets; a packaged build has no such fallback.
+    candidates.emplace_back(VEXA_SOURCE_ASSETS);
+#endif
+    std::string problem;
+    for (const auto& folder : candidates)
+        if (IsAssetsFolder(folder, problem)) return folder;
+    // None holds the game: the last place looked is the one the error names.
+    return candidates.empty() ? std::filesystem::path("assets") : candidates.back();
 }
 
 bool IsAssetsFolder(const std::filesystem::path& folder, std::string& problem) {

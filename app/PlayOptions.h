@@ -61,7 +61,10 @@ int RunPlay(const PlayOptions& options);
 // with `problem` saying what is wrong.
 bool IsAssetsFolder(const std::filesystem::path& folder, std::string& problem);
 
-// The assets folder: --assets, else beside the executable, else the source tree's.
+// The assets folder: --assets, else the first of these that holds the game: assets/ beside the
+// executable, ../share/vexa beside its folder (an installed game), the source tree's (a build made there).
 std::filesystem::path ResolveAssetsDir(const std::filesystem::path& requested);
+// The same search for the executable at `exe` (empty: none beside an executable).
+std::filesystem::path ResolveAssetsDir(const std::filesystem::path& requested, const std::filesystem::path& exe);
 
 } // namespace vexa::app

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless, "No window, no sound: simulated time (1/60 s frames) as fast as the CPU allows");
     cli.add_option("--data-dir", dataDir, "Saved preferences, analytics events and the developer log")
         ->check(DataFolderCheck());
-    cli.add_option("--assets", assetsDir, "The assets folder (default: beside the executable, then the source tree)");
+    cli.add_option("--assets", assetsDir, "The assets folder (default: assets/ beside the executable, ../share/vexa, the source tree)");
     auto* levelOption = cli.add_option("--level", level, "Save \"level\" = N before the first scene starts")
                             ->check(OptionChecks::WholeNumber(1, 100000));
     cli.add_option("--start", options.start, "How the first scene starts: menu (default) or level")
