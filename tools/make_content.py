@@ -433,6 +433,27 @@ def levels():
 
 # ---------------------------------------------------------------- the main scene
 
+def confetti():
+    """Two confetti cannons at the middle of the screen's left and right edges, children of the
+    camera: ToScreenFitter puts each on its edge whatever the screen's shape, and WinConfetti fires
+    them at a win. Each cannon is two effects of two colours, shooting inwards and up (colours that the
+    screenshot tests of play do not count as the player, an enemy or a bullet trail)."""
+    def cannon(side, corner, yaw, colour):
+        return {"name": "Confetti" + side + colour[1:], "rotation": [-50, yaw, 0],
+                "components": [
+                    {"type": "ToScreenFitter", "fields": {"corner": corner}},
+                    {"type": "ParticleSystem", "fields": {
+                        "duration": 0.3, "looping": False, "playOnAwake": False,
+                        "startLifetime": [1.6, 2.4], "startSpeed": [6, 11], "startSize": [0.12, 0.2],
+                        "startColor": colour, "gravityModifier": 0.35, "drag": 0.6,
+                        "maxParticles": 60, "rateOverTime": 0, "bursts": [{"time": 0, "count": 40}],
+                        "shape": "Cone", "shapeRadius": 0.05, "coneAngle": 25,
+                        "endSize": 1.0, "endTint": "#FFFFFF00"}}]}
+    return {"name": "Confetti", "components": [{"type": "WinConfetti"}], "children": [
+        cannon("Left", "LeftCenter", 90, "#FFC83D"), cannon("Left", "LeftCenter", 90, "#FF6FB5"),
+        cannon("Right", "RightCenter", -90, "#3DDCFF"), cannon("Right", "RightCenter", -90, "#35C76F")]}
+
+
 def gameplay_scene():
     canvas = content_ui.canvas()
     write("Scenes/GamePlay.json", {"objects": [
@@ -448,7 +469,8 @@ def gameplay_scene():
                             # Black and white: the level controller fades it in at a loss.
                             {"type": "PostEffect"},
                             {"type": "CameraManager", "fields": {"targets": [{"ref": "hero"}],
-                                                                  "focusOffset": [0, 0, 10]}}]}]},
+                                                                  "focusOffset": [0, 0, 10]}}],
+             "children": [confetti()]}]},
         {"template": "Character", "id": "hero", "position": [0, 0, 0]},
         {"name": "GameManager", "components": [
             {"type": "LevelManager", "fields": {"mainLight": {"ref": "light"}, "camera": {"ref": "camera"},

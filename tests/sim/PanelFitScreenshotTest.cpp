@@ -31,6 +31,7 @@ constexpr Rgb kPurple{0x8C, 0x6C, 0xF2};
 constexpr Rgb kOrange{0xFF, 0x8A, 0x3D};
 constexpr Rgb kRed{0xEF, 0x53, 0x50};
 constexpr Rgb kGrey{0x8A, 0x96, 0xB5};
+constexpr Rgb kPink{0xFF, 0x6F, 0xB5};
 
 struct Size {
     int width, height;
@@ -267,6 +268,33 @@ TEST(SteeringStick, ShowsUnderTheFingerWhenSwitchedOn) {
             EXPECT_GE(shot.Share(knob), 0.5);
         } else {
             EXPECT_LE(shot.Share(knob), 0.1);
+        }
+    }
+}
+
+} // namespace
+} // namespace vexa
+
+namespace vexa {
+namespace {
+
+// At a win, confetti bursts from the middle of the screen's left and right edges on every screen
+// shape (the cannons are fitted to the edges), and not before.
+TEST(WinConfetti, BurstsFromBothEdgesOfEveryShape) {
+    ASSERT_GT(ResultAt(), 0);
+    // The result panel opens 3 s after the win.
+    const double win = ResultAt() - 3.0;
+    // Squares beside each edge, from the middle up: where the first bursts fly.
+    const Check left{"pink from the left edge", {0, 0.5f, 200, 200}, kPink, 0.02f, 200, 40};
+    const Check right{"green from the right edge", {1, 0.5f, -200, 200}, kGreen, 0.02f, 200, 40};
+    for (const Size size : {Size{600, 800}, Size{400, 900}}) {
+        SCOPED_TRACE(SizeText(size));
+        const Shot before = Take("confetti-before", size, {{0.2, kPlay}}, win - 0.2, "--autoplay");
+        const Shot after = Take("confetti", size, {{0.2, kPlay}}, win + 0.25, "--autoplay");
+        ASSERT_TRUE(before.Loaded() && after.Loaded());
+        for (const Check& c : {left, right}) {
+            EXPECT_LE(before.Share(c), 0.005) << c.what << " before the win";
+            EXPECT_GE(after.Share(c), c.least) << c.what;
         }
     }
 }
