@@ -164,25 +164,9 @@ float AutoPlayer::SafeHeadingAmong(const std::vector<Spikes*>& spikes, const Cha
     return wanted;
 }
 
-namespace {
-// What Scene::FindAll finds for both types, in the same order, from one walk.
-void Gather(const SceneObject& object, std::vector<Bullet*>& bullets, std::vector<Spikes*>& spikes) {
-    if (object.IsDestroyed() || !object.IsActiveInHierarchy()) return;
-    for (const auto& c : object.Components()) {
-        if (c->LifecycleState().destroyed) continue;
-        if (auto* bullet = ComponentAs<Bullet>(c.get())) bullets.push_back(bullet);
-        if (auto* block = ComponentAs<Spikes>(c.get())) spikes.push_back(block);
-    }
-    for (const Transform* child : object.GetTransform().Children()) Gather(child->Object(), bullets, spikes);
-}
-} // namespace
-
-void AutoPlayer::LookAround(const Scene& scene) {
-    bulletsSeen.clear();
-    spikesSeen.clear();
-    for (const SceneObject* root : scene.Roots()) {
-        if (!root->IsDestroyed()) Gather(*root, bulletsSeen, spikesSeen);
-    }
+void AutoPlayer::LookAround(Scene& scene) {
+    scene.FindAllListed(bulletsSeen);
+    scene.FindAllListed(spikesSeen);
 }
 
 void AutoPlayer::Update() {

@@ -39,13 +39,14 @@ public:
     static float SafeHeading(const Character& character, float wanted, bool urgent);
 
 private:
-    // The same, given the bullets and spikes in the scene (in scene order).
+    // The same, given the bullets and spikes in the scene.
     static Enemy* ChooseTargetAmong(const std::vector<Bullet*>& bullets, const LevelManager& controller,
                                     const Character& character, bool* incoming);
     static float SafeHeadingAmong(const std::vector<Spikes*>& spikes, const Character& character, float wanted,
                                   bool urgent);
-    // One walk over the scene for both lists (their storage is reused frame after frame).
-    void LookAround(const Scene& scene);
+    // The live bullets and spikes, from the scene's lists of them rather than a walk over it (the
+    // storage is reused frame after frame).
+    void LookAround(Scene& scene);
     // A physics level: plans the bomb taps once, then taps as planned.
     void PlayPhysicsLevel(LevelManager& controller, double now);
 

@@ -69,6 +69,9 @@ void Scene::OnAttached(Component& component) {
         fixedUpdaters.push_back(&component);
         updaters.push_back(&component);
         lateUpdaters.push_back(&component);
+        for (Roster& roster : rosters) {
+            if (roster.isKind(&component)) roster.members.push_back(&component);
+        }
     }
     if (suppressLifecycle > 0) return;
     if (object.isTemplate || !object.activeInHierarchy) return;
@@ -300,6 +303,18 @@ void Scene::ForgetDestroyedComponents() {
     std::erase_if(fixedUpdaters, destroyed);
     std::erase_if(updaters, destroyed);
     std::erase_if(lateUpdaters, destroyed);
+    for (Roster& roster : rosters) std::erase_if(roster.members, destroyed);
+}
+
+Scene::Roster& Scene::RosterOf(std::size_t typeIndex, bool (*isKind)(Component*)) {
+    for (Roster& roster : rosters) {
+        if (roster.typeIndex == typeIndex) return roster;
+    }
+    Roster& roster = rosters.emplace_back(Roster{typeIndex, isKind, {}});
+    for (Component* c : components) {
+        if (!c->Object().isTemplate && !c->lifecycle.destroyed && isKind(c)) roster.members.push_back(c);
+    }
+    return roster;
 }
 
 namespace {

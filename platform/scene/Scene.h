@@ -52,6 +52,10 @@ public:
     template <typename T> std::vector<T*> FindAll(bool includeInactive = false) const;
     // The same into `out` (cleared first), whose storage a caller can reuse every frame.
     template <typename T> void FindAll(std::vector<T*>& out, bool includeInactive = false) const;
+    // What FindAll finds (active, not destroyed), from a list of the T components kept as they are
+    // attached instead of a walk over the scene: the cost follows the number of T, not the size of
+    // the scene. The order is that of attaching, not the scene's. The first call starts the list.
+    template <typename T> void FindAllListed(std::vector<T*>& out);
     std::size_t ObjectCount() const { return liveObjects; }
 
     // Frame-loop passes (the engine calls them in order).
@@ -84,6 +88,13 @@ private:
     void MarkDestroyed(Component& component);
     template <typename Hook> void RunPass(std::vector<Component*>& list, bool Component::*wants, Hook hook);
     void ForgetDestroyedComponents();
+    // The components of one type (and its subtypes) outside templates, in order of attaching.
+    struct Roster {
+        std::size_t typeIndex;
+        bool (*isKind)(Component*);
+        std::vector<Component*> members;
+    };
+    Roster& RosterOf(std::size_t typeIndex, bool (*isKind)(Component*));
 
     Engine* engine;
     std::vector<std::unique_ptr<SceneObject>> objects;     // every object, in creation order
@@ -101,6 +112,7 @@ private:
     std::vector<ObjectId> kept;
     std::vector<std::unique_ptr<SceneObject>> graveyard;
     std::vector<std::unique_ptr<Component>> componentGraveyard;
+    std::vector<Roster> rosters;
     std::size_t liveObjects = 0;
     int suppressLifecycle = 0; // > 0 while a tree is being copied
     bool componentsDirty = false;
@@ -127,6 +139,18 @@ void Scene::FindAll(std::vector<T*>& out, bool includeInactive) const {
     out.clear();
     for (SceneObject* root : roots) {
         if (!root->IsDestroyed()) root->GetComponentsInChildren(out, includeInactive);
+    }
+}
+
+template <typename T>
+void Scene::FindAllListed(std::vector<T*>& out) {
+    static const std::size_t typeIndex = TypeOf<T>().index;
+    Roster& roster = RosterOf(typeIndex, [](Component* c) { return ComponentAs<T>(c) != nullptr; });
+    out.clear();
+    for (Component* c : roster.members) {
+        const SceneObject& owner = c->Object();
+        if (c->LifecycleState().destroyed || owner.IsDestroyed() || !owner.IsActiveInHierarchy()) continue;
+        out.push_back(static_cast<T*>(c));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/scene/Engine.h"
 #include "tests/support/TestScene.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vexa {
@@ -45,6 +46,43 @@ TEST_F(ComponentLookupTest, BaseAndDerivedClassesMatchWhateverIsAskedFirst) {
     Destroy(&ball->Object());
     scene.FindAll(found);
     EXPECT_TRUE(found.empty());
+}
+
+// The kept lists answer what a walk answers (as sets: their order is that of attaching).
+TEST_F(ComponentLookupTest, ListedLookupFindsWhatTheWalkFinds) {
+    auto sorted = [](std::vector<Round*> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    auto expectSame = [&](const char* when) {
+        SCOPED_TRACE(when);
+        std::vector<Round*> listed;
+        scene.FindAllListed(listed);
+        EXPECT_EQ(sorted(listed), sorted(scene.FindAll<Round>()));
+    };
+    SceneObject* root = Make("root");
+    Make("crate", root)->AddComponent<Crate>();
+    Make("ball", root)->AddComponent<Ball>();
+    SceneObject* hidden = Make("hidden", root);
+    hidden->AddComponent<Round>();
+    hidden->SetActive(false);
+    SceneObject* kind = scene.CreateTemplate("kind");
+    kind->AddComponent<Ball>();
+    expectSame("first call");
+
+    SceneObject* late = Make("late", root);
+    late->AddComponent<Round>();
+    scene.Instantiate(*kind, root);
+    expectSame("after more were added");
+    hidden->SetActive(true);
+    expectSame("after one became active");
+    Destroy(late);
+    expectSame("destroyed, before the end of the frame");
+    StepFrames(1);
+    expectSame("after the end of the frame");
+    std::vector<Round*> listed;
+    scene.FindAllListed(listed);
+    EXPECT_EQ(listed.size(), 3u); // ball, hidden's round, the copy's ball
 }
 
 } // namespace
