@@ -276,6 +276,9 @@ struct Physics3D::World {
         bool inWorld = false;
         Vector3 lastPosition{0, 0, 0};
         Quaternion lastRotation{1, 0, 0, 0};
+        // The transform's world version when its pose last matched lastPosition/lastRotation (0:
+        // look again): PushPoses passes by what has not moved without working out its pose.
+        std::uint64_t seenVersion = 0;
         bool writePose = false; // a MovePosition/MoveRotation that the Transform must follow
         Vector3 stepStartVelocity{0, 0, 0};
         float builtMass = 0;
@@ -979,6 +982,9 @@ struct Physics3D::World {
             if (!o.body) {
                 const ColliderRec& rec = colliders[o.members.front()];
                 const Transform& t = rec.collider->GetTransform();
+                const std::uint64_t version = t.WorldVersion();
+                if (version == o.seenVersion) continue;
+                o.seenVersion = version;
                 const Vector3 position = t.Position();
                 const Quaternion rotation = t.Rotation();
                 if (position == o.lastPosition && rotation == o.lastRotation) continue;
@@ -992,6 +998,10 @@ struct Physics3D::World {
             auto* body = static_cast<btRigidBody*>(o.object.get());
             const Transform& t = rb.GetTransform();
             const bool moved = rb.movePosition || rb.moveRotation;
+            const std::uint64_t version = t.WorldVersion();
+            if (!moved && version == o.seenVersion) continue;
+            // A pose asked for by a move is not the transform's: look at the transform next time.
+            o.seenVersion = moved ? 0 : version;
             const Vector3 position = rb.movePosition.value_or(t.Position());
             const Quaternion rotation = rb.moveRotation.value_or(t.Rotation());
             rb.movePosition.reset();

@@ -51,6 +51,7 @@ void Scene::Unlink(SceneObject& object) {
         auto& siblings = t.parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
         t.parent = nullptr;
+        t.WorldChanged();
     } else {
         roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
     }

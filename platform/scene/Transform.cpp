@@ -10,24 +10,45 @@
 
 namespace vexa {
 
-Vector3 Transform::Position() const {
-    return parent ? parent->TransformPoint(localPosition) : localPosition;
+void Transform::Forget() {
+    known = 0;
+    unread = true;
+    ++worldVersion;
+    for (Transform* child : children) {
+        if (!child->unread) child->Forget();
+    }
+}
+
+void Transform::MarkRead() const {
+    for (const Transform* t = this; t && t->unread; t = t->parent) t->unread = false;
+}
+
+// The point through the chain one parent at a time, as an uncached read always did: kept values
+// must be the same bits.
+void Transform::KeepPosition() const {
+    worldPosition = parent ? parent->TransformPoint(localPosition) : localPosition;
+    known |= kKnowsPosition;
+    MarkRead();
+}
+
+void Transform::KeepRotation() const {
+    worldRotation = parent ? parent->Rotation() * localRotation : localRotation;
+    known |= kKnowsRotation;
+    MarkRead();
+}
+
+void Transform::KeepScale() const {
+    lossyScale = parent ? parent->LossyScale() * localScale : localScale;
+    known |= kKnowsScale;
+    MarkRead();
 }
 
 void Transform::SetPosition(Vector3 world) {
-    localPosition = parent ? parent->InverseTransformPoint(world) : world;
-}
-
-Quaternion Transform::Rotation() const {
-    return parent ? parent->Rotation() * localRotation : localRotation;
+    Assign(localPosition, parent ? parent->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quaternion world) {
-    localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * world) : world;
-}
-
-Vector3 Transform::LossyScale() const {
-    return parent ? parent->LossyScale() * localScale : localScale;
+    Assign(localRotation, parent ? glm::normalize(glm::inverse(parent->Rotation()) * world) : world);
 }
 
 glm::mat4 Transform::LocalMatrix() const {
@@ -37,7 +58,12 @@ glm::mat4 Transform::LocalMatrix() const {
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
-    return parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    if (!(known & kKnowsMatrix)) {
+        localToWorld = parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+        known |= kKnowsMatrix;
+        MarkRead();
+    }
+    return localToWorld;
 }
 
 glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
@@ -95,13 +121,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     } else {
         scene.AddRoot(*object);
     }
+    WorldChanged();
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
         const Vector3 parentScale = parent ? parent->LossyScale() : Vector3{1, 1, 1};
         auto safeDivide = [](float v, float s) { return s != 0 ? v / s : v; };
-        localScale = {safeDivide(worldScale.x, parentScale.x), safeDivide(worldScale.y, parentScale.y),
-                      safeDivide(worldScale.z, parentScale.z)};
+        SetLocalScale({safeDivide(worldScale.x, parentScale.x), safeDivide(worldScale.y, parentScale.y),
+                       safeDivide(worldScale.z, parentScale.z)});
     }
     object->UpdateActiveInHierarchy(parent ? parent->object->IsActiveInHierarchy() : true);
 }

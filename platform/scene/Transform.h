@@ -2,6 +2,8 @@
 
 #include "platform/core/Math.h"
 
+#include <cstdint>
+#include <cstring>
 #include <glm/mat4x4.hpp>
 #include <string_view>
 #include <vector>
@@ -11,7 +13,9 @@ namespace vexa {
 class SceneObject;
 
 // Position, rotation and scale of a scene object relative to its parent, and the ordered list of
-// its children. World values are derived from the parent chain on every read.
+// its children. World values are derived from the parent chain when first read after a change up
+// the chain and kept until the next one; they are worked out exactly as a walk up the chain on every
+// read would, so keeping them changes no result.
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : object(&owner) {}
@@ -21,23 +25,38 @@ public:
     SceneObject& Object() const { return *object; }
 
     Vector3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vector3 p) { localPosition = p; }
+    void SetLocalPosition(Vector3 p) { Assign(localPosition, p); }
     Quaternion LocalRotation() const { return localRotation; }
-    void SetLocalRotation(Quaternion q) { localRotation = q; }
+    void SetLocalRotation(Quaternion q) { Assign(localRotation, q); }
     Vector3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vector3 s) { localScale = s; }
+    void SetLocalScale(Vector3 s) { Assign(localScale, s); }
     // Euler angles in degrees.
     Vector3 LocalEulerAngles() const { return ToEulerDegrees(localRotation); }
-    void SetLocalEulerAngles(Vector3 degrees) { localRotation = EulerDegrees(degrees); }
+    void SetLocalEulerAngles(Vector3 degrees) { Assign(localRotation, EulerDegrees(degrees)); }
 
-    Vector3 Position() const;
+    Vector3 Position() const {
+        if (!(known & kKnowsPosition)) KeepPosition();
+        return worldPosition;
+    }
     void SetPosition(Vector3 world);
-    Quaternion Rotation() const;
+    Quaternion Rotation() const {
+        if (!(known & kKnowsRotation)) KeepRotation();
+        return worldRotation;
+    }
     void SetRotation(Quaternion world);
     Vector3 EulerAngles() const { return ToEulerDegrees(Rotation()); }
     void SetEulerAngles(Vector3 degrees) { SetRotation(EulerDegrees(degrees)); }
     // The product of the scales up the chain (exact without rotated non-uniform scales).
-    Vector3 LossyScale() const;
+    Vector3 LossyScale() const {
+        if (!(known & kKnowsScale)) KeepScale();
+        return lossyScale;
+    }
+    // Changes whenever the world pose (position, rotation, scale) may have changed, here or up the
+    // chain: a caller that keeps something derived from the pose compares this instead of the pose.
+    std::uint64_t WorldVersion() const {
+        if (unread) MarkRead();
+        return worldVersion;
+    }
 
     Vector3 Forward() const { return Rotation() * Vector3{0, 0, 1}; }
     Vector3 Right() const { return Rotation() * Vector3{1, 0, 0}; }
@@ -71,12 +90,42 @@ public:
 private:
     friend class Scene;
     friend class SceneObject;
+
+    enum : std::uint8_t { kKnowsPosition = 1, kKnowsRotation = 2, kKnowsScale = 4, kKnowsMatrix = 8 };
+
+    // A local value set: the world values here and below are dropped unless it is the same bits.
+    template <typename V> void Assign(V& field, const V& value) {
+        if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
+        field = value;
+        WorldChanged();
+    }
+    // Drops the kept world values of this transform and everything below it.
+    void WorldChanged() {
+        if (!unread) Forget();
+    }
+    void Forget();
+    // Something was read here: the transforms up the chain are no longer untouched since a change.
+    void MarkRead() const;
+    void KeepPosition() const;
+    void KeepRotation() const;
+    void KeepScale() const;
+
     SceneObject* object;
     Transform* parent = nullptr;
     std::vector<Transform*> children;
     Vector3 localPosition{0, 0, 0};
     Quaternion localRotation{1, 0, 0, 0};
     Vector3 localScale{1, 1, 1};
+    // World values kept since the last change up the chain (the bits of `known` say which).
+    mutable Vector3 worldPosition{0, 0, 0};
+    mutable Quaternion worldRotation{1, 0, 0, 0};
+    mutable Vector3 lossyScale{1, 1, 1};
+    mutable glm::mat4 localToWorld{1.0f};
+    std::uint64_t worldVersion = 1;
+    mutable std::uint8_t known = 0;
+    // Nothing here or below has been read since the last change: a further change need not walk
+    // the subtree again. If a transform is unread, so is everything below it.
+    mutable bool unread = true;
 };
 
 } // namespace vexa
