@@ -6,7 +6,7 @@
 // (VEXA_LEVELS=folder reads the level templates from another folder.)
 import earcut from "earcut";
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { join, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 import { tmpdir } from "node:os";
@@ -66,12 +66,17 @@ function timeEarcut(points) {
 
 const file = join(tmpdir(), `vexa-outlines-${process.pid}.json`);
 writeFileSync(file, JSON.stringify(outlines));
-const report = JSON.parse(
-    execFileSync(benchBinary, ["--benchmark_filter=^Triangulate/", "--benchmark_format=json", "--benchmark_min_time=0.5"], {
-        env: { ...process.env, VEXA_OUTLINES: file },
-        maxBuffer: 64 << 20,
-    }).toString(),
+// The figures come through the benchmark library's output file: the binary's own report on
+// standard output is its console table, whatever format is asked for there.
+const out = join(tmpdir(), `vexa-triangulation-${process.pid}.json`);
+execFileSync(
+    benchBinary,
+    ["--benchmark_filter=^Triangulate/", `--benchmark_out=${out}`, "--benchmark_out_format=json", "--benchmark_min_time=0.5"],
+    { env: { ...process.env, VEXA_OUTLINES: file }, maxBuffer: 64 << 20, stdio: ["ignore", "ignore", "inherit"] },
 );
+const report = JSON.parse(readFileSync(out, "utf8"));
+rmSync(out);
+rmSync(file);
 const ours = Object.fromEntries(report.benchmarks.map((b) => [b.name.replace("Triangulate/", ""), b.real_time * (b.time_unit === "us" ? 1e3 : b.time_unit === "ms" ? 1e6 : 1)]));
 
 const rows = [];
