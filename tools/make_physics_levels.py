@@ -72,10 +72,8 @@ def pooled_effect(name, material, count, lifetime, speed, size, gravity=0.0, col
 def effects():
     pooled_effect("Explosion", "Fire", 40, 0.7, 7, 0.45, gravity=0.2)
     pooled_effect("ParticlesTeleport", "Glint", 24, 0.5, 4, 0.18)
-    # A glint on glass: made (not pooled) and gone when its particles are.
-    glint = particles("Glint", 6, 0.35, 0.4, 0.16, False, True)
-    glint["fields"]["stopAction"] = "Destroy"
-    write("Resources/Blink.json", {"name": "Blink", "components": [glint]})
+    # A glint on glass, pooled like the other bursts: glass glints every few frames.
+    pooled_effect("Blink", "Glint", 6, 0.35, 0.4, 0.16)
 
 
 # Templates of the kinds that placeholders name. The camera looks along +z; fronts face -z.

@@ -6,6 +6,7 @@
 #include "platform/physics2d/PolygonCollider2D.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
+#include "platform/scene/ObjectPool.h"
 #include "platform/scene/SceneObject.h"
 
 #include <array>
@@ -33,8 +34,9 @@ void Glass::Update() {
     for (int i = 0; i < count; ++i) {
         if (covering[static_cast<std::size_t>(i)] != polygon) return;
     }
+    // From the object pool: a glint every few frames would otherwise make a new object each time.
     if (const SceneObject* blink = Resources::LoadTemplate("Blink")) {
-        GetEngine().GetScene().Instantiate(*blink, {world.x, world.y, kSparkleDepth}, Quaternion{1, 0, 0, 0});
+        GetEngine().Pool().Spawn(*blink, {world.x, world.y, kSparkleDepth}, Quaternion{1, 0, 0, 0});
     }
 }
 

@@ -111,10 +111,10 @@ void ParticleSystem::Finish() {
     case ParticleStopAction::None:
         break;
     case ParticleStopAction::Callback: {
-        // The callbacks may deactivate or despawn the object: collect first.
-        std::vector<Component*> targets;
-        for (const auto& c : Object().Components()) targets.push_back(c.get());
-        for (Component* c : targets) c->OnParticleSystemStopped();
+        // The callbacks may deactivate or despawn the object, which keeps its components; by index,
+        // so that a pooled effect's every stop makes no list.
+        const auto& components = Object().Components();
+        for (std::size_t i = 0; i < components.size(); ++i) components[i]->OnParticleSystemStopped();
         break;
     }
     case ParticleStopAction::Disable:
