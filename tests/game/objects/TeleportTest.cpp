@@ -1,4 +1,7 @@
+#include "game/combat/Enemy.h"
 #include "game/objects/Teleport.h"
+#include "game/play/GlobalManager.h"
+#include "game/play/LevelManager.h"
 #include "platform/physics2d/HingeJoint2D.h"
 #include "platform/render/ParticleSystem.h"
 #include "tests/game/objects/Props2DScene.h"
@@ -90,6 +93,23 @@ TEST_F(TeleportTest, BodyOnThePooLayerRestsInAPortal) {
     StepSeconds(0.5);
     EXPECT_NEAR(ball->Position().x, 0.1f, 1e-3f);
     EXPECT_FALSE(a->busy);
+}
+
+// An action replay shows what happened: no portal takes a body while the controller replays.
+TEST_F(TeleportTest, NothingTravelsDuringAReplay) {
+    SceneObject* holder = Place("Controller", {50, 50});
+    holder->SetActive(false);
+    auto* controller = holder->AddComponent<LevelManager>();
+    controller->replay = true;
+    GlobalManager::levelManager = controller;
+    Rigidbody2D* ball = Ball("Ball", {0.1f, 0}, 0.2f, level);
+    StepSeconds(0.5);
+    EXPECT_NEAR(ball->Position().x, 0.1f, 1e-3f);
+    EXPECT_FALSE(a->busy || b->busy);
+    controller->replay = false;
+    StepSeconds(0.3);
+    EXPECT_NEAR(ball->Position().x, 10, 1e-3f) << "the same body goes once the replay is over";
+    GlobalManager::levelManager = nullptr;
 }
 
 TEST_F(TeleportTest, UnpairedPortalSendsNothing) {
