@@ -1,8 +1,9 @@
-// `vexa levels [--assets DIR]`: the authored levels, the highest one the game finds (lastLevel)
-// and the chapters with their titles.
+// `vexa levels [--assets DIR]`: the authored levels, the highest one the game finds (lastLevel),
+// which of them are physics levels, and the chapters with their titles.
 #include "app/PlayOptions.h"
 #include "app/Tool.h"
 #include "game/play/GlobalManager.h"
+#include "game/play/LevelCheck.h"
 #include "game/play/LevelData.h"
 #include "platform/data/Resources.h"
 #include "platform/scene/Engine.h"
@@ -28,9 +29,16 @@ void DefineLevels(CLI::App& root, int& exitCode) {
         // them. A file that does not load is listed with its errors, and fails the command.
         int authored = 0;
         std::vector<AssetError> broken;
+        std::string physics;
+        int physicsCount = 0;
         for (int n = 1; n <= 1000; ++n) {
             const std::string path = "Level" + std::to_string(n);
-            if (!Resources::LoadTemplate(path)) {
+            if (const SceneObject* root = Resources::LoadTemplate(path)) {
+                if (LevelCheck::IsPhysicsLevel(*root)) {
+                    physics += " " + std::to_string(n);
+                    ++physicsCount;
+                }
+            } else {
                 std::vector<AssetError> errors = Resources::TemplateErrors(path);
                 if (errors.empty()) break;
                 broken.insert(broken.end(), errors.begin(), errors.end());
@@ -52,6 +60,7 @@ void DefineLevels(CLI::App& root, int& exitCode) {
         GlobalManager::FindLastLevel();
         std::printf("authored levels: %d (Level1 to Level%d)\n", authored, authored);
         std::printf("lastLevel: %d\n", GlobalManager::lastLevel);
+        std::printf("physics levels: %d%s\n", physicsCount, physics.empty() ? "" : (" (" + physics.substr(1) + ")").c_str());
         const int chapters = (authored + LevelData::levelsPerChunk - 1) / LevelData::levelsPerChunk;
         for (int c = 0; c < static_cast<int>(LevelData::chunksTitles.size()); ++c) {
             const int first = c * LevelData::levelsPerChunk + 1;

@@ -52,8 +52,10 @@ TEST_P(DocsExample, LoadsAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, DocsExample,
                          ::testing::Values(Example{"scene-files.md", "`assets/Resources/Guard.json`", false},
-                                           Example{"walking-levels.md", "## A worked example", true}),
-    [](const auto& row) { return test::CaseName(row.param.page); });
+                                           Example{"walking-levels.md", "## A worked example", true},
+                                           Example{"physics-levels.md", "## Blocks", false},
+                                           Example{"physics-levels.md", "A spinner as level 27", false}),
+    [](const auto& row) { return test::CaseName(std::string(row.param.page) + " " + row.param.marker); });
 
 } // namespace
 } // namespace vexa
