@@ -29,6 +29,23 @@ def envelope(n, attack, release, total):
     return 1.0
 
 
+# Triangles and squares are summed from their odd harmonics up to these frequencies (Hz): a sharp
+# corner drawn sample by sample has harmonics past half the sample rate, which fold back as
+# inharmonic whistles, and a square's full series is shrill.
+TRIANGLE_TOP = 10000.0
+SQUARE_TOP = 6000.0
+
+
+def band_limited(phase, f, top, weight):
+    """The odd harmonics k*f below `top`, harmonic k weighted by weight(k). The highest fade out as
+    they near the top, so a gliding pitch loses them smoothly instead of with a click each."""
+    total = 0.0
+    for k in range(1, max(1, int(top / f)) + 1, 2):
+        fade = 1.0 if k == 1 else min(1.0, (top - k * f) / (0.3 * top))
+        total += fade * weight(k) * math.sin(k * phase)
+    return total
+
+
 def tone(seconds, f0, f1, shape="sine", attack=0.005, release=0.08, vibrato=0.0):
     """A tone whose pitch glides exponentially from f0 to f1."""
     total = int(seconds * RATE)
@@ -43,9 +60,9 @@ def tone(seconds, f0, f1, shape="sine", attack=0.005, release=0.08, vibrato=0.0)
         if shape == "sine":
             v = math.sin(phase)
         elif shape == "triangle":
-            v = 2 / math.pi * math.asin(math.sin(phase))
+            v = band_limited(phase, f, TRIANGLE_TOP, lambda k: (-1) ** ((k - 1) // 2) * 8 / (math.pi * k) ** 2)
         elif shape == "square":
-            v = 0.6 if math.sin(phase) >= 0 else -0.6
+            v = 0.6 * band_limited(phase, f, SQUARE_TOP, lambda k: 4 / (math.pi * k))
         else:  # soft saw: a few harmonics only, so it never buzzes
             v = sum(math.sin(k * phase) / k for k in range(1, 6)) * 0.6
         out.append(v * envelope(n, attack * RATE, release * RATE, total))
@@ -87,6 +104,7 @@ def arpeggio(notes, step, shape="triangle", length=0.18):
 
 
 def write(path, samples, peak=0.8):
+    """16-bit mono WAV, scaled so that its loudest sample is `peak` of full scale."""
     top = max(1e-9, max(abs(v) for v in samples))
     scale = peak / top * 32767
     frames = b"".join(struct.pack("<h", int(max(-32767, min(32767, v * scale)))) for v in samples)
@@ -110,7 +128,7 @@ SOUNDS = {
     "explosion": lambda: mix(tone(0.35, 120, 40, "sine", release=0.3), noise(0.9, 4, 0.6, 0.02, release=0.7)),
     # A crackling zap: buzzing square with jitter.
     "electric": lambda: mix(tone(0.4, 90, 70, "square", release=0.1, vibrato=0.3),
-                            gain(noise(0.4, 5, 0.9, 0.5, release=0.1), 0.5)),
+                            gain(noise(0.4, 5, 0.55, 0.3, release=0.1), 0.5)),
     # An inward whoosh: noise whose filter opens while a tone rises.
     "suck": lambda: mix(noise(0.45, 6, 0.02, 0.5, attack=0.3, release=0.05), gain(tone(0.45, 200, 700, "sine",
                                                                                      attack=0.3), 0.3)),
@@ -126,7 +144,7 @@ SOUNDS = {
     "hitInARow2": lambda: arpeggio([E5, G5, C6], 0.06),
     "hitInARow3": lambda: arpeggio([G5, C6, E6, G6], 0.06),
     # A splash: bright noise burst falling to a gurgle.
-    "waterSplash": lambda: mix(noise(0.6, 8, 0.7, 0.05, release=0.5), gain(tone(0.3, 600, 200, "sine"), 0.2)),
+    "waterSplash": lambda: mix(noise(0.6, 8, 0.45, 0.05, release=0.5), gain(tone(0.3, 600, 200, "sine"), 0.2)),
     # A short crisp tick.
     "click": lambda: mix(tone(0.03, 2000, 1500, "sine", attack=0.001, release=0.02),
                          gain(noise(0.015, 9, 0.9, 0.6, release=0.01), 0.4)),
@@ -139,6 +157,10 @@ SOUNDS = {
 }
 
 
+# Clips whose steady tones would sound louder than the rest at the same peak.
+PEAKS = {"coin": 0.5}
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -147,7 +169,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     for name, make in SOUNDS.items():
         path = os.path.join(args.out, name + ".wav")
-        write(path, make())
+        write(path, make(), PEAKS.get(name, 0.8))
         print(f"{path}: {os.path.getsize(path)} bytes")
 
 
