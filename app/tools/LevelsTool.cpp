@@ -33,8 +33,8 @@ void DefineLevels(CLI::App& root, int& exitCode) {
         int physicsCount = 0;
         for (int n = 1; n <= 1000; ++n) {
             const std::string path = "Level" + std::to_string(n);
-            if (const SceneObject* root = Resources::LoadTemplate(path)) {
-                if (LevelCheck::IsPhysicsLevel(*root)) {
+            if (const SceneObject* levelRoot = Resources::LoadTemplate(path)) {
+                if (LevelCheck::IsPhysicsLevel(*levelRoot)) {
                     physics += " " + std::to_string(n);
                     ++physicsCount;
                 }

@@ -110,8 +110,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         VEXA_ASSERT(false, "SetParent between a template and a scene object");
         return;
     }
-    const Vector3 worldPosition = Position();
-    const Quaternion worldRotation = Rotation();
+    const Vector3 keptPosition = Position();
+    const Quaternion keptRotation = Rotation();
     const Vector3 worldScale = LossyScale();
     Scene& scene = object->GetScene();
     scene.Unlink(*object);
@@ -123,8 +123,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     WorldChanged();
     if (worldPositionStays) {
-        SetPosition(worldPosition);
-        SetRotation(worldRotation);
+        SetPosition(keptPosition);
+        SetRotation(keptRotation);
         const Vector3 parentScale = parent ? parent->LossyScale() : Vector3{1, 1, 1};
         auto safeDivide = [](float v, float s) { return s != 0 ? v / s : v; };
         SetLocalScale({safeDivide(worldScale.x, parentScale.x), safeDivide(worldScale.y, parentScale.y),
