@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
     cli.add_option("--ads", options.ads, "Stand-in advertising: complete, skip or never (headless default complete)")
         ->check(CLI::IsMember({"complete", "skip", "never"}));
     cli.add_option("--purchases", options.purchases,
-                   "Stand-in store for the shop: complete or cancel (headless default complete; window: asks)")
-        ->check(CLI::IsMember({"complete", "cancel"}));
+                   "Stand-in store for the shop: complete, cancel or ask (the shop's confirm box asks the player; "
+                   "headless default complete, window default ask)")
+        ->check(CLI::IsMember({"complete", "cancel", "ask"}));
     cli.add_option("--safe-area", options.safeAreaTop,
                    "Simulate a notch: the safe area starts TOP pixels below the screen's top edge")
         ->check(CLI::Range(0, 8192));

@@ -402,7 +402,20 @@ def shop_panel():
         return ui_image(name, INK_SOFT, r, kids, sprite="Pill")
 
     shop = {"type": "UIShopPanel", "id": "shopUi",
-            "fields": {"buttonNoAds": {"ref": "buttonNoAds"}, "noAdsPrice": {"ref": "noAdsPrice"}}}
+            "fields": {"buttonNoAds": {"ref": "buttonNoAds"}, "noAdsPrice": {"ref": "noAdsPrice"},
+                       "confirm": {"ref": "shopConfirm"}}}
+    # The store's question, over the whole card (it takes the taps meant for the rows under it).
+    confirm = ui_image("Confirm", INK, full(), raycast=True, sprite="Panel", oid="shopConfirm", active=False,
+                       children=[
+        ui_text("Question", "Buy \"No ads\"?", 72, WHITE, at((0.5, 0.5), (760, 110), (0, 250))),
+        ui_text("Price", "$1.99", 64, GOLD, at((0.5, 0.5), (760, 90), (0, 140))),
+        ui_text("Note", "A stand-in store: nothing is charged", 40, GREY, at((0.5, 0.5), (760, 70), (0, 50)),
+                shadow=False),
+        pill_button("ButtonBuy", at((0.5, 0.5), (560, 140), (0, -130)), GREEN, "BUY",
+                    [calls("OnConfirmBuy", target="shopUi")], size=64, sprite="PillWide"),
+        pill_button("ButtonCancel", at((0.5, 0.5), (560, 120), (0, -300)), INK_SOFT, "CANCEL",
+                    [calls("OnConfirmCancel", target="shopUi")], size=52, sprite="PillWide"),
+    ])
     return node("ShopPanel", full(), [shop], oid="shopPanel", active=False, children=[
         shade(),
         card("Card", (840, 1040), children=[
@@ -414,6 +427,7 @@ def shop_panel():
             row("NoAds", -610, "Video", RED, "No ads", "$1.99", [calls("OnBuyNoAds", target="shopUi")],
                 price_id="noAdsPrice", oid="buttonNoAds"),
             ui_text("Note", "Watch a video for a free hint", 44, GREY, at((0.5, 0), (760, 80), (0, 60)), shadow=False),
+            confirm,
         ]),
     ])
 

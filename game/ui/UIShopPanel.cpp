@@ -11,9 +11,18 @@
 
 namespace vexa {
 
+namespace {
+Purchases* Store() {
+    Services* services = Services::Find();
+    return services ? &services->GetPurchases() : nullptr;
+}
+} // namespace
+
 void UIShopPanel::OnEnable() { Refresh(); }
 
 void UIShopPanel::Refresh() {
+    const Purchases* store = Store();
+    if (confirm) confirm->SetActive(store && store->AwaitsAnswer());
     const bool bought = Prefs::GetBool("noads");
     if (Text* price = noAdsPrice.Get()) price->SetText(bought ? boughtCaption : priceCaption);
     if (Button* b = buttonNoAds ? buttonNoAds->GetComponent<Button>() : nullptr) b->SetInteractable(!bought);
@@ -21,9 +30,9 @@ void UIShopPanel::Refresh() {
 
 void UIShopPanel::OnBuyNoAds() {
     if (Prefs::GetBool("noads")) return;
-    Services* services = Services::Find();
-    if (!services) return;
-    Purchases& store = services->GetPurchases();
+    Purchases* found = Store();
+    if (!found) return;
+    Purchases& store = *found;
     // The answer comes on a later frame; the grant must land even if the shop has closed by then.
     Ref<UIShopPanel> self = this;
     PurchaseHandlers handlers;
@@ -42,16 +51,30 @@ void UIShopPanel::OnBuyNoAds() {
     if (!store.Buy(kNoAdsProduct)) return;
     // No second tap while the store is answering.
     if (Button* b = buttonNoAds ? buttonNoAds->GetComponent<Button>() : nullptr) b->SetInteractable(false);
+    if (confirm && store.AwaitsAnswer()) confirm->SetActive(true);
+}
+
+void UIShopPanel::OnConfirmBuy() {
+    if (Purchases* store = Store()) store->Answer(true);
+    if (confirm) confirm->SetActive(false);
+}
+
+void UIShopPanel::OnConfirmCancel() {
+    if (Purchases* store = Store()) store->Answer(false);
+    if (confirm) confirm->SetActive(false);
 }
 
 namespace {
 [[maybe_unused]] const bool handlers = [] {
     UIHandlers::Register<UIShopPanel>("OnBuyNoAds", &UIShopPanel::OnBuyNoAds);
+    UIHandlers::Register<UIShopPanel>("OnConfirmBuy", &UIShopPanel::OnConfirmBuy);
+    UIHandlers::Register<UIShopPanel>("OnConfirmCancel", &UIShopPanel::OnConfirmCancel);
     return true;
 }();
 } // namespace
 
-VEXA_REGISTER_COMPONENT(UIShopPanel, VEXA_FIELD(buttonNoAds), VEXA_FIELD(noAdsPrice), VEXA_FIELD(priceCaption),
+VEXA_REGISTER_COMPONENT(UIShopPanel, VEXA_FIELD(buttonNoAds), VEXA_FIELD(noAdsPrice), VEXA_FIELD(confirm),
+                        VEXA_FIELD(priceCaption),
                         VEXA_FIELD(boughtCaption));
 
 } // namespace vexa

@@ -2,8 +2,6 @@
 
 #include "platform/core/Log.h"
 
-#include <SDL.h>
-
 namespace vexa {
 
 bool ParsePurchasesMode(std::string_view text, PurchasesMode& mode) {
@@ -35,38 +33,25 @@ bool Purchases::Buy(std::string_view productId) {
         return false;
     }
     pending = productId;
+    answered = answeredBuy = false;
     Log::Info("purchases: \"" + pending + "\" asked");
     return true;
 }
 
-bool Purchases::Confirm(const std::string& productId, bool& yes) {
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Buy"},
-    };
-    const std::string message = "Buy \"" + productId + "\"?\n(A stand-in store: nothing is charged.)";
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.title = "Vexa store";
-    box.message = message.c_str();
-    box.numbuttons = 2;
-    box.buttons = buttons;
-    int chosen = 0;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        Log::Warn(std::string("purchases: no confirm dialog: ") + SDL_GetError());
-        return false;
-    }
-    yes = chosen == 1;
+bool Purchases::Answer(bool buy) {
+    if (!AwaitsAnswer()) return false;
+    answered = true;
+    answeredBuy = buy;
     return true;
 }
 
 void Purchases::Update() {
-    if (pending.empty()) return;
+    if (pending.empty() || AwaitsAnswer()) return;
     // State first: a handler may ask for the next purchase at once.
     const std::string product = std::move(pending);
     pending.clear();
-    bool completed = mode == PurchasesMode::Complete;
-    if (mode == PurchasesMode::Ask && !Confirm(product, completed)) completed = false;
+    const bool completed = mode == PurchasesMode::Ask ? answeredBuy : mode == PurchasesMode::Complete;
+    answered = answeredBuy = false;
     Log::Info("purchases: \"" + product + (completed ? "\" completed" : "\" cancelled"));
     const auto& handler = completed ? handlers.completed : handlers.cancelled;
     if (completed) {

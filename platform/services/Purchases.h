@@ -8,7 +8,8 @@
 namespace vexa {
 
 // How the stand-in store answers a purchase (--purchases): completed, cancelled by the player, or
-// asked of the player in a confirm dialog (the window build's default).
+// asked of the player (the window build's default): the game shows its own confirm and hands the
+// player's choice to Answer().
 enum class PurchasesMode { Complete, Cancel, Ask };
 bool ParsePurchasesMode(std::string_view text, PurchasesMode& mode);
 const char* PurchasesModeName(PurchasesMode mode);
@@ -20,8 +21,9 @@ struct PurchaseHandlers {
 };
 
 // A stand-in store for the shop's purchase rows. Buy() asks for a product; the answer comes in
-// the next Update(), one frame later, as a real store's callback would: completed or cancelled by
-// the mode, or by the player's choice in a confirm dialog in Ask mode. No money changes hands.
+// an Update() one frame later, as a real store's callback would: completed or cancelled by the
+// mode, or in Ask mode by the player's choice once the game has passed it to Answer(). No money
+// changes hands.
 class Purchases {
 public:
     explicit Purchases(PurchasesMode mode = PurchasesMode::Complete);
@@ -32,6 +34,11 @@ public:
     // False (nothing asked) while another purchase is waiting for its answer.
     bool Buy(std::string_view productId);
     bool IsPending() const { return !pending.empty(); }
+    // Ask mode: a purchase waits for the player's choice.
+    bool AwaitsAnswer() const { return mode == PurchasesMode::Ask && !pending.empty() && !answered; }
+    // Ask mode: the player's choice for the waiting purchase, answered in the next Update(); false
+    // when no purchase waits for one.
+    bool Answer(bool buy);
 
     void Update();
 
@@ -39,12 +46,11 @@ public:
     std::size_t CancelledCount() const { return cancelledCount; }
 
 private:
-    // Ask mode: the player's answer; false when no dialog could be shown (treated as cancelled).
-    static bool Confirm(const std::string& productId, bool& yes);
-
     PurchasesMode mode;
     PurchaseHandlers handlers;
     std::string pending;
+    bool answered = false;
+    bool answeredBuy = false;
     std::size_t completedCount = 0;
     std::size_t cancelledCount = 0;
 };

@@ -8,6 +8,7 @@
 #include "game/play/LevelManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UISettingsPanel.h"
+#include "game/ui/UIShopPanel.h"
 #include "game/ui/UIWinPanel.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
@@ -43,13 +44,14 @@ std::string PathOf(const SceneObject& object) {
 // The headless game as `vexa --headless --size WxH` boots it, driven frame by frame.
 class Game {
 public:
-    Game(const test::TempDataDir& data, Size size, bool startAtLevel)
+    Game(const test::TempDataDir& data, Size size, bool startAtLevel, const std::string& purchases = "")
         : storage(app::GameBoot::OpenStorage(data.path)), engine(Options(storage.dataDir)) {
         app::GameBoot::Systems systems;
         systems.headless = true;
         systems.dataDir = storage.dataDir;
         systems.width = size.width;
         systems.height = size.height;
+        systems.purchases = purchases;
         app::GameBoot::InstallSystems(engine, systems, storage.settings);
         app::GameBoot::StartGamePlay(engine, 1, startAtLevel, false);
     }
@@ -203,6 +205,22 @@ TEST_P(EveryButton, MenuPanelsAnswerATapAtTheirCentre) {
         game.Run(1.0);
         EXPECT_GE(CheckButtons(game, size, c.panel, c.panelOf(game.UI())), c.least) << c.panel;
     }
+}
+
+// The shop's confirm box, which a store that asks the player opens over the card.
+TEST_P(EveryButton, ShopConfirmAnswersATapAtItsCentre) {
+    const Size size = GetParam();
+    test::TempDataDir data("buttons-confirm-" + Tag());
+    Game game(data, size, false, "ask");
+    game.Run(0.5);
+    game.UI().OnShop();
+    game.Run(0.5);
+    auto* shop = game.UI().shopPanel ? game.UI().shopPanel->GetComponent<UIShopPanel>() : nullptr;
+    ASSERT_NE(shop, nullptr);
+    shop->OnBuyNoAds();
+    game.Run(0.5);
+    ASSERT_TRUE(shop->confirm && shop->confirm->IsActiveInHierarchy());
+    EXPECT_EQ(CheckButtons(game, size, "shop's confirm", shop->confirm.Get()), 2);
 }
 
 // In play, on the result card with the wheel open and after it closed.

@@ -155,15 +155,26 @@ TEST(MetaFlow, TheWheelCanAlwaysBeLeft) {
 }
 
 // The shop's "No ads" row asks the store: a completed purchase saves "noads" (the interstitials'
-// rule reads it), a cancelled one saves nothing.
+// rule reads it), a cancelled one saves nothing; a store that asks waits for the player's choice in
+// the shop's confirm box.
 TEST(MetaFlow, NoAdsIsSavedOnlyWhenThePurchaseCompletes) {
-    for (const auto& [mode, bought] : {std::pair{"complete", true}, {"cancel", false}}) {
-        SCOPED_TRACE(mode);
-        test::TempDataDir data(std::string("meta-noads-") + mode);
-        const Session s = RunGame(data, {Tap(0.3, "Canvas/StartPanel/Menu/ButtonShop/Button"),
-                                         Tap(0.8, "Canvas/ShopPanel/Card/NoAds")},
-                                  std::string("--max-seconds 1.2 --purchases ") + mode);
-        EXPECT_EQ(Pref(s, "noads").is_null() ? false : Pref(s, "noads").get<bool>(), bought);
+    struct Case {
+        const char* name;
+        const char* mode;
+        const char* answer; // the confirm box's button, or none
+        bool bought;
+    };
+    const std::string confirm = "Canvas/ShopPanel/Card/Confirm/";
+    for (const Case& c : {Case{"complete", "complete", nullptr, true}, Case{"cancel", "cancel", nullptr, false},
+                          Case{"ask-buy", "ask", "ButtonBuy", true}, Case{"ask-cancel", "ask", "ButtonCancel", false},
+                          Case{"ask-unanswered", "ask", nullptr, false}}) {
+        SCOPED_TRACE(c.name);
+        test::TempDataDir data(std::string("meta-noads-") + c.name);
+        std::vector<json> taps = {Tap(0.3, "Canvas/StartPanel/Menu/ButtonShop/Button"),
+                                 Tap(0.8, "Canvas/ShopPanel/Card/NoAds")};
+        if (c.answer) taps.push_back(Tap(1.3, confirm + c.answer));
+        const Session s = RunGame(data, taps, std::string("--max-seconds 1.6 --purchases ") + c.mode);
+        EXPECT_EQ(Pref(s, "noads").is_null() ? false : Pref(s, "noads").get<bool>(), c.bought);
         EXPECT_EQ(s.summary["activePanels"], json(Names{"shopPanel"}));
     }
 }

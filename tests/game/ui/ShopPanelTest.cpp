@@ -29,6 +29,9 @@ protected:
         shop->buttonNoAds = row;
         price = Make("Price", row)->AddComponent<Text>();
         shop->noAdsPrice = price;
+        confirm = Make("Confirm", panel);
+        confirm->SetActive(false);
+        shop->confirm = confirm;
         panel->SetActive(true);
     }
     void TearDown() override { Prefs::Attach(nullptr); }
@@ -37,6 +40,7 @@ protected:
     UIShopPanel* shop = nullptr;
     Button* button = nullptr;
     Text* price = nullptr;
+    SceneObject* confirm = nullptr;
 };
 
 TEST_F(ShopPanelTest, ACompletedPurchaseSavesNoAdsAndTheRowSaysSo) {
@@ -64,6 +68,35 @@ TEST_F(ShopPanelTest, ACancelledPurchaseLeavesTheRowForSale) {
     EXPECT_EQ(price->GetText(), "$1.99");
     EXPECT_TRUE(button->interactable);
     EXPECT_EQ(Services::Find()->GetPurchases().CancelledCount(), 1u);
+}
+
+// The window's store asks the player: the shop's confirm box shows and the store waits for as long
+// as the player takes; the choice is answered in the next frame. Cancelled first, then bought.
+TEST_F(ShopPanelTest, AStoreThatAsksWaitsForThePlayersChoiceInTheConfirmBox) {
+    Open(PurchasesMode::Ask);
+    for (const bool buy : {false, true}) {
+        SCOPED_TRACE(buy);
+        EXPECT_FALSE(confirm->IsActiveSelf());
+        shop->OnBuyNoAds();
+        EXPECT_TRUE(confirm->IsActiveSelf());
+        StepFrames(30);
+        EXPECT_FALSE(Prefs::GetBool("noads")) << "no answer yet";
+        // Closed and opened again while it waits: the question is still there.
+        shop->Object().SetActive(false);
+        shop->Object().SetActive(true);
+        EXPECT_TRUE(confirm->IsActiveSelf());
+        if (buy) {
+            shop->OnConfirmBuy();
+        } else {
+            shop->OnConfirmCancel();
+        }
+        EXPECT_FALSE(confirm->IsActiveSelf());
+        StepFrames(1);
+        EXPECT_EQ(Prefs::GetBool("noads"), buy);
+        EXPECT_EQ(price->GetText(), buy ? "BOUGHT" : "$1.99");
+        EXPECT_EQ(button->interactable, !buy);
+        EXPECT_FALSE(Services::Find()->GetPurchases().IsPending());
+    }
 }
 
 } // namespace
