@@ -20,11 +20,11 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the executable links (SDL2, SDL2_mixer, Bullet, Box2D, SQLite, libcurl, ...) come
-# from dpkg-shlibdeps, with the versions Debian's symbols files ask for. SDL loads the GL driver at
-# run time, so that is named by hand.
+# The libraries the executable links (SDL2, Bullet, Box2D, SQLite, ...) come from dpkg-shlibdeps,
+# with the versions Debian's symbols files ask for. SDL loads the GL driver at run time, and the
+# game opens SDL_mixer and libcurl when it first needs them, so those are named by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl1, libgl1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl1, libgl1, libsdl2-mixer-2.0-0 (>= 2.6), libcurl4 (>= 7.85)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AlsaMessages.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/MixerLibrary.h"
 #include "platform/core/Log.h"
 
 #include <SDL.h>
@@ -16,6 +17,9 @@ namespace {
 constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 256;
 
+// Only called once Open has found the library.
+const MixerLibrary& Mix() { return *MixerLibrary::Get(); }
+
 int MixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 } // namespace
 
@@ -24,24 +28,29 @@ struct MixerAudioBackend::Chunk {
     std::vector<std::uint8_t> bytes;
     Mix_Chunk* chunk = nullptr;
     ~Chunk() {
-        if (chunk) Mix_FreeChunk(chunk);
+        if (chunk) Mix().FreeChunk(chunk);
     }
 };
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
+    const char* why = "";
+    if (!MixerLibrary::Get(&why)) {
+        Log::Warn(std::string("audio: no sound (cannot load the mixer library: ") + why + ")");
+        return nullptr;
+    }
     AlsaMessages::ToDebugLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warn(std::string("audio: no sound (") + SDL_GetError() + ")");
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::Warn(std::string("audio: no sound device (") + Mix_GetError() + ")");
+    if (Mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Warn(std::string("audio: no sound device (") + SDL_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     std::unique_ptr<MixerAudioBackend> backend(new MixerAudioBackend());
-    Mix_QuerySpec(&backend->deviceFrequency, &backend->deviceFormat, &backend->deviceChannels);
-    Mix_AllocateChannels(kInitialChannels);
+    Mix().QuerySpec(&backend->deviceFrequency, &backend->deviceFormat, &backend->deviceChannels);
+    Mix().AllocateChannels(kInitialChannels);
     backend->channelGeneration.assign(kInitialChannels, 0);
     Log::Info("audio: " + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + ", " +
               std::to_string(backend->deviceFrequency) + " Hz, " + std::to_string(backend->deviceChannels) +
@@ -50,9 +59,9 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
-    Mix_HaltChannel(-1);
+    Mix().HaltChannel(-1);
     chunks.clear();
-    Mix_CloseAudio();
+    Mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -81,9 +90,9 @@ MixerAudioBackend::Chunk* MixerAudioBackend::ChunkFor(const AudioClip& clip) {
         converted = static_cast<std::size_t>(cvt.len_cvt);
     }
     chunk->bytes.resize(converted);
-    chunk->chunk = Mix_QuickLoad_RAW(chunk->bytes.data(), static_cast<Uint32>(converted));
+    chunk->chunk = Mix().QuickLoad_RAW(chunk->bytes.data(), static_cast<Uint32>(converted));
     if (!chunk->chunk) {
-        Log::Error("audio: cannot load clip " + clip.Name() + ": " + Mix_GetError());
+        Log::Error("audio: cannot load clip " + clip.Name() + ": " + SDL_GetError());
         return nullptr;
     }
     return chunks.emplace(clip.Serial(), std::move(chunk)).first->second.get();
@@ -92,17 +101,17 @@ MixerAudioBackend::Chunk* MixerAudioBackend::ChunkFor(const AudioClip& clip) {
 AudioBackend::Voice MixerAudioBackend::Play(const AudioClip& clip, bool loop, float volume) {
     Chunk* chunk = ChunkFor(clip);
     if (!chunk || clip.Frames() == 0) return {};
-    int channel = Mix_PlayChannel(-1, chunk->chunk, loop ? -1 : 0);
+    int channel = Mix().PlayChannelTimed(-1, chunk->chunk, loop ? -1 : 0, -1);
     if (channel < 0) {
         int count = static_cast<int>(channelGeneration.size());
         if (count >= kMaxChannels) return {};
         count = std::min(kMaxChannels, count * 2);
-        Mix_AllocateChannels(count);
+        Mix().AllocateChannels(count);
         channelGeneration.resize(static_cast<std::size_t>(count), 0);
-        channel = Mix_PlayChannel(-1, chunk->chunk, loop ? -1 : 0);
+        channel = Mix().PlayChannelTimed(-1, chunk->chunk, loop ? -1 : 0, -1);
         if (channel < 0) return {};
     }
-    Mix_Volume(channel, MixerVolume(volume));
+    Mix().Volume(channel, MixerVolume(volume));
     auto index = static_cast<std::size_t>(channel);
     if (index >= channelGeneration.size()) channelGeneration.resize(index + 1, 0);
     channelGeneration[index] = nextGeneration++;
@@ -116,16 +125,16 @@ bool MixerAudioBackend::Owns(Voice voice) const {
 
 void MixerAudioBackend::Stop(Voice voice) {
     if (!Owns(voice)) return;
-    Mix_HaltChannel(voice.channel);
+    Mix().HaltChannel(voice.channel);
     channelGeneration[static_cast<std::size_t>(voice.channel)] = 0;
 }
 
 void MixerAudioBackend::SetVolume(Voice voice, float volume) {
-    if (Owns(voice)) Mix_Volume(voice.channel, MixerVolume(volume));
+    if (Owns(voice)) Mix().Volume(voice.channel, MixerVolume(volume));
 }
 
 void MixerAudioBackend::StopAll() {
-    Mix_HaltChannel(-1);
+    Mix().HaltChannel(-1);
     std::fill(channelGeneration.begin(), channelGeneration.end(), 0);
 }
 

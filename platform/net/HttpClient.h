@@ -46,9 +46,12 @@ public:
 private:
     struct Transfer;
     void Complete(Transfer& transfer, int result);
+    // Starts curl's transfer engine on the first request; false when it cannot be started.
+    bool StartEngine();
 
     HttpSettings settings;
     void* multi = nullptr; // CURLM
+    bool engineFailed = false;
     std::vector<std::unique_ptr<Transfer>> transfers;
 };
 

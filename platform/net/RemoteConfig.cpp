@@ -1,6 +1,8 @@
 #include "platform/net/RemoteConfig.h"
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
+
+#include <string>
 
 namespace vexa {
 
@@ -10,7 +12,9 @@ std::optional<std::string> RemoteConfig::DocumentUrl(std::string_view base, std:
         return std::nullopt;
     };
     if (base.empty()) return fail(kNoAddress);
-    CURLU* parsed = curl_url();
+    const CurlLibrary* curl = CurlLibrary::Get();
+    if (!curl) return fail("HTTP is not available (cannot load libcurl)");
+    CURLU* parsed = curl->url();
     if (!parsed) return fail("out of memory");
     const std::string text(base);
     std::optional<std::string> result;
@@ -18,13 +22,13 @@ std::optional<std::string> RemoteConfig::DocumentUrl(std::string_view base, std:
     char* host = nullptr;
     char* query = nullptr;
     char* fragment = nullptr;
-    if (curl_url_set(parsed, CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+    if (curl->url_set(parsed, CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
         result = fail("the address of the remote configuration is not a valid address");
     } else {
-        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
-        curl_url_get(parsed, CURLUPART_HOST, &host, 0);
-        curl_url_get(parsed, CURLUPART_QUERY, &query, 0);
-        curl_url_get(parsed, CURLUPART_FRAGMENT, &fragment, 0);
+        curl->url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
+        curl->url_get(parsed, CURLUPART_HOST, &host, 0);
+        curl->url_get(parsed, CURLUPART_QUERY, &query, 0);
+        curl->url_get(parsed, CURLUPART_FRAGMENT, &fragment, 0);
         const std::string s = scheme ? scheme : "";
         if (s != "http" && s != "https") {
             result = fail("the address of the remote configuration must be http or https");
@@ -38,11 +42,11 @@ std::optional<std::string> RemoteConfig::DocumentUrl(std::string_view base, std:
             result = url + std::string(kDocumentPath);
         }
     }
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(query);
-    curl_free(fragment);
-    curl_url_cleanup(parsed);
+    curl->free(scheme);
+    curl->free(host);
+    curl->free(query);
+    curl->free(fragment);
+    curl->url_cleanup(parsed);
     return result;
 }
 
