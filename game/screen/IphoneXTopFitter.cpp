@@ -16,15 +16,18 @@ void IphoneXTopFitter::Start() {
     const float scaleFactor = canvas->ScaleFactor();
     if (!VEXA_ASSERT(scaleFactor > 0, "IphoneXTopFitter: the canvas has no scale")) return;
 
+    // Pixels; the canvas scale turns them into the element's units.
+    Transform& t = GetTransform();
+    t.SetLocalPosition(t.LocalPosition() + Vector3{0, -InsetPixels() / scaleFactor, 0});
+}
+
+float IphoneXTopFitter::InsetPixels() {
     // Notched phones report an inset at the bottom too, and that is the one measured; a screen
     // whose only inset is at the top (a notch over a flat bottom edge) would leave the row under
-    // the notch, so there the top inset is taken. Pixels; the canvas scale turns them into the
-    // element's units.
+    // the notch, so there the top inset is taken.
     const Rect safe = Screen::SafeArea();
     const float topInset = std::max(0.0f, static_cast<float>(Screen::Height()) - (safe.y + safe.height));
-    const float inset = safe.y > 0 ? safe.y : topInset;
-    Transform& t = GetTransform();
-    t.SetLocalPosition(t.LocalPosition() + Vector3{0, -inset / scaleFactor, 0});
+    return safe.y > 0 ? safe.y : topInset;
 }
 
 VEXA_REGISTER_COMPONENT(IphoneXTopFitter);

@@ -9,6 +9,8 @@ namespace vexa {
 class IphoneXTopFitter final : public Behaviour {
 public:
     void Start() override;
+    // The inset it moves by, in screen pixels (0 on a screen without one).
+    static float InsetPixels();
 };
 
 } // namespace vexa

@@ -2,6 +2,7 @@
 
 #include "game/play/GlobalManager.h"
 #include "game/play/LevelData.h"
+#include "game/screen/IphoneXTopFitter.h"
 #include "game/ui/UILevelChunk.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Log.h"
@@ -9,7 +10,9 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/PageView.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
 
 #include <algorithm>
@@ -31,7 +34,25 @@ void UILevelsPanel::Awake() {
     view->Object().GetTransform().SetLocalScale({s, s, s});
 }
 
-void UILevelsPanel::Start() { StartRoutine("CreateChunks", CreateChunks()); }
+void UILevelsPanel::Start() {
+    ClearTheInset();
+    StartRoutine("CreateChunks", CreateChunks());
+}
+
+void UILevelsPanel::ClearTheInset() {
+    PageView* view = scrollView.Get();
+    const Canvas* canvas = GetComponentInParent<Canvas>();
+    if (!view || !canvas || canvas->ScaleFactor() <= 0) return;
+    auto* rect = view->GetComponent<RectTransform>();
+    const float inset = IphoneXTopFitter::InsetPixels() / canvas->ScaleFactor();
+    if (!rect || inset <= 0 || rect->sizeDelta.y <= 0) return;
+    // Same bottom edge, the top lower by the inset: the view shrinks by that much and its centre
+    // goes down by half of it.
+    Transform& t = view->GetTransform();
+    const float s = std::max(0.1f, t.LocalScale().x - inset / rect->sizeDelta.y);
+    t.SetLocalScale({s, s, s});
+    rect->SetAnchoredPosition(rect->AnchoredPosition() - Vector2{0, inset * 0.5f});
+}
 
 Routine UILevelsPanel::CreateChunks() {
     PageView* view = scrollView.Get();

@@ -21,12 +21,17 @@ public:
 
     // Scales the page view to the screen's aspect ratio.
     void Awake() override;
+    // Makes room under a notch, then builds the pages.
     void Start() override;
 
     // Builds the pages while the view is hidden, then shows it with its page buttons fading in.
     Routine CreateChunks();
     // The view's scale for a screen `width` x `height` pixels: 1 at a height/width of 2.165.
     static float FitScale(float width, float height);
+
+private:
+    // The top row moves down by a notch's inset; the pages give up as much height at their top.
+    void ClearTheInset();
 };
 
 } // namespace vexa

@@ -234,6 +234,14 @@ TEST(PanelsUnderANotch, TopRowsClearTheInset) {
     Expect(Take("start-notch", size, {}, 1.0, "", 60),
            {{"settings", {0, 1, 110, -75}, kInkSoft, 0.8f},
             {"the menu row stays", {0.5f, 0, 0, 300}, kPurple, 0.8f}});
+    // The level pages give up the notch's height at their top: the title and the back button,
+    // moved down, stay clear of them; the page buttons stay where they were.
+    Expect(Take("levels-notch", size, {{0.3, "Canvas/StartPanel/Menu/ButtonLevels/Button"}}, 1.2, "", 60),
+           {{"title", {0.5f, 1, 0, -150}, kWhite, 0.05f, 60, 40},
+            {"back, its lower edge", {0, 1, 110, -190}, kInkSoft, 0.8f},
+            {"under the title, the panel", {0.5f, 1, 300, -235}, kInk, 0.9f},
+            {"previous page", {0.5f, 0, -375, 195}, kInkSoft, 0.8f},
+            {"next page", {0.5f, 0, 375, 195}, kInkSoft, 0.8f}});
 }
 
 } // namespace
