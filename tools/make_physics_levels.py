@@ -10,6 +10,7 @@ docs/scene-files.md; run `vexa check-assets` after.
 """
 
 import copy
+import math
 import os
 import sys
 
@@ -252,6 +253,23 @@ def ground(name, x0, x1, top=0.0, depth=1.0, material="Static"):
     return block(name, (0, 0), slab(x0, x1, top, depth), material)
 
 
+# How far below the slab each underside point hangs, as a share of the slab's depth: a rock's
+# uneven underside, deepest toward the middle. The same pattern every time, so levels stay the same.
+UNDERSIDE = (0.35, 0.8, 0.5, 1.0, 0.6, 0.9, 0.4, 0.75, 0.55, 0.95, 0.45, 0.7)
+
+
+def island(name, x0, x1, top=0.0, depth=1.0):
+    """Ground with a flat top and a rough underside hanging below the slab's depth."""
+    steps = max(2, round((x1 - x0) / 0.9))
+    under = []
+    for k in range(1, steps):
+        s = k / steps
+        hang = depth * (0.15 + 0.85 * math.sin(math.pi * s)) * UNDERSIDE[(k - 1) % len(UNDERSIDE)]
+        under.append((round(x0 + (x1 - x0) * s, 3), round(top - depth - hang, 3)))
+    points = [(x0, top - depth)] + under + [(x1, top - depth), (x1, top), (x0, top)]
+    return block(name, (0, 0), points)
+
+
 def loose(name, at, w, h, mass, crushing=True, extra=None):
     """A loose block; a crushing one (the default) kills a lighter enemy it runs into."""
     b = block(name, at, rect(w, h), body=mass, mesh={"depthMin": 0.3, "depthMax": 0.4, "bevelSize": 0.08})
@@ -271,8 +289,8 @@ def bomb_on(x, top):
 def levels():
     # 21: the first bomb throws an enemy off its ledge.
     level(21, 0, (1, 2), [
-        ground("Ground", -6, -1),
-        ground("Ledge", 0.5, 5, top=3),
+        island("Ground", -6, -1),
+        island("Ledge", 0.5, 5, top=3),
         loose("Stone", (4.3, 3.5), 1, 1, 1),
         bomb_on(2.0, 3),
         place("Enemy", (3.2, 3)),
@@ -280,19 +298,19 @@ def levels():
     ])
     # 22: a block pushed into one portal drops from the other onto an enemy, through a coin.
     level(22, 1, (1, 2), [
-        ground("Ground", -5, 5),
+        island("Ground", -5, 5),
         ground("Shelf", -5, -1, top=3, depth=0.6),
         loose("Weight", (-1.7, 3.45), 0.9, 0.9, 1),
         bomb_on(-0.8, 3),
         portal((-4.2, 3.5), "a", "b", "#FF8C42"),
         portal((3.0, 7.0), "b", "a", "#FF8C42"),
-        place("Bonus", (3.0, 4.6), extra=[]) if False else bonus((3.0, 4.6)),
+        bonus((3.0, 4.6)),
         place("Enemy", (3.0, 0)),
         place("Character", (-3.5, 0)),
     ])
     # 23: thrown against a saw, behind a glass pane.
     level(23, 2, (1, 2), [
-        ground("Ground", -5, 5),
+        island("Ground", -5, 5),
         block("Pane", (-1.6, 1.2), rect(0.3, 2.4), material="Glass"),
         place("Saw", (2.7, 0.9), scale=1.3),
         bomb_on(0.0, 0),
@@ -301,7 +319,7 @@ def levels():
     ])
     # 24: a weight hangs from the ceiling on a chain; break the chain over the enemy.
     level(24, 3, (1, 2), [
-        ground("Ground", -5, 5),
+        island("Ground", -5, 5),
         block("Ceiling", (0, 0), slab(-2, 2, 10.5, 0.5)),
         loose("Weight", (0, 5.3), 1.0, 1.0, 1),
         chain([(0, 10.2), (0, 5.7)]),
@@ -312,7 +330,7 @@ def levels():
     ])
     # 25: a tilting platform hinged to the world, and an electric ball beside it.
     level(25, 4, (1, 2), [
-        ground("Ground", -5, 0),
+        island("Ground", -5, 0),
         ground("Post", 1.6, 2.4, top=2.4, depth=3.4),
         loose("Platform", (2.0, 2.6), 3.0, 0.3, 1, crushing=False),
         marker((2.0, 2.6), "Hinge", to_world=True),
@@ -323,7 +341,7 @@ def levels():
     ])
     # 26: two enemies; one behind a shield is crushed from above, the other thrown on a saw.
     level(26, 0, (2, 3), [
-        ground("Ground", -5.5, 5.5),
+        island("Ground", -5.5, 5.5),
         ground("Shelf", 1, 5.5, top=4.5, depth=0.5),
         loose("Boulder", (1.9, 5.1), 1.2, 1.2, 2.5),
         bomb_on(3.3, 4.5),
@@ -335,7 +353,7 @@ def levels():
     ])
     # 27: a hammer of two blocks fixed together tips off a shelf; a spinner turns by the character.
     level(27, 1, (1, 2), [
-        ground("Ground", -5, 5),
+        island("Ground", -5, 5),
         ground("Shelf", -5, -0.2, top=4.2, depth=0.5),
         loose("Handle", (-0.55, 4.95), 0.3, 1.5, 3),
         loose("Head", (-0.55, 5.9), 1.2, 0.5, 4),
@@ -349,7 +367,7 @@ def levels():
     ])
     # 28: a crate holds a ball on a gentle tilt; a bomb sends both over the brow and down the slope.
     level(28, 2, (1, 2), [
-        ground("Ground", -5, 2.5),
+        island("Ground", -5, 2.5),
         block("Hill", (0, 0), [(-5, 0), (0, 0), (-3, 2.5), (-5, 2.7)]),
         place("DynamicSphere", (-3.95, 2.95), scale=0.7),
         place("DynamicBox", (-3.3, 2.8), scale=0.5),
@@ -360,12 +378,12 @@ def levels():
     ])
     # 29: the enemy waits in a glass cage; only the portal above it reaches inside.
     level(29, 3, (1, 2), [
-        ground("Ground", -5, 5),
+        island("Ground", -5, 5),
         block("CageLeft", (0, 0), slab(1.4, 1.7, 2.6, 2.6), material="Glass"),
         block("CageRight", (0, 0), slab(4.3, 4.6, 2.6, 2.6), material="Glass"),
         ground("Shelf", -5, -1.5, top=4.0, depth=0.6),
         loose("Weight", (-2.2, 4.45), 0.9, 0.9, 1),
-        bomb_on(-1.3, 4.0) if False else place("Bomb", (-1.3, 4.45)),
+        place("Bomb", (-1.3, 4.45)),
         block("BombRest", (0, 0), slab(-1.5, -0.9, 4.0, 0.3)),
         portal((-4.2, 4.5), "a", "b", "#7DF9FF"),
         portal((3.0, 6.5), "b", "a", "#7DF9FF"),
@@ -374,8 +392,8 @@ def levels():
     ])
     # 30: three bombs, two enemies, coins on the way; the bomb by the character is a trap.
     level(30, 4, (2, 3), [
-        ground("Ground", -5.5, 2),
-        ground("Ledge", 2.5, 5.5, top=2.5),
+        island("Ground", -5.5, 2),
+        island("Ledge", 2.5, 5.5, top=2.5),
         ground("Shelf", -5.5, -1.5, top=5, depth=0.5),
         bomb_on(-3.0, 5),
         loose("Block", (-1.8, 5.45), 0.9, 0.9, 4),
