@@ -19,6 +19,18 @@ constexpr float kPointRadius = 1e-4f;
 constexpr std::size_t kCoverCapacity = 8;
 } // namespace
 
+// The glint's template is read, and a few glints are made for the pool, before play: not at the
+// first glints in the middle of it.
+void Glass::Start() {
+    const SceneObject* blink = Resources::LoadTemplate("Blink");
+    if (!blink) return;
+    ObjectPool& pool = GetEngine().Pool();
+    std::array<SceneObject*, kReadyGlints> made{};
+    const Vector3 at = GetTransform().Position();
+    for (SceneObject*& glint : made) glint = pool.Spawn(*blink, {at.x, at.y, kSparkleDepth});
+    for (SceneObject* glint : made) pool.Despawn(glint);
+}
+
 void Glass::Update() {
     Random& random = GetEngine().Rng();
     if (!(random.Range(0.0f, 1.0f) < kSparkleChance)) return;

@@ -10,7 +10,11 @@ class Glass final : public Behaviour {
 public:
     static constexpr float kSparkleChance = 0.05f; // per frame
     static constexpr float kSparkleDepth = -0.26f; // towards the viewer
+    // Glints made ready in the object pool before the first frame: a glint lasts about 20 frames,
+    // so one glass rarely has more than four at once, and play makes none.
+    static constexpr int kReadyGlints = 4;
 
+    void Start() override;
     void Update() override;
 };
 

@@ -53,6 +53,10 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::OnEnable() {
+    // Room for a small effect's every particle once, when it is first enabled (a pooled effect is
+    // made ready before play), so that its bursts never grow the list in the middle of play.
+    const auto room = static_cast<std::size_t>(std::clamp(maxParticles, 0, kReservedParticles));
+    if (particles.capacity() < room) particles.reserve(room);
     if (playOnAwake) {
         particles.clear();
         state = State::Stopped;

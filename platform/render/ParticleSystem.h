@@ -44,6 +44,7 @@ public:
     float gravityModifier = 0;  // × 9.81 downwards
     float drag = 0;             // speed lost per second, fraction
     int maxParticles = 500;
+    static constexpr int kReservedParticles = 64; // made room for at once, up to maxParticles
     ParticleSpace simulationSpace = ParticleSpace::World;
 
     // Emission.

@@ -11,9 +11,11 @@
 #include "game/play/LevelManager.h"
 #include "platform/physics2d/HingeJoint2D.h"
 #include "platform/physics2d/PolygonCollider2D.h"
+#include "platform/scene/ObjectPool.h"
 #include "tests/game/objects/Props2DScene.h"
 #include "tests/support/CaseName.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vexa::test {
@@ -221,7 +223,7 @@ TEST_F(PropsTest, BonusTakenByALooseBody) {
 }
 
 // Over many frames about one in twenty shows a sparkle, always at an outline point that no other
-// collider covers.
+// collider covers, from the glints the pool holds.
 TEST_F(PropsTest, GlassSparklesAtUncoveredPoints) {
     SceneObject* glass = Place("Glass", {0, 0});
     glass->AddComponent<PolygonCollider2D>()->SetPoints({{-1, -1}, {1, -1}, {1, 1}, {-1, 1}});
@@ -229,19 +231,24 @@ TEST_F(PropsTest, GlassSparklesAtUncoveredPoints) {
     SceneObject* cover = Place("Cover", {1, 1});
     cover->AddComponent<BoxCollider2D>()->SetSize({0.5f, 0.5f}); // hides the corner (1, 1)
     int blinks = 0;
+    std::vector<ObjectId> made; // every glint object seen
     const int frames = 4000;
     for (int i = 0; i < frames; ++i) {
         StepFrames(1);
         for (SceneObject* root : engine.GetScene().Roots()) {
             SceneObject& o = *root;
             if (o.Name().rfind("Blink", 0) != 0 || o.IsDestroyed()) continue;
+            if (std::find(made.begin(), made.end(), o.Id()) == made.end()) made.push_back(o.Id());
+            if (!o.IsActiveSelf()) continue; // waiting in the pool
             const Vector3 p = o.GetTransform().Position();
             EXPECT_FALSE(p.x > 0.5f && p.y > 0.5f) << "sparkle under the cover";
             EXPECT_FLOAT_EQ(p.z, -0.26f);
             ++blinks;
-            engine.GetScene().Destroy(&o);
+            engine.Pool().Despawn(&o);
         }
     }
+    // The glints are the ones made ready before play, used again and again.
+    EXPECT_EQ(made.size(), static_cast<std::size_t>(Glass::kReadyGlints));
     // Three uncovered corners of four: 0.05 x 3/4 of the frames, give or take.
     EXPECT_GT(blinks, frames * 0.0375 * 0.7);
     EXPECT_LT(blinks, frames * 0.0375 * 1.3);
