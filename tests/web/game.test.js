@@ -45,15 +45,30 @@ async function stateUntil(page, check, what, seconds = 30) {
   throw new Error(`${what} (not within ${seconds} s); last state ${JSON.stringify(state)}`);
 }
 
+// Where an active interface object is on the screen ({} when there is none at that scene path).
+const locate = async (page, path) =>
+  JSON.parse(await page.evaluate((p) => Module.ccall("vexa_web_locate", "string", ["string"], [p]), path));
+
 // A real touch at the centre of an interface object, found by its scene path.
 async function tapObject(page, path) {
-  const place = JSON.parse(await page.evaluate((p) => Module.ccall("vexa_web_locate", "string", ["string"], [p]), path));
+  const place = await locate(page, path);
   assert.ok("x" in place, `no active object at ${path}`);
   const box = await page.evaluate(() => {
     const r = document.getElementById("canvas").getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height };
   });
   await page.touchscreen.tap(box.left + (place.x * box.width) / place.width, box.top + (place.y * box.height) / place.height);
+}
+
+// Taps `path` whenever it is active, until `done()` holds (buttons come in with a delay and take
+// taps only once they have).
+async function untilTapped(page, path, done, what, seconds = 15) {
+  const deadline = Date.now() + seconds * 1000;
+  while (!(await done())) {
+    if (Date.now() > deadline) throw new Error(`${what} (not within ${seconds} s)`);
+    if ("x" in (await locate(page, path))) await tapObject(page, path);
+    await new Promise((resume) => setTimeout(resume, 500));
+  }
 }
 
 const storageIdle = (page) =>
@@ -103,15 +118,16 @@ test("a tap starts level 1, the autoplay wins it, and a reload shows the saved l
     await stateUntil(page, (s) => s.activePanels.includes("winPanel"), "the result panel", 15);
     // The panel takes taps once it has come in: tap the wheel's button until its video starts.
     const videoStarted = () => messages.some((m) => m.includes("rewarded video rewarded shows"));
-    for (let tries = 0; tries < 10 && !videoStarted(); tries++) {
-      await tapObject(page, "Canvas/WinPanel/Card/WheelOfFortune/ButtonSpin");
-      await new Promise((done) => setTimeout(done, 500));
-    }
-    assert.ok(videoStarted(), "the prize wheel's video never started");
+    await untilTapped(page, "Canvas/WinPanel/Card/WheelOfFortune/ButtonSpin", async () => videoStarted(),
+                      "the prize wheel's video starting", 5);
     // The stand-in video plays, the wheel turns for up to nine seconds, then the coins fly.
     const spun = await stateUntil(page, (s) => s.coins > 0, "the prize wheel pays coins", 45);
     await stateUntil(page, (s) => s.activePanels.includes("winPanel"), "back on the result panel", 15);
-    await tapObject(page, "Canvas/WinPanel/Card/ButtonNext");
+    // Next comes back once the wheel is declined ("no thanks" shows again after the coins).
+    const next = "Canvas/WinPanel/Card/ButtonNext";
+    await untilTapped(page, "Canvas/WinPanel/Card/WheelOfFortune/ButtonNoThanks", async () => "x" in (await locate(page, next)),
+                      "the next button after declining the wheel");
+    await tapObject(page, next);
     await stateUntil(page, (s) => s.level === 2, "the next level saved", 10);
     await storageIdle(page);
 
