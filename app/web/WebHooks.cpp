@@ -15,7 +15,9 @@
 
 #include <emscripten.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 using namespace vexa;
 
@@ -24,7 +26,7 @@ extern "C" {
 // The browser's back button is the game's back key.
 EMSCRIPTEN_KEEPALIVE void vexa_web_back() { Input::InjectBackKey(); }
 
-// The saved progress and the level's state as JSON (valid until the next call).
+// The saved progress, the level's state and the fingers as JSON (valid until the next call).
 EMSCRIPTEN_KEEPALIVE const char* vexa_web_state() {
     static std::string text;
     Summary state;
@@ -49,6 +51,14 @@ EMSCRIPTEN_KEEPALIVE const char* vexa_web_state() {
     if (UIManager* ui = controller ? controller->GetComponent<UIManager>() : nullptr) panels = ui->ActivePanels();
     state.Set("activePanels", panels);
     state.Set("seconds", controller ? controller->GetEngine().Clock().unscaledTime : 0.0);
+    // The fingers as the game read them this frame; the pointer in screen pixels from the top left.
+    const Vector3 pointer = Input::MousePosition();
+    state.Set("input", std::map<std::string, int>{
+                           {"touches", Input::TouchCount()},
+                           {"held", Input::GetMouseButton(0) ? 1 : 0},
+                           {"x", static_cast<int>(pointer.x)},
+                           {"y", Screen::Height() - static_cast<int>(pointer.y)},
+                       });
     text = state.Text();
     return text.c_str();
 }

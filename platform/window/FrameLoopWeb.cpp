@@ -26,6 +26,11 @@ void Step(void* arg) {
     emscripten_cancel_main_loop();
     loop->finished();
     delete loop;
+    // The page shows that the game has stopped, and lets the back button leave.
+    EM_ASM({
+        Module.vexaStopped = true;
+        if (Module.onVexaStop) Module.onVexaStop();
+    });
 }
 
 } // namespace

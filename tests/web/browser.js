@@ -14,13 +14,13 @@ const types = {
   ".data": "application/octet-stream", ".json": "application/json",
 };
 
-// Serves `root` on 127.0.0.1 at a free port, and `routes` (path -> body) beside it; nothing outside
-// `root` is reachable.
+// Serves `root` on 127.0.0.1 at a free port, and `routes` (path -> body, or null: never answered)
+// beside it; nothing outside `root` is reachable.
 export async function serve(root = pageDir, routes = {}) {
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
     if (path in routes) {
-      response.writeHead(200, { "Content-Type": "application/json" }).end(routes[path]);
+      if (routes[path] !== null) response.writeHead(200, { "Content-Type": "application/json" }).end(routes[path]);
       return;
     }
     const file = normalize(join(root, path === "/" ? "index.html" : path));
@@ -33,7 +33,11 @@ export async function serve(root = pageDir, routes = {}) {
     createReadStream(file).pipe(response);
   });
   await new Promise((done) => server.listen(0, "127.0.0.1", done));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((done) => server.close(done)) };
+  const close = () => new Promise((done) => {
+    server.close(done);
+    server.closeAllConnections(); // requests left unanswered
+  });
+  return { url: `http://127.0.0.1:${server.address().port}/`, close };
 }
 
 // Chromium from VEXA_CHROMIUM, else the first chromium on PATH.
@@ -67,10 +71,13 @@ export async function launch() {
   };
 }
 
-// A page of `browser` at `url` with its console collected: { page, messages, errors }.
-export async function open(browser, url, size = { width: 540, height: 960 }) {
+// A page of `browser` at `url` with its console collected: { page, messages, errors }. `screen` is
+// the window's size in CSS pixels and its pixel ratio; `prepare(page)` runs before the page loads.
+export async function open(browser, url, screen = {}, prepare = async () => {}) {
+  const { width = 540, height = 960, pixelRatio = 1 } = screen;
   const page = (await browser.pages())[0] ?? (await browser.newPage());
-  await page.setViewport({ ...size, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+  await page.setViewport({ width, height, deviceScaleFactor: pixelRatio, hasTouch: true, isMobile: true });
+  await prepare(page);
   const messages = [];
   const errors = [];
   page.on("console", (m) => {

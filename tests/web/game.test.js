@@ -12,11 +12,13 @@ import { cellMeans, readPng } from "./png.js";
 const nativeGame = process.env.VEXA_NATIVE ?? resolve(import.meta.dirname, "../../build/dev/vexa");
 let server;
 
-// The remote configuration, served beside the page: a document, and one over the size cap.
+// The remote configuration, served beside the page: a document, one over the size cap, and a
+// server that never answers.
 const configPath = "/gameConfigs/VexaConfig.json";
 const routes = {
   [`/good${configPath}`]: JSON.stringify({ timeBetweenAds: 77 }),
   [`/huge${configPath}`]: JSON.stringify({ timeBetweenAds: 88, padding: "x".repeat(2 * 1024 * 1024) }),
+  [`/silent${configPath}`]: null,
 };
 
 before(async () => { server = await serve(undefined, routes); });
@@ -142,7 +144,7 @@ test("a tap starts level 1, the autoplay wins it, and a reload shows the saved l
   }
 });
 
-test("a second browser with a fresh profile starts from the first-launch defaults", async () => {
+test("a second browser with a fresh profile starts from the first-launch defaults and writes back when hidden", async () => {
   const { browser, close } = await launch();
   try {
     const { page, errors } = await open(browser, server.url);
@@ -151,16 +153,23 @@ test("a second browser with a fresh profile starts from the first-launch default
     assert.equal(state.level, 1);
     assert.equal(state.coins, 0);
     assert.deepEqual(state.activePanels, ["startPanel"]);
+    // Another tab in front hides the page: the saved data is written back then too.
+    await storageIdle(page);
+    const writes = await page.evaluate(() => Module.vexaStorage.writes);
+    await (await browser.newPage()).bringToFront();
+    await until(page, (before) => document.visibilityState === "hidden" && Module.vexaStorage.writes > before,
+                "the saved data written back when the page is hidden", 5, writes);
     assert.deepEqual(errors, []);
   } finally {
     await close();
   }
 });
 
-test("the remote configuration comes through the browser's fetch, within the size cap", async (t) => {
+test("the remote configuration comes through the browser's fetch, within the size cap and the timeout", async (t) => {
   const cases = [
     { base: "good", timeBetweenAds: 77, log: "conf Received " },
     { base: "huge", timeBetweenAds: null, log: "is larger than" },
+    { base: "silent", timeBetweenAds: null, log: "timed out after 10 s" },
   ];
   for (const c of cases) {
     await t.test(c.base, async () => {
@@ -168,14 +177,88 @@ test("the remote configuration comes through the browser's fetch, within the siz
       try {
         const { page, messages } = await open(browser, `${server.url}?config-url=${encodeURIComponent(server.url + c.base)}`);
         await until(page, () => window.Module?.calledRun, "the game running");
+        const before = (await gameState(page)).timeBetweenAds;
         const deadline = Date.now() + 20000;
         while (Date.now() < deadline && !messages.some((m) => m.includes(c.log))) {
           await new Promise((done) => setTimeout(done, 200));
         }
         assert.ok(messages.some((m) => m.includes(c.log)), `no "${c.log}" in the log:\n${messages.join("\n")}`);
         const state = await gameState(page);
-        if (c.timeBetweenAds !== null) assert.equal(state.timeBetweenAds, c.timeBetweenAds);
-        else assert.notEqual(state.timeBetweenAds, 88);
+        // A refused document changes nothing; the game plays on.
+        assert.equal(state.timeBetweenAds, c.timeBetweenAds ?? before);
+        await framesDrawn(page, (await page.evaluate(() => Module.vexaFrames)) + 5);
+      } finally {
+        await close();
+      }
+    });
+  }
+});
+
+// Fingers through the browser's touch events, at a pixel ratio of 2: positions in CSS pixels, and
+// what the game should read (its pointer in screen pixels from the top left).
+test("touches and the mouse are the finger, the primary touch steers, and the sound waits for the first touch", async () => {
+  const { browser, close } = await launch();
+  try {
+    // Headless Chromium lets a page play at once; a phone's browser holds the sound until a touch.
+    const holdSound = (page) => page.evaluateOnNewDocument(() => {
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real { constructor(...args) { super(...args); this.suspend(); } };
+    });
+    const { page, errors } = await open(browser, `${server.url}?seed=1&start=level`, { width: 360, height: 640, pixelRatio: 2 },
+                                        holdSound);
+    await framesDrawn(page, 10);
+    const canvas = await page.evaluate(() => [canvas.width, canvas.height]);
+    assert.deepEqual(canvas, [720, 1280], "the canvas fills the window at the pixel ratio");
+    const sound = () => page.evaluate(() => Module.SDL2?.audioContext?.state ?? "none");
+    await until(page, () => Module.SDL2?.audioContext?.state === "suspended", "the sound held before a touch");
+
+    const cdp = await page.createCDPSession();
+    const A = (x, y) => ({ id: 1, x, y }), B = (x, y) => ({ id: 2, x, y });
+    const steps = [
+      { what: "finger A down", type: "touchStart", points: [A(90, 500)], input: { touches: 1, held: 1, x: 180, y: 1000 } },
+      { what: "finger B down", type: "touchStart", points: [A(90, 500), B(270, 200)], input: { touches: 2, held: 1, x: 180, y: 1000 } },
+      { what: "B moves", type: "touchMove", points: [A(90, 500), B(280, 150)], input: { touches: 2, held: 1, x: 180, y: 1000 } },
+      { what: "A moves", type: "touchMove", points: [A(120, 450), B(280, 150)], input: { touches: 2, held: 1, x: 240, y: 900 } },
+      { what: "both up", type: "touchEnd", points: [], input: { touches: 0, held: 0, x: 240, y: 900 } },
+      { what: "mouse down", mouse: (m) => m.move(50, 100).then(() => m.down()), input: { touches: 1, held: 1, x: 100, y: 200 } },
+      { what: "mouse drags", mouse: (m) => m.move(60, 160), input: { touches: 1, held: 1, x: 120, y: 320 } },
+      { what: "mouse up", mouse: (m) => m.up(), input: { touches: 0, held: 0, x: 120, y: 320 } },
+    ];
+    const near = (input, want) => Object.keys(want).every((k) => Math.abs(input[k] - want[k]) <= 2);
+    for (const step of steps) {
+      if (step.mouse) await step.mouse(page.mouse);
+      else await cdp.send("Input.dispatchTouchEvent", { type: step.type, touchPoints: step.points });
+      await stateUntil(page, (s) => near(s.input, step.input), `${step.what}: the game reads ${JSON.stringify(step.input)}`, 5);
+      if (step.what === "finger A down") await until(page, () => Module.SDL2.audioContext.state === "running", "the sound started by the first touch", 5);
+    }
+    assert.equal(await sound(), "running");
+    assert.deepEqual(errors, []);
+  } finally {
+    await close();
+  }
+});
+
+test("the back key stops the game and the next step back leaves the page", async (t) => {
+  const cases = [
+    { key: "Escape", press: (page) => page.keyboard.press("Escape") },
+    { key: "the browser's back button", press: (page) => page.evaluate(() => history.back()) },
+  ];
+  for (const c of cases) {
+    await t.test(c.key, async () => {
+      const { browser, close } = await launch();
+      try {
+        const { page, errors } = await open(browser, `${server.url}?seed=1`);
+        await framesDrawn(page, 10);
+        await c.press(page);
+        await until(page, () => Module.vexaStopped, "the game stopped", 10);
+        // No page of history of its own is left, and the page says what happened.
+        await until(page, () => !(history.state && history.state.vexa), "the page's own history entry gone", 5);
+        const frames = await page.evaluate(() => Module.vexaFrames);
+        const status = await page.evaluate(() => document.getElementById("status").textContent);
+        assert.match(status, /stopped/);
+        await new Promise((done) => setTimeout(done, 300));
+        assert.equal(await page.evaluate(() => Module.vexaFrames), frames, "frames after the game stopped");
+        assert.deepEqual(errors, []);
       } finally {
         await close();
       }
