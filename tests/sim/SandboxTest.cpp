@@ -25,7 +25,8 @@ protected:
     }
 };
 
-// The unit square block and a one-metre chain of 0.1 links, as the builder makes them.
+// The unit square block (both windings) and chains of 1.0 and 0.95 m of 0.1 links, as the builder
+// makes them.
 TEST_F(SandboxRun, SummaryCountsWhatTheBuildMade) {
     const std::string file = Write("level.json", R"({"name": "L", "children": [
         {"name": "Square", "components": [
@@ -34,12 +35,17 @@ TEST_F(SandboxRun, SummaryCountsWhatTheBuildMade) {
         {"name": "Wedge", "position": [5, 0, 0], "components": [
             {"type": "PolygonCollider2D", "fields": {"points": [[2, 2], [1, 2], [0, 0], [5, 0], [4, 1]]}},
             {"type": "MeshFilter"}, {"type": "MeshRenderer"}, {"type": "PolygonMesh"}]},
+        {"name": "Clockwise", "position": [0, 6, 0], "components": [
+            {"type": "PolygonCollider2D", "fields": {"points": [[-0.5, -0.5], [-0.5, 0.5], [0.5, 0.5], [0.5, -0.5]]}},
+            {"type": "MeshFilter"}, {"type": "MeshRenderer"}, {"type": "PolygonMesh"}]},
         {"name": "Chain", "components": [{"type": "Chains", "fields": {"chainLinkPrefab": {"resource": "ChainLink"},
-            "linkScale": 0.1}}], "children": [{"position": [-3, 3, 0]}, {"position": [-2, 3, 0]}]}
+            "linkScale": 0.1}}], "children": [{"position": [-3, 3, 0]}, {"position": [-2, 3, 0]}]},
+        {"name": "Short", "components": [{"type": "Chains", "fields": {"chainLinkPrefab": {"resource": "ChainLink"},
+            "linkScale": 0.1}}], "children": [{"position": [-3, 8, 0]}, {"position": [-2.05, 8, 0]}]}
     ]})");
     const nlohmann::json s = Summary(file, 0);
     ASSERT_TRUE(s.is_object());
-    ASSERT_EQ(s["blocks"].size(), 2u);
+    ASSERT_EQ(s["blocks"].size(), 3u);
     const nlohmann::json& square = s["blocks"][0];
     EXPECT_EQ(square["name"], "Square");
     EXPECT_EQ(square["vertices"], 36);
@@ -50,8 +56,13 @@ TEST_F(SandboxRun, SummaryCountsWhatTheBuildMade) {
     EXPECT_EQ(s["blocks"][1]["surfaceRuns"], nlohmann::json::parse("[[3, 4, 0, 1]]"));
     EXPECT_EQ(s["blocks"][1]["surfaceVertices"], 64);
     EXPECT_EQ(s["blocks"][1]["indices"], 12 * 5 + 3 * 3);
-    EXPECT_EQ(s["chainLinks"], 10);
-    EXPECT_EQ(s["joints"], 9); // links to links; both ends hang free
+    // Clockwise, the bottom edge from point 3 to point 0 counts as the top.
+    EXPECT_EQ(s["blocks"][2]["surfaceRuns"], nlohmann::json::parse("[[3, 0]]"));
+    EXPECT_EQ(s["blocks"][2]["vertices"], 36);
+    EXPECT_EQ(s["blocks"][2]["indices"], 54);
+    // 1.0 m of 0.1 links: 10; 0.95 m: 9 stretched ones.
+    EXPECT_EQ(s["chainLinks"], 10 + 9);
+    EXPECT_EQ(s["joints"], 9 + 8); // links to links; all ends hang free
     EXPECT_EQ(s["brokenJoints"], 0);
     EXPECT_EQ(s["outcome"], "none");
     EXPECT_EQ(s["errors"].size(), 0u);
