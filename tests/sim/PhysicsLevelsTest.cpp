@@ -53,17 +53,18 @@ TEST(PhysicsLevelTaps, OnlyBombsAnswer) {
     {
         std::FILE* f = std::fopen(script.c_str(), "w");
         ASSERT_NE(f, nullptr);
-        // Empty sky, the heavy stone on the ledge, the ground.
-        std::fputs("{\"t\": 0.5, \"down\": [270, 880]}\n{\"t\": 0.55, \"up\": true}\n"
-                   "{\"t\": 0.8, \"down\": [480, 630]}\n{\"t\": 0.85, \"up\": true}\n"
-                   "{\"t\": 1.1, \"down\": [100, 380]}\n{\"t\": 1.15, \"up\": true}\n",
+        // Empty sky, the stone at the end of the ledge, the ground (the bomb waits at 374, 476).
+        std::fputs("{\"t\": 0.5, \"down\": [270, 700]}\n{\"t\": 0.55, \"up\": true}\n"
+                   "{\"t\": 0.8, \"down\": [470, 478]}\n{\"t\": 0.85, \"up\": true}\n"
+                   "{\"t\": 1.1, \"down\": [150, 300]}\n{\"t\": 1.15, \"up\": true}\n",
                    f);
         std::fclose(f);
     }
     const auto summary = PlayPhysicsLevel(21, "--max-seconds 4 --input '" + script.string() + "'");
     ASSERT_TRUE(summary.is_object());
     EXPECT_EQ(summary["bombsUsed"], 0);
-    EXPECT_EQ(summary["bombsLeft"].size(), 1u);
+    ASSERT_EQ(summary["bombsLeft"].size(), 1u);
+    EXPECT_EQ(summary["bombsLeft"][0], "374.0 475.8") << "the view the taps were aimed in";
     EXPECT_EQ(summary["outcome"], "none");
     ASSERT_EQ(summary["analytics"].size(), 1u) << "the first tap still starts the level";
 }
