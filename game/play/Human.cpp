@@ -28,7 +28,8 @@ void Human::Die() {
     if (auto* capsule = GetComponent<CapsuleCollider>()) Destroy(capsule);
     if (Animator* a = animator.Get()) a->SetEnabled(false);
     // The ragdoll parts were carried by the animation; from now on physics moves them, from rest.
-    std::vector<Rigidbody*> bodies;
+    static std::vector<Rigidbody*> bodies; // its storage serves every death
+    bodies.clear();
     Object().GetComponentsInChildren(bodies);
     for (Rigidbody* rb : bodies) {
         rb->isKinematic = false;

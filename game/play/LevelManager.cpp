@@ -278,7 +278,8 @@ Routine LevelManager::EnemiesActivity() {
         double delay = 1.0;
         std::erase_if(shootingEnemies, [](const Ref<Enemy>& e) { return !e; });
         if (!shootingEnemies.empty() && character) {
-            std::vector<Enemy*> close;
+            std::vector<Enemy*>& close = closeScratch;
+            close.clear();
             const Vector3 c = character->GetTransform().Position();
             for (const Ref<Enemy>& e : shootingEnemies) {
                 if (glm::distance(e->GetTransform().Position(), c) < kCloseDistance) close.push_back(e.Get());

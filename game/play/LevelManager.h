@@ -105,6 +105,7 @@ public:
 private:
     // ManageEnemies' sorted view of the admitted enemies, kept to reuse its storage every frame.
     std::vector<const Enemy*> admittedScratch;
+    std::vector<Enemy*> closeScratch; // the turn-taking routine's list of near shooters, reused
     void PlaceLevel();
     void ReplacePlaceholders(SceneObject& levelRoot);
     void GatherEnemies(SceneObject& levelRoot);

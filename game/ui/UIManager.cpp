@@ -132,9 +132,17 @@ void UIManager::FadeIn(bool pause, Camera* cam) {
 
 void UIManager::FadeGO(SceneObject* go, float alpha, float duration) {
     if (!go) return;
-    std::vector<Graphic*> graphics;
-    for (Text* text : go->GetComponentsInChildren<Text>()) graphics.push_back(text);
-    for (Image* image : go->GetComponentsInChildren<Image>()) graphics.push_back(image);
+    // The lists keep their storage from one fade to the next.
+    static std::vector<Text*> texts;
+    static std::vector<Image*> images;
+    static std::vector<Graphic*> graphics;
+    texts.clear();
+    images.clear();
+    graphics.clear();
+    go->GetComponentsInChildren(texts);
+    go->GetComponentsInChildren(images);
+    graphics.insert(graphics.end(), texts.begin(), texts.end());
+    graphics.insert(graphics.end(), images.begin(), images.end());
     Tweens& tweens = Engine::Get().GetTweens();
     for (Graphic* graphic : graphics) {
         if (!graphic->IsEnabled()) continue;

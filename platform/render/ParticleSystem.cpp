@@ -1,5 +1,7 @@
 #include "platform/render/ParticleSystem.h"
 
+#include <algorithm>
+
 #include "platform/scene/FieldInfo.h"
 
 #include "platform/render/Material.h"
@@ -23,7 +25,13 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
         f(*this);
         return;
     }
-    for (ParticleSystem* p : Object().GetComponentsInChildren<ParticleSystem>(true)) f(*p);
+    // The list's storage is kept between calls (a call from inside `f` gets a fresh one).
+    static std::vector<ParticleSystem*> spare;
+    std::vector<ParticleSystem*> family = std::move(spare);
+    family.clear();
+    Object().GetComponentsInChildren(family, true);
+    for (ParticleSystem* p : family) f(*p);
+    spare = std::move(family);
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -51,6 +59,10 @@ void ParticleSystem::Clear(bool withChildren) {
 void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne();
 }
+
+// Room for every particle the effect may hold, made when the effect is created rather than while
+// it emits its first bursts.
+void ParticleSystem::Awake() { particles.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 0, kReservedAtMost))); }
 
 void ParticleSystem::OnEnable() {
     // Room for a small effect's every particle once, when it is first enabled (a pooled effect is

@@ -81,6 +81,9 @@ public:
     // Seconds since Play.
     float PlayTime() const { return playTime; }
 
+    // The most particles whose room is made when the effect is created; a larger effect grows past it.
+    static constexpr int kReservedAtMost = 1024;
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

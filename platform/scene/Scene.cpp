@@ -325,10 +325,20 @@ void CollectTree(SceneObject& object, std::vector<SceneObject*>& out) {
 }
 } // namespace
 
+namespace {
+// A scratch list that keeps its storage from one frame to the next; a nested use (a destructor
+// that flushes again) simply gets a fresh one.
+template <typename T> std::vector<T> TakeSpare(std::vector<T>& spare) {
+    std::vector<T> list = std::move(spare);
+    list.clear();
+    return list;
+}
+} // namespace
+
 void Scene::FlushDestroyed() {
-    std::vector<SceneObject*> tree;
+    std::vector<SceneObject*> tree = TakeSpare(spares.tree);
     while (!pendingDestroy.empty() || !pendingComponentDestroy.empty()) {
-        std::vector<Component*> doomedComponents;
+        std::vector<Component*> doomedComponents = TakeSpare(spares.components);
         std::swap(doomedComponents, pendingComponentDestroy);
         for (Component* c : doomedComponents) {
             SceneObject& owner = c->Object();
@@ -342,7 +352,8 @@ void Scene::FlushDestroyed() {
                 list.erase(it);
             }
         }
-        std::vector<SceneObject*> doomed;
+        spares.components = std::move(doomedComponents);
+        std::vector<SceneObject*> doomed = TakeSpare(spares.objects);
         std::swap(doomed, pendingDestroy);
         // A destroyed child of a destroyed parent goes with the parent's tree.
         std::erase_if(doomed, [](SceneObject* o) { return o->transform.parent && o->transform.parent->object->destroyed; });
@@ -373,22 +384,26 @@ void Scene::FlushDestroyed() {
                 --liveObjects;
             }
         }
+        spares.objects = std::move(doomed);
         // Components of dead objects leave the update lists before anything is freed.
         ForgetDestroyedComponents();
         std::erase_if(pendingStart, [](Component* c) { return c->lifecycle.destroyed; });
         componentsDirty = false;
         // Destructors may create or destroy more: run them after the bookkeeping is consistent.
-        auto deadObjects = std::move(graveyard);
-        auto deadComponents = std::move(componentGraveyard);
-        graveyard.clear();
-        componentGraveyard.clear();
+        auto deadObjects = TakeSpare(spares.graveyard);
+        auto deadComponents = TakeSpare(spares.componentGraveyard);
+        std::swap(deadObjects, graveyard);
+        std::swap(deadComponents, componentGraveyard);
         for (auto& object : deadObjects) {
             object->transform.children.clear();
             object->transform.parent = nullptr;
         }
         deadObjects.clear();
         deadComponents.clear();
+        spares.graveyard = std::move(deadObjects);
+        spares.componentGraveyard = std::move(deadComponents);
     }
+    spares.tree = std::move(tree);
     if (componentsDirty) {
         ForgetDestroyedComponents();
         componentsDirty = false;

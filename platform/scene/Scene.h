@@ -112,6 +112,14 @@ private:
     std::vector<ObjectId> kept;
     std::vector<std::unique_ptr<SceneObject>> graveyard;
     std::vector<std::unique_ptr<Component>> componentGraveyard;
+    // Storage of FlushDestroyed's working lists, kept so that a frame that destroys something
+    // need not allocate them again.
+    struct Spares {
+        std::vector<SceneObject*> tree, objects;
+        std::vector<Component*> components;
+        std::vector<std::unique_ptr<SceneObject>> graveyard;
+        std::vector<std::unique_ptr<Component>> componentGraveyard;
+    } spares;
     std::vector<Roster> rosters;
     std::size_t liveObjects = 0;
     int suppressLifecycle = 0; // > 0 while a tree is being copied

@@ -31,11 +31,11 @@ Tween& Tween::SetIgnoreTimeScale(bool ignore) {
     }
     return *this;
 }
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(TweenCall callback) {
     if (auto* r = tweens ? tweens->Find(id) : nullptr) r->onComplete = std::move(callback);
     return *this;
 }
-Tween& Tween::OnUpdate(std::function<void(float)> callback) {
+Tween& Tween::OnUpdate(TweenValueCall<float> callback) {
     if (auto* r = tweens ? tweens->Find(id) : nullptr) r->onUpdate = std::move(callback);
     return *this;
 }
@@ -51,7 +51,7 @@ Tweens::Tweens() {
     survivors.reserve(128);
 }
 
-Tween Tweens::Create(float duration, std::function<void(float)> apply, std::function<void()> begin) {
+Tween Tweens::Create(float duration, TweenApply apply, TweenCall begin) {
     std::uint32_t index;
     if (freeHead != UINT32_MAX) {
         index = freeHead;
@@ -78,19 +78,19 @@ Tween Tweens::Create(float duration, std::function<void(float)> apply, std::func
     return Tween(this, {index, r.generation});
 }
 
-Tween Tweens::Value(float from, float to, float duration, std::function<void(float)> onValue) {
+Tween Tweens::Value(float from, float to, float duration, TweenValueCall<float> onValue) {
     return Create(duration, [from, to, onValue = std::move(onValue)](float t) { onValue(from + (to - from) * t); });
 }
 
-Tween Tweens::Value(Vector3 from, Vector3 to, float duration, std::function<void(Vector3)> onValue) {
+Tween Tweens::Value(Vector3 from, Vector3 to, float duration, TweenValueCall<Vector3> onValue) {
     return Create(duration, [from, to, onValue = std::move(onValue)](float t) { onValue(from + (to - from) * t); });
 }
 
-Tween Tweens::Value(Color from, Color to, float duration, std::function<void(Color)> onValue) {
+Tween Tweens::Value(Color from, Color to, float duration, TweenValueCall<Color> onValue) {
     return Create(duration, [from, to, onValue = std::move(onValue)](float t) { onValue(Lerp(from, to, t)); });
 }
 
-Tween Tweens::DelayedCall(float seconds, std::function<void()> call) {
+Tween Tweens::DelayedCall(float seconds, TweenCall call) {
     Tween tween = Create(0, {});
     tween.SetDelay(seconds).OnComplete(std::move(call));
     return tween;
@@ -159,7 +159,8 @@ bool Tweens::Step(std::uint32_t index) {
     if (!records[index].begun) {
         records[index].begun = true;
         if (records[index].begin) {
-            auto begin = records[index].begin; // copy: the callback may create tweens
+            // Moved out (it runs once): the callback may create tweens and move the records.
+            auto begin = std::move(records[index].begin);
             begin();
             if (records[index].cancelled) return true;
         }

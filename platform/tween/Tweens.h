@@ -1,16 +1,22 @@
 #pragma once
 
+#include "platform/core/Callback.h"
 #include "platform/core/Id.h"
 #include "platform/core/Math.h"
 #include "platform/tween/Ease.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace vexa {
 
 class Tweens;
+
+// What a tween or delayed call runs: held in place for captures of up to 48 bytes.
+using TweenCall = Callback<void()>;
+template <typename T> using TweenValueCall = Callback<void(T)>;
+// A tween's own step holds the caller's function and the ends it runs between.
+using TweenApply = Callback<void(float), 96>;
 
 struct TweenId {
     std::uint32_t index = 0;
@@ -31,9 +37,9 @@ public:
     Tween& BindTo(ObjectId object);
     // Runs on real time: goes on while the time scale is 0.
     Tween& SetIgnoreTimeScale(bool ignore = true);
-    Tween& OnComplete(std::function<void()> callback);
+    Tween& OnComplete(TweenCall callback);
     // Called after every value update with the eased progress in [0, 1].
-    Tween& OnUpdate(std::function<void(float)> callback);
+    Tween& OnUpdate(TweenValueCall<float> callback);
     void Cancel();
     bool IsActive() const;
     TweenId Id() const { return id; }
@@ -53,11 +59,11 @@ public:
 
     // `apply` receives the eased progress (0..1); `begin`, when given, runs once as the delay
     // ends (it captures the start value then, so a tween starts from where its target is).
-    Tween Create(float duration, std::function<void(float)> apply, std::function<void()> begin = {});
-    Tween Value(float from, float to, float duration, std::function<void(float)> onValue);
-    Tween Value(Vector3 from, Vector3 to, float duration, std::function<void(Vector3)> onValue);
-    Tween Value(Color from, Color to, float duration, std::function<void(Color)> onValue);
-    Tween DelayedCall(float seconds, std::function<void()> call);
+    Tween Create(float duration, TweenApply apply, TweenCall begin = {});
+    Tween Value(float from, float to, float duration, TweenValueCall<float> onValue);
+    Tween Value(Vector3 from, Vector3 to, float duration, TweenValueCall<Vector3> onValue);
+    Tween Value(Color from, Color to, float duration, TweenValueCall<Color> onValue);
+    Tween DelayedCall(float seconds, TweenCall call);
 
     void Cancel(TweenId id);
     // Cancels the tweens and delayed calls tied to `object` (not those of its children).
@@ -86,10 +92,10 @@ private:
         double created = 0; // clock reading when made (or the chain's end time)
         double delay = 0;
         double duration = 0;
-        std::function<void(float)> apply;
-        std::function<void()> begin;
-        std::function<void(float)> onUpdate;
-        std::function<void()> onComplete;
+        TweenApply apply;
+        TweenCall begin;
+        TweenValueCall<float> onUpdate;
+        TweenCall onComplete;
         std::uint32_t nextFree = UINT32_MAX;
     };
 
