@@ -118,6 +118,22 @@ void GlobalManager::SaveLevelResults(int level, int value) {
     Prefs::SetString("levels", results);
 }
 
+void GlobalManager::SaveWin(int level, int stars) {
+    std::string results = ReadLevelResults();
+    if (level < 1 || static_cast<std::size_t>(level) >= results.size()) return;
+    auto hasStars = [](char digit) { return digit >= '1' && digit <= '3'; };
+    const char won = static_cast<char>('0' + std::clamp(stars, 1, 3));
+    char& own = results[static_cast<std::size_t>(level)];
+    if (!hasStars(own) || own < won) own = won;
+    // Without this a won level would read "available" and the next "locked" for ever: the
+    // digits are otherwise written only at first launch and by the extra-star reward.
+    if (static_cast<std::size_t>(level) + 1 < results.size()) {
+        char& next = results[static_cast<std::size_t>(level) + 1];
+        if (!hasStars(next) && next != '9') next = '9';
+    }
+    Prefs::SetString("levels", results);
+}
+
 int GlobalManager::GetLevelResults(int level) {
     const std::string results = ReadLevelResults();
     if (level < 0 || static_cast<std::size_t>(level) >= results.size()) return 0;

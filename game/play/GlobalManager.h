@@ -38,6 +38,9 @@ public:
     static void SaveLevelResults(int level, int value);
     // The digit of level number `level`; 0 (locked) when it is not a digit or outside the string.
     static int GetLevelResults(int level);
+    // A won level keeps its best stars (1..3) and the level after it becomes available when it was
+    // locked; both in one save. Levels outside the string are not written.
+    static void SaveWin(int level, int stars);
     static int GetCurrentLevel();
     static int GetCurrentLevelResults();
     // The leading digit of the operating system's version as the phone reports it ("iPhone OS 9.3"

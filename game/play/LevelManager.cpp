@@ -420,6 +420,7 @@ void LevelManager::Win() {
                          LevelManager* controller = self.Get();
                          if (!controller) return;
                          Prefs::SetInt("currentScore", score);
+                         GlobalManager::SaveWin(GlobalManager::GetCurrentLevel(), score);
                          if (UIManager* manager = controller->GetComponent<UIManager>()) manager->ShowWinPanel();
                          controller->OnLevelOver(true);
                      })

@@ -122,6 +122,30 @@ TEST_F(GlobalManagerTest, ResultsStringWritesOneDigitInPlace) {
     EXPECT_EQ(GlobalManager::GetLevelResults(5), 0);
 }
 
+TEST_F(GlobalManagerTest, AWinKeepsTheBestStarsAndOpensTheNextLevel) {
+    Run();
+    GlobalManager::GetInstance();
+    struct Case {
+        std::string before;
+        int level, stars;
+        std::string after;
+    };
+    const Case cases[] = {
+        {ResultsWith({{1, '9'}}), 1, 2, ResultsWith({{1, '2'}, {2, '9'}})},             // first win
+        {ResultsWith({{1, '2'}, {2, '9'}}), 1, 3, ResultsWith({{1, '3'}, {2, '9'}})},   // better
+        {ResultsWith({{1, '3'}, {2, '1'}}), 1, 1, ResultsWith({{1, '3'}, {2, '1'}})},   // worse kept
+        {ResultsWith({{7, '0'}, {8, 'x'}}), 7, 3, ResultsWith({{7, '3'}, {8, '9'}})},   // chosen, not reached
+        {ResultsWith({{243, '9'}}), 243, 3, ResultsWith({{243, '3'}})},                 // the last place
+        {ResultsWith({}), 244, 3, ResultsWith({})},                                     // no place
+        {ResultsWith({}), 2147483647, 3, ResultsWith({})},
+    };
+    for (const Case& c : cases) {
+        Prefs::SetString("levels", c.before);
+        GlobalManager::SaveWin(c.level, c.stars);
+        EXPECT_EQ(Prefs::GetString("levels"), c.after) << "level " << c.level << ", " << c.stars << " stars";
+    }
+}
+
 TEST_F(GlobalManagerTest, ResultsStringShorterThanTheLevelsIsReplacedByTheDefault) {
     Run();
     GlobalManager::GetInstance();

@@ -190,6 +190,9 @@ TEST_F(LevelManagerTest, LastKillWinsWithStarsFromTheBarThenSavesTheScore) {
     EXPECT_EQ(Prefs::GetInt("currentScore"), 0) << "saved 3 s later";
     StepSeconds(3.05);
     EXPECT_EQ(Prefs::GetInt("currentScore"), controller->Stars());
+    EXPECT_EQ(GlobalManager::GetLevelResults(GlobalManager::GetCurrentLevel()), controller->Stars())
+        << "the level selection shows the stars won";
+    EXPECT_EQ(GlobalManager::GetLevelResults(GlobalManager::GetCurrentLevel() + 1), 9) << "and opens the next level";
     EXPECT_EQ(Services::Find()->GetAnalytics().Count(ProgressionStatus::Complete), 1u);
 }
 
