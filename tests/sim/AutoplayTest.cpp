@@ -1,6 +1,7 @@
 // Whole-game runs through the headless binary: the autoplay player against the authored and the
 // generated levels, and a player who presses once and never steers.
 #include "tests/support/RunVexa.h"
+#include "tests/support/Session.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,12 +11,8 @@ namespace {
 
 nlohmann::json PlayLevel(int level, const std::string& extra, const std::string& until = "over") {
     test::TempDataDir data("autoplay-" + std::to_string(level));
-    const auto run = test::RunVexa("--headless " + data.Arg() + " --seed 1 --level " + std::to_string(level) +
-                                   " --start level --until " + until + " --summary - " + extra);
-    EXPECT_EQ(run.exitCode, 0) << "level " << level;
-    auto summary = nlohmann::json::parse(run.out, nullptr, false);
-    EXPECT_FALSE(summary.is_discarded()) << "level " << level << ": " << run.out;
-    return summary;
+    return test::RunSession(data, {}, "--level " + std::to_string(level) + " --start level --until " + until + " " + extra)
+        .summary;
 }
 
 int EnemyCount(const nlohmann::json& summary) {

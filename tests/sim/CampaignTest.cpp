@@ -1,6 +1,7 @@
 // A campaign in one process (--levels A-B): level after level through the result panel's next
 // button, each level's outcome in the summary.
 #include "tests/support/RunVexa.h"
+#include "tests/support/Session.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,12 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-json RunCampaign(const test::TempDataDir& data, const std::string& arguments, int expectedExit = 0) {
-    const auto run = test::RunVexa("--headless --autoplay --seed 1 " + data.Arg() + " --summary - " + arguments);
-    EXPECT_EQ(run.exitCode, expectedExit) << arguments << "\n" << run.err;
-    return json::parse(run.out, nullptr, false);
-}
-
 std::vector<std::string> Events(const json& summary) {
     std::vector<std::string> events;
     for (const json& e : summary["analytics"]) {
@@ -29,7 +24,7 @@ std::vector<std::string> Events(const json& summary) {
 
 TEST(Campaign, PlaysEachLevelInTurnThroughTheResultPanel) {
     test::TempDataDir data("campaign-won");
-    const json summary = RunCampaign(data, "--levels 2-4");
+    const json summary = test::RunSession(data, {}, "--autoplay --levels 2-4").summary;
     ASSERT_TRUE(summary.is_object());
     const json& levels = summary["levels"];
     ASSERT_EQ(levels.size(), 3u) << summary.dump();
@@ -66,7 +61,7 @@ std::filesystem::path AssetsWithASpikedLevel2(const test::TempDataDir& data) {
 TEST(Campaign, ALostLevelIsRecordedAndTheNextOneFollows) {
     test::TempDataDir data("campaign-lost");
     const auto assets = AssetsWithASpikedLevel2(data);
-    const json summary = RunCampaign(data, "--levels 1-3 --assets '" + assets.string() + "'");
+    const json summary = test::RunSession(data, {}, "--autoplay --levels 1-3 --assets '" + assets.string() + "'").summary;
     ASSERT_TRUE(summary.is_object());
     ASSERT_EQ(summary["levels"].size(), 3u) << summary.dump();
     EXPECT_EQ(summary["levels"][1]["outcome"], "lost");
@@ -80,7 +75,7 @@ TEST(Campaign, ALostLevelIsRecordedAndTheNextOneFollows) {
 // A level that is still undecided after --max-seconds is left through the next-level step.
 TEST(Campaign, MaxSecondsBoundsEachLevelAndTheCampaignGoesOn) {
     test::TempDataDir data("campaign-none");
-    const json summary = RunCampaign(data, "--levels 1-2 --max-seconds 2");
+    const json summary = test::RunSession(data, {}, "--autoplay --levels 1-2 --max-seconds 2").summary;
     ASSERT_TRUE(summary.is_object());
     ASSERT_EQ(summary["levels"].size(), 2u) << summary.dump();
     for (const json& l : summary["levels"]) {

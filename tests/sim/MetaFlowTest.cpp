@@ -2,6 +2,7 @@
 // wheel and the rewarded videos, driven by input scripts and checked through the summary and the
 // saved preferences.
 #include "tests/support/RunVexa.h"
+#include "tests/support/Session.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,43 +13,15 @@ namespace vexa {
 namespace {
 
 using nlohmann::json;
+using test::RunSession;
+using test::Session;
 using Names = std::vector<std::string>;
 
 const char* const kLevelsPage = "Canvas/LevelSelection/LevelsPanel/Pages/Content/Chapter1/Grid/Level";
 
-struct Session {
-    json summary;
-    json prefs; // key -> {"type", "value"}
-    std::vector<std::string> analytics;
-};
-
-// One process on `data` with the input script `lines` (JSON objects, one per line).
-Session RunGame(const test::TempDataDir& data, const std::vector<json>& lines, const std::string& arguments) {
-    const auto script = data.path / "input.jsonl";
-    {
-        std::ofstream out(script);
-        for (const json& line : lines) out << line.dump() << "\n";
-    }
-    Session session;
-    const auto run = test::RunVexa("--headless " + data.Arg() + " --seed 1 --input '" + script.string() +
-                                   "' --summary - " + arguments);
-    EXPECT_EQ(run.exitCode, 0) << arguments;
-    session.summary = json::parse(run.out, nullptr, false);
-    EXPECT_TRUE(session.summary.is_object()) << run.out;
-    session.prefs = json::parse(test::RunVexa("prefs " + data.Arg() + " show --json").out, nullptr, false);
-    std::ifstream events(data.path / "analytics.jsonl");
-    for (std::string line; std::getline(events, line);) {
-        const json event = json::parse(line, nullptr, false);
-        if (event.is_object()) session.analytics.push_back(event.value("status", "?") + ":" + event.value("progression", "?"));
-    }
-    return session;
-}
-
 void SetPref(const test::TempDataDir& data, const std::string& key, const std::string& value, const char* type) {
     ASSERT_EQ(test::RunVexa("prefs " + data.Arg() + " set " + key + " '" + value + "' --type " + type).exitCode, 0);
 }
-
-json Pref(const Session& s, const char* key) { return s.prefs.contains(key) ? s.prefs[key]["value"] : json(); }
 
 json Tap(double t, const std::string& path) { return {{"t", t}, {"tap", path}}; }
 
@@ -57,12 +30,12 @@ json Tap(double t, const std::string& path) { return {{"t", t}, {"tap", path}}; 
 TEST(MetaFlow, ALevelChosenFromThePagesIsPlayed) {
     test::TempDataDir data("meta-choose");
     SetPref(data, "levels", "0339" + std::string(40, '0'), "string"); // a place for every authored level
-    const Session s = RunGame(data,
+    const Session s = RunSession(data,
                           {Tap(0.3, "Canvas/StartPanel/Menu/ButtonLevels/Button"), Tap(0.8, std::string(kLevelsPage) + "4"),
                            Tap(1.0, std::string(kLevelsPage) + "3"), {{"t", 1.8}, {"down", {270, 300}}}},
                           "--max-seconds 2.2");
     EXPECT_EQ(s.summary["level"], 3);
-    EXPECT_EQ(Pref(s, "level"), 3);
+    EXPECT_EQ(s.Pref("level"), 3);
     EXPECT_EQ(s.summary["activePanels"], json(Names{"inGamePanel"})) << "a chosen level skips the menu";
     EXPECT_EQ(s.analytics, Names{"start:3"});
 }
@@ -77,10 +50,10 @@ TEST(MetaFlow, ARewardedVideoGrantsOnlyWhenWatchedToTheEnd) {
     for (const Case& c : {Case{"complete", 20}, Case{"skip", 0}, Case{"never", 0}}) {
         SCOPED_TRACE(c.mode);
         test::TempDataDir data(std::string("meta-ads-") + c.mode);
-        const Session s = RunGame(data,
+        const Session s = RunSession(data,
                                   {Tap(0.3, "Canvas/StartPanel/Menu/ButtonSkins/Button"), Tap(0.8, "Canvas/SkinsPanel/ButtonCoins")},
                                   std::string("--max-seconds 1.5 --ads ") + c.mode);
-        EXPECT_EQ(Pref(s, "coins").is_null() ? 0 : Pref(s, "coins").get<int>(), c.coins);
+        EXPECT_EQ(s.Pref("coins").is_null() ? 0 : s.Pref("coins").get<int>(), c.coins);
         EXPECT_EQ(s.summary["activePanels"], json(Names{"skinsPanel"}));
     }
 }
@@ -93,8 +66,8 @@ TEST(MetaFlow, SkipLevelNeedsTheWholeVideoAndGoesAtTheFirstTouch) {
     for (const auto& [mode, level] : {std::pair{"complete", 2}, {"skip", 1}}) {
         SCOPED_TRACE(mode);
         test::TempDataDir data(std::string("meta-skip-") + mode);
-        const Session s = RunGame(data, {Tap(0.6, skip)}, std::string("--start level --max-seconds 1.5 --ads ") + mode);
-        EXPECT_EQ(Pref(s, "level").is_null() ? 1 : Pref(s, "level").get<int>(), level);
+        const Session s = RunSession(data, {Tap(0.6, skip)}, std::string("--start level --max-seconds 1.5 --ads ") + mode);
+        EXPECT_EQ(s.Pref("level").is_null() ? 1 : s.Pref("level").get<int>(), level);
         EXPECT_EQ(s.summary["level"], level);
     }
     test::TempDataDir data("meta-skip-touched");
@@ -111,17 +84,17 @@ TEST(MetaFlow, SkipLevelNeedsTheWholeVideoAndGoesAtTheFirstTouch) {
 // balance or, for the gift, a second skin owned and the skins panel open over the result.
 TEST(MetaFlow, TheWheelSpinsForAWatchedVideoAndPays) {
     test::TempDataDir probe("meta-wheel-probe");
-    const Session won = RunGame(probe, {Tap(0.2, "Canvas/StartPanel/ButtonPlay")}, "--autoplay --until result --max-seconds 60");
+    const Session won = RunSession(probe, {Tap(0.2, "Canvas/StartPanel/ButtonPlay")}, "--autoplay --until result --max-seconds 60");
     ASSERT_EQ(won.summary["activePanels"], json(Names{"winPanel"}));
     const double resultAt = won.summary["seconds"].get<double>();
     for (const char* mode : {"complete", "never"}) {
         SCOPED_TRACE(mode);
         test::TempDataDir data(std::string("meta-wheel-") + mode);
-        const Session s = RunGame(data, {Tap(0.2, "Canvas/StartPanel/ButtonPlay"),
+        const Session s = RunSession(data, {Tap(0.2, "Canvas/StartPanel/ButtonPlay"),
                                          Tap(resultAt + 1.5, "Canvas/WinPanel/Card/WheelOfFortune/ButtonSpin")},
                                   "--autoplay --max-seconds " + std::to_string(resultAt + 13) + " --ads " + mode);
-        const int coins = Pref(s, "coins").is_null() ? 0 : Pref(s, "coins").get<int>();
-        const std::string skins = Pref(s, "skins").is_null() ? "" : Pref(s, "skins").get<std::string>();
+        const int coins = s.Pref("coins").is_null() ? 0 : s.Pref("coins").get<int>();
+        const std::string skins = s.Pref("skins").is_null() ? "" : s.Pref("skins").get<std::string>();
         const bool gift = skins.size() > 1 && skins.find('1', 1) != std::string::npos;
         if (std::string(mode) == "never") {
             EXPECT_EQ(coins, 0);
@@ -138,13 +111,13 @@ TEST(MetaFlow, TheWheelSpinsForAWatchedVideoAndPays) {
 // closed early) leaves "No thanks", which closes the wheel and brings next, which plays level 2.
 TEST(MetaFlow, TheWheelCanAlwaysBeLeft) {
     test::TempDataDir probe("meta-leave-probe");
-    const Session won = RunGame(probe, {Tap(0.2, "Canvas/StartPanel/ButtonPlay")}, "--autoplay --until result --max-seconds 60");
+    const Session won = RunSession(probe, {Tap(0.2, "Canvas/StartPanel/ButtonPlay")}, "--autoplay --until result --max-seconds 60");
     const double resultAt = won.summary["seconds"].get<double>();
     const std::string wheel = "Canvas/WinPanel/Card/WheelOfFortune/";
     for (const char* mode : {"skip", "never"}) {
         SCOPED_TRACE(mode);
         test::TempDataDir data(std::string("meta-leave-") + mode);
-        const Session s = RunGame(data,
+        const Session s = RunSession(data,
                                   {Tap(0.2, "Canvas/StartPanel/ButtonPlay"), Tap(resultAt + 1.5, wheel + "ButtonSpin"),
                                    Tap(resultAt + 2.5, wheel + "ButtonNoThanks"),
                                    Tap(resultAt + 3.0, "Canvas/WinPanel/Card/ButtonNext")},
@@ -173,8 +146,8 @@ TEST(MetaFlow, NoAdsIsSavedOnlyWhenThePurchaseCompletes) {
         std::vector<json> taps = {Tap(0.3, "Canvas/StartPanel/Menu/ButtonShop/Button"),
                                  Tap(0.8, "Canvas/ShopPanel/Card/NoAds")};
         if (c.answer) taps.push_back(Tap(1.3, confirm + c.answer));
-        const Session s = RunGame(data, taps, std::string("--max-seconds 1.6 --purchases ") + c.mode);
-        EXPECT_EQ(Pref(s, "noads").is_null() ? false : Pref(s, "noads").get<bool>(), c.bought);
+        const Session s = RunSession(data, taps, std::string("--max-seconds 1.6 --purchases ") + c.mode);
+        EXPECT_EQ(s.Pref("noads").is_null() ? false : s.Pref("noads").get<bool>(), c.bought);
         EXPECT_EQ(s.summary["activePanels"], json(Names{"shopPanel"}));
     }
 }

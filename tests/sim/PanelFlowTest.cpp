@@ -1,6 +1,7 @@
 // The game loop through its panels, as a player taps through it: headless runs of the binary with
 // input scripts, checked through the summary, the saved preferences and the analytics file.
 #include "tests/support/RunVexa.h"
+#include "tests/support/Session.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,43 +13,16 @@ namespace vexa {
 namespace {
 
 using nlohmann::json;
+using test::Session;
 
 const char* const kPlay = "Canvas/StartPanel/ButtonPlay";
-
-struct Session {
-    json summary;
-    json prefs;                        // key -> {"type", "value"}
-    std::vector<std::string> analytics; // "status:progression" per line of analytics.jsonl
-};
 
 // One process on the data folder `data`: `taps` are (time, scene path) pairs of the input script.
 Session Play(const test::TempDataDir& data, const std::vector<std::pair<double, std::string>>& taps,
              const std::string& arguments) {
-    const auto script = data.path / "input.jsonl";
-    {
-        std::ofstream out(script);
-        for (const auto& [t, path] : taps) out << json{{"t", t}, {"tap", path}}.dump() << "\n";
-    }
-    Session session;
-    const auto run = test::RunVexa("--headless " + data.Arg() + " --seed 1 --input '" + script.string() +
-                                   "' --summary - " + arguments);
-    EXPECT_EQ(run.exitCode, 0) << arguments;
-    session.summary = json::parse(run.out, nullptr, false);
-    EXPECT_TRUE(session.summary.is_object()) << run.out;
-    const auto prefs = test::RunVexa("prefs " + data.Arg() + " show --json");
-    session.prefs = json::parse(prefs.out, nullptr, false);
-    std::ifstream events(data.path / "analytics.jsonl");
-    for (std::string line; std::getline(events, line);) {
-        const json event = json::parse(line, nullptr, false);
-        if (event.is_object()) {
-            session.analytics.push_back(event.value("status", "?") + ":" + event.value("progression", "?"));
-        }
-    }
-    return session;
-}
-
-json Pref(const Session& s, const char* key) {
-    return s.prefs.contains(key) ? s.prefs[key]["value"] : json();
+    std::vector<json> script;
+    for (const auto& [t, path] : taps) script.push_back({{"t", t}, {"tap", path}});
+    return test::RunSession(data, script, arguments);
 }
 
 using Names = std::vector<std::string>;
@@ -77,7 +51,7 @@ TEST(PanelFlow, WinShowsTheResultThenNextLevelReloadsIntoTheMenu) {
     const double resultAt = result.summary["seconds"].get<double>();
     EXPECT_NEAR(resultAt - winAt, 3.0, 0.05);
     EXPECT_EQ(result.summary["activePanels"], json(Names{"winPanel"}));
-    EXPECT_EQ(Pref(result, "currentScore"), result.summary["stars"]);
+    EXPECT_EQ(result.Pref("currentScore"), result.summary["stars"]);
     EXPECT_EQ(result.analytics, (Names{"start:1", "complete:1"}));
 
     // Next and retry come when the wheel is closed.
@@ -86,7 +60,7 @@ TEST(PanelFlow, WinShowsTheResultThenNextLevelReloadsIntoTheMenu) {
                                         {resultAt + 0.8, "Canvas/WinPanel/Card/ButtonNext"}},
                               "--autoplay --until reload --max-seconds 60");
     EXPECT_EQ(next.summary["level"], 2);
-    EXPECT_EQ(Pref(next, "level"), 2);
+    EXPECT_EQ(next.Pref("level"), 2);
     EXPECT_EQ(next.summary["activePanels"], json(Names{"startPanel"}));
 }
 
@@ -102,7 +76,7 @@ TEST(PanelFlow, LossAndRestartEachSendFailAndReloadTheSameLevel) {
         test::TempDataDir data(std::string("panels-") + c.name);
         const Session s = Play(data, c.taps, "--level 3 --until reload --max-seconds 40");
         EXPECT_EQ(s.summary["level"], 3) << c.name;
-        EXPECT_EQ(Pref(s, "level"), 3) << c.name;
+        EXPECT_EQ(s.Pref("level"), 3) << c.name;
         EXPECT_EQ(s.analytics, (Names{"start:3", "fail:3"})) << c.name;
         EXPECT_EQ(s.summary["activePanels"], json(Names{"startPanel"})) << c.name;
     }
@@ -118,7 +92,7 @@ TEST(PanelFlow, TheMainMenuComesBackAfterALevelWasChosen) {
                             {1.6, "Canvas/InGamePanel/ButtonMenu"},
                             {2.4, "Canvas/StartPanel/Menu/ButtonSkins/Button"}},
                            "--max-seconds 2.8");
-    EXPECT_EQ(Pref(s, "level"), 1);
+    EXPECT_EQ(s.Pref("level"), 1);
     EXPECT_EQ(s.summary["activePanels"], json(Names{"skinsPanel"}));
     EXPECT_TRUE(s.analytics.empty()) << "no level was played";
 }
@@ -128,11 +102,11 @@ TEST(PanelFlow, SoundOffOutlivesTheProcess) {
     const std::string toggle = "Canvas/SettingsPanel/Card/Sound/SoundToggle";
     const Session off = Play(data, {{0.3, "Canvas/StartPanel/ButtonSettings"}, {0.6, toggle}}, "--max-seconds 1");
     EXPECT_EQ(off.summary["activePanels"], json(Names{"settingsPanel"}));
-    EXPECT_EQ(Pref(off, "vol"), 0.0);
+    EXPECT_EQ(off.Pref("vol"), 0.0);
     // The next process starts muted: a tap on the toggle now turns the sound on (it would turn a
     // restored full volume off).
     const Session on = Play(data, {{0.3, "Canvas/StartPanel/ButtonSettings"}, {0.6, toggle}}, "--max-seconds 1");
-    EXPECT_EQ(Pref(on, "vol"), 1.0);
+    EXPECT_EQ(on.Pref("vol"), 1.0);
 }
 
 TEST(PanelFlow, HintsReplayTheLevelAndWithNoneLeftOpenTheShop) {
@@ -140,21 +114,21 @@ TEST(PanelFlow, HintsReplayTheLevelAndWithNoneLeftOpenTheShop) {
     const std::string tip = "Canvas/InGamePanel/ButtonTip";
     // A hint: the level replays as a demonstration that counts for nothing, then "got it" plays it.
     const Session replay = Play(data, {{0.3, tip}}, "--start level --max-seconds 12");
-    EXPECT_EQ(Pref(replay, "hints"), 2);
+    EXPECT_EQ(replay.Pref("hints"), 2);
     EXPECT_EQ(replay.summary["activePanels"], json(Names{"hintPanel"}));
     EXPECT_EQ(replay.summary["outcome"], "won") << "the demonstration plays the level through";
     EXPECT_TRUE(replay.analytics.empty());
-    EXPECT_TRUE(Pref(replay, "currentScore").is_null()) << "no result is saved";
+    EXPECT_TRUE(replay.Pref("currentScore").is_null()) << "no result is saved";
 
     const Session gotIt = Play(data, {{0.3, tip}, {2.0, "Canvas/HintPanel/Buttons/ButtonGotIt"}},
                                "--start level --max-seconds 2.5");
     EXPECT_EQ(gotIt.summary["activePanels"], json(Names{"inGamePanel"}));
-    EXPECT_EQ(Pref(gotIt, "hints"), 1);
+    EXPECT_EQ(gotIt.Pref("hints"), 1);
 
     ASSERT_EQ(test::RunVexa("prefs " + data.Arg() + " set hints 0 --type int").exitCode, 0);
     const Session none = Play(data, {{0.3, tip}}, "--start level --until reload --max-seconds 2");
     EXPECT_EQ(none.summary["activePanels"], json(Names{"shopPanel"}));
-    EXPECT_EQ(Pref(none, "hints"), 0);
+    EXPECT_EQ(none.Pref("hints"), 0);
     EXPECT_NEAR(none.summary["seconds"].get<double>(), 2.0, 0.02) << "nothing reloads";
 }
 

@@ -1,6 +1,7 @@
 // Whole-game runs of the authored physics levels: the autoplay player (which finds its bomb taps by
 // trying them in copies of the level) wins each of them, and nobody wins one without tapping.
 #include "tests/support/RunVexa.h"
+#include "tests/support/Session.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,12 +14,7 @@ constexpr int kLastPhysicsLevel = 30;
 
 nlohmann::json PlayPhysicsLevel(int level, const std::string& extra) {
     test::TempDataDir data("physics-" + std::to_string(level));
-    const auto run = test::RunVexa("--headless " + data.Arg() + " --seed 1 --level " + std::to_string(level) +
-                                   " --start level --until over --summary - " + extra);
-    EXPECT_EQ(run.exitCode, 0) << "level " << level;
-    auto summary = nlohmann::json::parse(run.out, nullptr, false);
-    EXPECT_FALSE(summary.is_discarded()) << "level " << level << ": " << run.out;
-    return summary;
+    return test::RunSession(data, {}, "--level " + std::to_string(level) + " --start level --until over " + extra).summary;
 }
 
 class PhysicsLevel : public ::testing::TestWithParam<int> {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TempDataDir.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -39,21 +41,5 @@ inline RunResult RunVexa(const std::string& arguments, const std::string& prefix
     std::filesystem::remove(errFile, ec);
     return result;
 }
-
-// A fresh data folder under the test temp directory, removed again at the end of the scope.
-class TempDataDir {
-public:
-    explicit TempDataDir(const std::string& name)
-        : path(std::filesystem::temp_directory_path() / ("vexa-test-" + name + "-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDataDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string Arg() const { return "--data-dir '" + path.string() + "'"; }
-    std::filesystem::path path;
-};
 
 } // namespace vexa::test
