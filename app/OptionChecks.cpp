@@ -1,5 +1,7 @@
 #include "app/OptionChecks.h"
 
+#include "platform/core/Quoted.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -8,7 +10,6 @@
 namespace vexa::app {
 
 namespace {
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The whole text as a T; false when it is not one (or does not fit).
 template <typename T>

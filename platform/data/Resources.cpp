@@ -1,6 +1,7 @@
 #include "platform/data/Resources.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Quoted.h"
 #include "platform/data/SceneFile.h"
 #include "platform/scene/Engine.h"
 
@@ -73,8 +74,6 @@ bool EnsureScope() {
     }
     return true;
 }
-
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 enum class Found { File, Nothing, Refused };
 

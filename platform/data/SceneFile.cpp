@@ -1,6 +1,8 @@
 #include "platform/data/SceneFile.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Quoted.h"
+#include "platform/data/HexColor.h"
 #include "platform/data/LayerNames.h"
 #include "platform/data/Resources.h"
 #include "platform/scene/Engine.h"
@@ -80,26 +82,11 @@ bool Floats(const Json& v, std::array<float, N>& out) {
     return true;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool ColorOf(const Json& v, Color& out) {
     if (v.is_string()) {
-        const std::string& s = v.get_ref<const std::string&>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-        float channels[4] = {1, 1, 1, 1};
-        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-            const int hi = HexDigit(s[i + 1]);
-            const int lo = HexDigit(s[i + 2]);
-            if (hi < 0 || lo < 0) return false;
-            channels[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-        }
-        out = Color{channels[0], channels[1], channels[2], channels[3]};
-        return true;
+        const auto parsed = ParseHexColor(v.get_ref<const std::string&>());
+        if (parsed) out = *parsed;
+        return parsed.has_value();
     }
     std::array<float, 4> rgba{};
     std::array<float, 3> rgb{};
@@ -114,7 +101,8 @@ bool ColorOf(const Json& v, Color& out) {
     return false;
 }
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// Scene-file messages quote names with single marks: their JSON paths are full of double ones.
+constexpr char kMark = '\'';
 
 // One spelling per file, to notice a template that includes itself.
 std::string Canonical(std::string_view file) {
@@ -197,7 +185,7 @@ public:
             return false;
         }
         for (const auto& [key, value] : root.items()) {
-            if (key != "objects") Error(Child("", key), "unknown key " + Quoted(key) + " (a scene file has \"objects\")");
+            if (key != "objects") Error(Child("", key), "unknown key " + Quoted(key, kMark) + " (a scene file has \"objects\")");
         }
         auto it = root.find("objects");
         if (it == root.end() || !it->is_array()) {
@@ -291,12 +279,12 @@ private:
         const std::string& path = v.get_ref<const std::string&>();
         const auto file = Resources::Resolve("Resources", path, ".json");
         if (!file) {
-            Error(where, "no template " + Quoted(path));
+            Error(where, "no template " + Quoted(path, kMark));
             return nullptr;
         }
         const std::string key = Canonical(file->string());
         if (std::find(including.begin(), including.end(), key) != including.end()) {
-            Error(where, "template " + Quoted(path) + " includes itself");
+            Error(where, "template " + Quoted(path, kMark) + " includes itself");
             return nullptr;
         }
         // A template included many times is read once per file being built.
@@ -316,7 +304,7 @@ private:
             parsed.emplace(key, doc);
         }
         if (!doc) {
-            Error(where, "template " + Quoted(path) + " cannot be read");
+            Error(where, "template " + Quoted(path, kMark) + " cannot be read");
             return nullptr;
         }
         scopes.push_back(Scope{file->string(), {}, scope, where, false});
@@ -342,7 +330,7 @@ private:
             return false;
         }
         if (auto previous = scope->ids.find(id); previous != scope->ids.end()) {
-            Error(Child(path, "id"), "id " + Quoted(id) + " is already used at " + previous->second.where);
+            Error(Child(path, "id"), "id " + Quoted(id, kMark) + " is already used at " + previous->second.where);
             return false;
         }
         return true;
@@ -365,7 +353,7 @@ private:
             const std::string& key = item.key();
             if (std::find_if(std::begin(kKeys), std::end(kKeys), [&key](const char* k) { return key == k; }) ==
                 std::end(kKeys)) {
-                Error(Child(path, key), "unknown key " + Quoted(key) + " of an object");
+                Error(Child(path, key), "unknown key " + Quoted(key, kMark) + " of an object");
             }
         }
 
@@ -409,7 +397,7 @@ private:
             if (it->is_string()) {
                 const int layer = LayerNames::Find(it->get_ref<const std::string&>());
                 if (layer >= 0) object->SetLayer(layer);
-                else Error(Child(path, "layer"), "unknown layer " + Quoted(it->get<std::string>()));
+                else Error(Child(path, "layer"), "unknown layer " + Quoted(it->get<std::string>(), kMark));
             } else if (IntegerOf(*it, number) && number >= 0 && number < 32) {
                 object->SetLayer(static_cast<int>(number));
             } else {
@@ -476,7 +464,7 @@ private:
             if (colon != std::string::npos) {
                 Transform* found = root.GetTransform().Find(std::string_view(key).substr(0, colon));
                 if (!found) {
-                    Error(where, "the included template has no object " + Quoted(key.substr(0, colon)));
+                    Error(where, "the included template has no object " + Quoted(key.substr(0, colon), kMark));
                     continue;
                 }
                 target = &found->Object();
@@ -516,7 +504,7 @@ private:
         }
         for (const auto& [key, value] : j.items()) {
             if (key != "type" && key != "id" && key != "enabled" && key != "fields") {
-                Error(Child(path, key), "unknown key " + Quoted(key) + " of a component (its fields go in \"fields\")");
+                Error(Child(path, key), "unknown key " + Quoted(key, kMark) + " of a component (its fields go in \"fields\")");
             }
         }
         auto typeIt = j.find("type");
@@ -527,11 +515,11 @@ private:
         const std::string& typeName = typeIt->get_ref<const std::string&>();
         ComponentType* type = ComponentRegistry::Find(typeName);
         if (!type) {
-            Error(Child(path, "type"), "unknown component type " + Quoted(typeName));
+            Error(Child(path, "type"), "unknown component type " + Quoted(typeName, kMark));
             return;
         }
         if (!type->create) {
-            Error(Child(path, "type"), "component type " + Quoted(typeName) + " cannot be made from a file");
+            Error(Child(path, "type"), "component type " + Quoted(typeName, kMark) + " cannot be made from a file");
             return;
         }
         Component* component = object.AddComponent(*type);
@@ -560,7 +548,7 @@ private:
                 const std::string where = Child(p.where, key);
                 const FieldInfo* field = FindField(type.fields, key);
                 if (!field) {
-                    Error(where, "unknown field " + Quoted(key) + " of " + type.name);
+                    Error(where, "unknown field " + Quoted(key, kMark) + " of " + type.name);
                     continue;
                 }
                 ApplyField(*field, field->address(static_cast<void*>(p.component)), value, where, 0);
@@ -667,7 +655,7 @@ private:
             }
             for (const auto& [key, value] : v.items()) {
                 const FieldInfo* field = FindField(t.structType->fields, key);
-                if (!field) Error(Child(where, key), "unknown field " + Quoted(key) + " of " + t.structType->name);
+                if (!field) Error(Child(where, key), "unknown field " + Quoted(key, kMark) + " of " + t.structType->name);
                 else ApplyField(*field, field->address(storage), value, Child(where, key), depth + 1);
             }
             return;
@@ -702,7 +690,7 @@ private:
             } else if (const long long* value = e.FindValue(name)) {
                 t.setInteger(storage, *value);
             } else {
-                Error(where, Quoted(name) + " is not a value of " + e.name + " (" + EnumChoices(e) + ")");
+                Error(where, Quoted(name, kMark) + " is not a value of " + e.name + " (" + EnumChoices(e) + ")");
             }
         } else if (IntegerOf(v, n)) {
             if (!e.values.empty() && !e.HasValue(n)) {
@@ -735,7 +723,7 @@ private:
             const std::string& path = it->get_ref<const std::string&>();
             SceneObject* root = Resources::LoadTemplate(path);
             if (!root) {
-                Error(Child(where, "resource"), "no template " + Quoted(path) + " could be loaded");
+                Error(Child(where, "resource"), "no template " + Quoted(path, kMark) + " could be loaded");
                 return;
             }
             if (wantsObject) {
@@ -743,7 +731,7 @@ private:
             } else if (Component* c = t.findOn(*root)) {
                 ref.SetHandleId(c->Id());
             } else {
-                Error(Child(where, "resource"), "the root of template " + Quoted(path) + " has no " + t.target->name);
+                Error(Child(where, "resource"), "the root of template " + Quoted(path, kMark) + " has no " + t.target->name);
             }
             return;
         }
@@ -758,22 +746,22 @@ private:
         }
         auto found = scope->ids.find(id);
         if (found == scope->ids.end()) {
-            Error(Child(where, "ref"), "dangling reference: no object or component has id " + Quoted(id));
+            Error(Child(where, "ref"), "dangling reference: no object or component has id " + Quoted(id, kMark));
             return;
         }
         const Target& target = found->second;
         if (wantsObject) {
             if (target.object) ref.SetHandleId(target.object->Id());
-            else Error(Child(where, "ref"), Quoted(id) + " is a component; expected an object");
+            else Error(Child(where, "ref"), Quoted(id, kMark) + " is a component; expected an object");
             return;
         }
         if (target.component) {
             if (t.accepts(*target.component)) ref.SetHandleId(target.component->Id());
-            else Error(Child(where, "ref"), Quoted(id) + " is a " + target.component->Type().name + "; expected " + wanted);
+            else Error(Child(where, "ref"), Quoted(id, kMark) + " is a " + target.component->Type().name + "; expected " + wanted);
         } else if (Component* c = t.findOn(*target.object)) {
             ref.SetHandleId(c->Id());
         } else {
-            Error(Child(where, "ref"), "object " + Quoted(id) + " has no " + t.target->name);
+            Error(Child(where, "ref"), "object " + Quoted(id, kMark) + " has no " + t.target->name);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "platform/prefs/Preferences.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Quoted.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/SettingsFile.h"
 #include "platform/prefs/ValueObscurer.h"
@@ -15,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
 std::string Encode(const PrefValue& value) {
     return std::visit(

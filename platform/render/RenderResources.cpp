@@ -1,5 +1,7 @@
 #include "platform/render/RenderResources.h"
 
+#include "platform/core/Quoted.h"
+#include "platform/data/DataFile.h"
 #include "platform/data/Resources.h"
 #include "platform/render/AnimationClip.h"
 #include "platform/render/AnimatorController.h"
@@ -9,28 +11,18 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 
-#include <nlohmann/json.hpp>
-
-#include <fstream>
+#include <optional>
+#include <vector>
 
 namespace vexa {
 namespace {
 
-using nlohmann::json;
-
-// Reads a JSON file; null (with `error` set) when it does not parse.
-std::optional<json> ReadJson(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot be opened";
-        return std::nullopt;
-    }
-    try {
-        return json::parse(in);
-    } catch (const json::exception& e) {
-        error = std::string("is not valid JSON: ") + e.what();
-        return std::nullopt;
-    }
+// Reads a JSON file; empty (with `error` set) when it cannot be read or does not parse.
+std::optional<DataFile> ReadData(const std::filesystem::path& file, std::string& error) {
+    std::vector<AssetError> errors;
+    auto data = DataFile::Read(file, errors);
+    if (!data && !errors.empty()) error = errors.front().message;
+    return data;
 }
 
 // The resource name of "Dir/Static.mat.json": "Static".
@@ -40,143 +32,121 @@ std::string StemOf(const std::filesystem::path& file) {
     return name;
 }
 
-bool ReadFloat(const json& j, float& out) {
-    if (!j.is_number()) return false;
-    out = j.get<float>();
-    return true;
-}
-
-bool ReadVector(const json& j, float* out, std::size_t n) {
-    if (!j.is_array() || j.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (!ReadFloat(j[i], out[i])) return false;
-    return true;
-}
-
-bool ReadColor(const json& j, Color& out) {
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-        unsigned v[4] = {0, 0, 0, 255};
-        for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-            const std::string pair = s.substr(1 + i * 2, 2);
-            char* end = nullptr;
-            v[i] = static_cast<unsigned>(std::strtoul(pair.c_str(), &end, 16));
-            if (end != pair.c_str() + 2) return false;
-        }
-        out = {static_cast<float>(v[0]) / 255.0f, static_cast<float>(v[1]) / 255.0f, static_cast<float>(v[2]) / 255.0f,
-               static_cast<float>(v[3]) / 255.0f};
-        return true;
-    }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
-    float c[4] = {1, 1, 1, 1};
-    for (std::size_t i = 0; i < j.size(); ++i)
-        if (!ReadFloat(j[i], c[i])) return false;
-    out = {c[0], c[1], c[2], c[3]};
-    return true;
-}
-
 template <typename V, std::size_t N>
-bool ReadList(const json& root, const char* key, std::vector<V>& out, std::string& error) {
-    if (!root.contains(key)) return true;
-    const json& list = root[key];
-    if (!list.is_array()) {
-        error = std::string("\"") + key + "\" must be a list";
+bool ReadList(const DataNode& root, const char* key, std::vector<V>& out, std::string& error) {
+    const auto list = root.Find(key);
+    if (!list) return true;
+    if (!list->IsArray()) {
+        error = Quoted(key) + " must be a list";
         return false;
     }
     out.clear();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        V v{};
-        if (!ReadVector(list[i], &v[0], N)) {
-            error = std::string("\"") + key + "\"[" + std::to_string(i) + "] must be " + std::to_string(N) + " numbers";
+    for (std::size_t i = 0; i < list->Size(); ++i) {
+        const auto v = list->At(i).Floats<N>();
+        if (!v) {
+            error = Quoted(key) + "[" + std::to_string(i) + "] must be " + std::to_string(N) + " numbers";
             return false;
         }
-        out.push_back(v);
+        V value{};
+        for (std::size_t k = 0; k < N; ++k) value[static_cast<typename V::length_type>(k)] = (*v)[k];
+        out.push_back(value);
     }
     return true;
 }
 
 std::shared_ptr<Material> LoadMaterial(const std::filesystem::path& file, std::string& error) {
-    auto doc = ReadJson(file, error);
-    if (!doc) return nullptr;
-    const json& j = *doc;
-    if (!j.is_object() || !j.contains("shader") || !j["shader"].is_string()) {
+    auto data = ReadData(file, error);
+    if (!data) return nullptr;
+    const DataNode j = data->Root();
+    const auto shaderName = j.Find("shader");
+    if (!shaderName || !shaderName->IsString()) {
         error = "needs \"shader\": the name of a shader";
         return nullptr;
     }
-    auto shader = Shader::Find(j["shader"].get<std::string>());
+    auto shader = Shader::Find(*shaderName->String());
     if (!shader) {
-        error = "\"shader\": no shader named \"" + j["shader"].get<std::string>() + "\"";
+        error = "\"shader\": no shader named " + Quoted(*shaderName->String());
         return nullptr;
     }
     auto m = std::make_shared<Material>(shader);
     m->name = StemOf(file);
-    if (j.contains("color") && !ReadColor(j["color"], m->color)) {
-        error = "\"color\" must be [r, g, b(, a)] or \"#RRGGBB(AA)\"";
-        return nullptr;
+    if (const auto color = j.Find("color")) {
+        const auto c = color->ColorValue();
+        if (!c) {
+            error = "\"color\" must be [r, g, b(, a)] or \"#RRGGBB(AA)\"";
+            return nullptr;
+        }
+        m->color = *c;
     }
-    if (j.contains("texture")) {
-        if (!j["texture"].is_string()) {
+    if (const auto texture = j.Find("texture")) {
+        if (!texture->IsString()) {
             error = "\"texture\" must be a resource path";
             return nullptr;
         }
-        m->mainTexture = Resources::Load<Texture>(j["texture"].get<std::string>());
+        m->mainTexture = Resources::Load<Texture>(*texture->String());
         if (!m->mainTexture) {
-            error = "\"texture\": no texture \"" + j["texture"].get<std::string>() + "\"";
+            error = "\"texture\": no texture " + Quoted(*texture->String());
             return nullptr;
         }
     }
-    if (j.contains("textureScale") && !ReadVector(j["textureScale"], &m->mainTextureScale.x, 2)) {
-        error = "\"textureScale\" must be [x, y]";
-        return nullptr;
+    const struct {
+        const char* key;
+        Vector2* target;
+    } vectors[] = {{"textureScale", &m->mainTextureScale}, {"textureOffset", &m->mainTextureOffset}};
+    for (const auto& v : vectors) {
+        if (const auto node = j.Find(v.key)) {
+            const auto read = node->Vec2();
+            if (!read) {
+                error = Quoted(v.key) + " must be [x, y]";
+                return nullptr;
+            }
+            *v.target = *read;
+        }
     }
-    if (j.contains("textureOffset") && !ReadVector(j["textureOffset"], &m->mainTextureOffset.x, 2)) {
-        error = "\"textureOffset\" must be [x, y]";
-        return nullptr;
-    }
-    if (j.contains("floats")) {
-        if (!j["floats"].is_object()) {
+    if (const auto floats = j.Find("floats")) {
+        if (!floats->IsObject()) {
             error = "\"floats\" must be an object of numbers";
             return nullptr;
         }
-        for (const auto& [key, value] : j["floats"].items()) {
-            float f = 0;
-            if (!ReadFloat(value, f)) {
-                error = "\"floats\".\"" + key + "\" must be a number";
+        for (const DataNode& value : floats->Children()) {
+            const auto f = value.Float();
+            if (!f) {
+                error = "\"floats\"." + Quoted(value.Key()) + " must be a number";
                 return nullptr;
             }
-            m->SetFloat(key, f);
+            m->SetFloat(std::string(value.Key()), *f);
         }
     }
-    if (j.contains("colors")) {
-        if (!j["colors"].is_object()) {
+    if (const auto colors = j.Find("colors")) {
+        if (!colors->IsObject()) {
             error = "\"colors\" must be an object of colours";
             return nullptr;
         }
-        for (const auto& [key, value] : j["colors"].items()) {
-            Color c;
-            if (!ReadColor(value, c)) {
-                error = "\"colors\".\"" + key + "\" must be a colour";
+        for (const DataNode& value : colors->Children()) {
+            const auto c = value.ColorValue();
+            if (!c) {
+                error = "\"colors\"." + Quoted(value.Key()) + " must be a colour";
                 return nullptr;
             }
-            m->SetColor(key, c);
+            m->SetColor(std::string(value.Key()), *c);
         }
     }
-    if (j.contains("renderQueue")) {
-        if (!j["renderQueue"].is_number_integer()) {
+    if (const auto queue = j.Find("renderQueue")) {
+        const auto n = queue->Int();
+        if (!n) {
             error = "\"renderQueue\" must be a whole number";
             return nullptr;
         }
-        m->renderQueue = j["renderQueue"].get<int>();
+        m->renderQueue = *n;
     }
     return m;
 }
 
 std::shared_ptr<Mesh> LoadMesh(const std::filesystem::path& file, std::string& error) {
-    auto doc = ReadJson(file, error);
-    if (!doc) return nullptr;
-    const json& j = *doc;
-    if (!j.is_object()) {
+    auto data = ReadData(file, error);
+    if (!data) return nullptr;
+    const DataNode j = data->Root();
+    if (!j.IsObject()) {
         error = "must be an object";
         return nullptr;
     }
@@ -187,17 +157,18 @@ std::shared_ptr<Mesh> LoadMesh(const std::filesystem::path& file, std::string& e
         !ReadList<Vector4, 4>(j, "colors", colors, error))
         return nullptr;
     std::vector<int> triangles;
-    if (j.contains("triangles")) {
-        if (!j["triangles"].is_array()) {
+    if (const auto list = j.Find("triangles")) {
+        if (!list->IsArray()) {
             error = "\"triangles\" must be a list of vertex indices";
             return nullptr;
         }
-        for (const auto& t : j["triangles"]) {
-            if (!t.is_number_integer()) {
+        for (const DataNode& t : list->Children()) {
+            const auto index = t.Int();
+            if (!index) {
                 error = "\"triangles\" must hold whole numbers";
                 return nullptr;
             }
-            triangles.push_back(t.get<int>());
+            triangles.push_back(*index);
         }
     }
     for (int t : triangles) {
@@ -223,48 +194,53 @@ std::shared_ptr<Mesh> LoadMesh(const std::filesystem::path& file, std::string& e
 }
 
 std::shared_ptr<AnimationClip> LoadClip(const std::filesystem::path& file, std::string& error) {
-    auto doc = ReadJson(file, error);
-    if (!doc) return nullptr;
-    const json& j = *doc;
+    auto data = ReadData(file, error);
+    if (!data) return nullptr;
+    const DataNode j = data->Root();
     auto clip = std::make_shared<AnimationClip>();
     clip->name = StemOf(file);
-    if (!j.is_object() || !j.contains("length") || !ReadFloat(j["length"], clip->length) || clip->length < 0) {
+    const auto length = j.Find("length");
+    const auto seconds = length ? length->Float() : std::nullopt;
+    if (!seconds || *seconds < 0) {
         error = "needs \"length\": seconds, 0 or more";
         return nullptr;
     }
-    if (j.contains("loop")) {
-        if (!j["loop"].is_boolean()) {
+    clip->length = *seconds;
+    if (const auto loop = j.Find("loop")) {
+        if (!loop->IsBool()) {
             error = "\"loop\" must be true or false";
             return nullptr;
         }
-        clip->loop = j["loop"].get<bool>();
+        clip->loop = *loop->Bool();
     }
-    if (!j.contains("curves") || !j["curves"].is_array()) {
+    const auto curves = j.Find("curves");
+    if (!curves || !curves->IsArray()) {
         error = "needs \"curves\": a list";
         return nullptr;
     }
-    for (std::size_t i = 0; i < j["curves"].size(); ++i) {
-        const json& c = j["curves"][i];
+    for (std::size_t i = 0; i < curves->Size(); ++i) {
+        const DataNode c = curves->At(i);
         const std::string at = "\"curves\"[" + std::to_string(i) + "]";
         TransformCurve curve;
-        if (!c.is_object() || !c.contains("times") || !c["times"].is_array()) {
+        const auto times = c.Find("times");
+        if (!times || !times->IsArray()) {
             error = at + " needs \"times\": a list of seconds";
             return nullptr;
         }
-        if (c.contains("path")) {
-            if (!c["path"].is_string()) {
+        if (const auto path = c.Find("path")) {
+            if (!path->IsString()) {
                 error = at + ".\"path\" must be a text";
                 return nullptr;
             }
-            curve.path = c["path"].get<std::string>();
+            curve.path = *path->String();
         }
-        for (const auto& t : c["times"]) {
-            float f = 0;
-            if (!ReadFloat(t, f) || (!curve.times.empty() && f < curve.times.back())) {
+        for (const DataNode& t : times->Children()) {
+            const auto f = t.Float();
+            if (!f || (!curve.times.empty() && *f < curve.times.back())) {
                 error = at + ".\"times\" must be rising numbers";
                 return nullptr;
             }
-            curve.times.push_back(f);
+            curve.times.push_back(*f);
         }
         std::vector<Vector3> euler;
         if (!ReadList<Vector3, 3>(c, "position", curve.positions, error) || !ReadList<Vector3, 3>(c, "rotation", euler, error) ||
@@ -285,39 +261,44 @@ std::shared_ptr<AnimationClip> LoadClip(const std::filesystem::path& file, std::
 }
 
 std::shared_ptr<AnimatorController> LoadController(const std::filesystem::path& file, std::string& error) {
-    auto doc = ReadJson(file, error);
-    if (!doc) return nullptr;
-    const json& j = *doc;
-    if (!j.is_object() || !j.contains("states") || !j["states"].is_array()) {
+    auto data = ReadData(file, error);
+    if (!data) return nullptr;
+    const DataNode j = data->Root();
+    const auto states = j.Find("states");
+    if (!states || !states->IsArray()) {
         error = "needs \"states\": a list";
         return nullptr;
     }
-    auto text = [&](const json& o, const char* key, std::string& out, const std::string& at) {
-        if (!o.contains(key)) return true;
-        if (!o[key].is_string()) {
-            error = at + ".\"" + key + "\" must be a text";
+    auto text = [&](const DataNode& o, const char* key, std::string& out, const std::string& at) {
+        const auto v = o.Find(key);
+        if (!v) return true;
+        if (!v->IsString()) {
+            error = at + "." + Quoted(key) + " must be a text";
             return false;
         }
-        out = o[key].get<std::string>();
+        out = *v->String();
         return true;
     };
-    auto number = [&](const json& o, const char* key, float& out, const std::string& at) {
-        if (!o.contains(key)) return true;
-        if (!ReadFloat(o[key], out)) {
-            error = at + ".\"" + key + "\" must be a number";
+    auto number = [&](const DataNode& o, const char* key, float& out, const std::string& at) {
+        const auto v = o.Find(key);
+        if (!v) return true;
+        const auto f = v->Float();
+        if (!f) {
+            error = at + "." + Quoted(key) + " must be a number";
             return false;
         }
+        out = *f;
         return true;
     };
     auto controller = std::make_shared<AnimatorController>();
     controller->name = StemOf(file);
     if (!text(j, "defaultState", controller->defaultState, "")) return nullptr;
-    for (std::size_t i = 0; i < j["states"].size(); ++i) {
-        const json& s = j["states"][i];
+    for (std::size_t i = 0; i < states->Size(); ++i) {
+        const DataNode s = states->At(i);
         const std::string at = "\"states\"[" + std::to_string(i) + "]";
         AnimatorState state;
         std::string clipPath;
-        if (!s.is_object() || !s.contains("name") || !text(s, "name", state.name, at) || !text(s, "clip", clipPath, at) ||
+        if (!s.IsObject() || !s.Has("name") || !text(s, "name", state.name, at) || !text(s, "clip", clipPath, at) ||
             !text(s, "next", state.next, at) || !number(s, "speed", state.speed, at) ||
             !number(s, "nextDuration", state.nextDuration, at)) {
             if (error.empty()) error = at + " needs \"name\"";
@@ -326,22 +307,22 @@ std::shared_ptr<AnimatorController> LoadController(const std::filesystem::path& 
         if (!clipPath.empty()) {
             state.clip = Resources::Load<AnimationClip>(clipPath);
             if (!state.clip) {
-                error = at + ".\"clip\": no animation clip \"" + clipPath + "\"";
+                error = at + ".\"clip\": no animation clip " + Quoted(clipPath);
                 return nullptr;
             }
         }
         controller->states.push_back(std::move(state));
     }
-    if (j.contains("transitions")) {
-        if (!j["transitions"].is_array()) {
+    if (const auto transitions = j.Find("transitions")) {
+        if (!transitions->IsArray()) {
             error = "\"transitions\" must be a list";
             return nullptr;
         }
-        for (std::size_t i = 0; i < j["transitions"].size(); ++i) {
-            const json& t = j["transitions"][i];
+        for (std::size_t i = 0; i < transitions->Size(); ++i) {
+            const DataNode t = transitions->At(i);
             const std::string at = "\"transitions\"[" + std::to_string(i) + "]";
             AnimatorTransition tr;
-            if (!t.is_object() || !text(t, "from", tr.from, at) || !text(t, "to", tr.to, at) ||
+            if (!t.IsObject() || !text(t, "from", tr.from, at) || !text(t, "to", tr.to, at) ||
                 !text(t, "trigger", tr.trigger, at) || !number(t, "duration", tr.duration, at))
                 return nullptr;
             if (controller->FindState(tr.to) < 0 || (!tr.from.empty() && controller->FindState(tr.from) < 0)) {

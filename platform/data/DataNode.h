@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/data/AssetError.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexa {
+
+// One value of a JSON data file (scene, template, material, settings), with the file it came from
+// and its JSON-pointer path there ("/children/2/components/0/fields/shotTime"), so that a complaint
+// about it names both. Its readers are the one meaning a number, a vector or a colour has in every
+// file the game reads: each gives empty when the value is not of that kind. A node is a view,
+// valid while the DataFile it came from lives.
+class DataNode {
+public:
+    bool IsNull() const;
+    bool IsBool() const;
+    bool IsNumber() const;
+    bool IsString() const;
+    bool IsArray() const;
+    bool IsObject() const;
+
+    // Elements of an array, members of an object; 0 for any other value.
+    std::size_t Size() const;
+    // The member `key` of an object; empty when it is missing or this is not an object.
+    std::optional<DataNode> Find(std::string_view name) const;
+    bool Has(std::string_view name) const { return Find(name).has_value(); }
+    // Element `index` of an array; `index` must be below Size().
+    DataNode At(std::size_t index) const;
+    // The elements of an array, or the members of an object in key order; empty otherwise.
+    std::vector<DataNode> Children() const;
+    // The member names of an object, in key order.
+    std::vector<std::string_view> Keys() const;
+    // The name this node has in its object ("" for the root and for array elements).
+    std::string_view Key() const { return key; }
+
+    const std::string& File() const { return *file; }
+    // Empty for the whole document.
+    const std::string& Path() const { return path; }
+    // A problem with this value, naming its file and path.
+    AssetError Error(std::string message) const { return AssetError{*file, path, std::move(message)}; }
+
+    std::optional<bool> Bool() const;
+    // A whole number: a JSON integer, or a number with no fraction (2.0) up to 9e15 either way;
+    // integers beyond long long are refused rather than wrapped.
+    std::optional<long long> Integer() const;
+    // Integer() within int's range.
+    std::optional<int> Int() const;
+    // Any finite number, as written.
+    std::optional<double> Number() const;
+    // A finite number within float's range.
+    std::optional<float> Float() const;
+    // The text of a string value; nullptr for other values.
+    const std::string* String() const;
+    // Exactly N numbers, each as Float() reads it.
+    template <std::size_t N>
+    std::optional<std::array<float, N>> Floats() const {
+        std::array<float, N> out{};
+        if (!FloatsInto(out.data(), N)) return std::nullopt;
+        return out;
+    }
+    std::optional<Vector2> Vec2() const;
+    std::optional<Vector3> Vec3() const;
+    std::optional<Vector4> Vec4() const;
+    // [r, g, b] (alpha 1), [r, g, b, a], or "#RRGGBB" / "#RRGGBBAA" (see ParseHexColor).
+    std::optional<Color> ColorValue() const;
+    // The value as compact JSON, for messages ("got [1, \"x\"]").
+    std::string Text() const;
+
+private:
+    friend class DataFile;
+    DataNode(const void* json, const std::string* fileName, std::string jsonPath, std::string_view name)
+        : value(json), file(fileName), path(std::move(jsonPath)), key(name) {}
+    bool FloatsInto(float* out, std::size_t n) const;
+
+    const void* value;        // the parsed JSON value, owned by the DataFile
+    const std::string* file;  // owned by the DataFile
+    std::string path;
+    std::string_view key;     // points into the document
+};
+
+} // namespace vexa
