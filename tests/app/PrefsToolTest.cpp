@@ -1,5 +1,6 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/SettingsFile.h"
+#include "tests/support/TempDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,9 @@ ToolRun Vexa(const std::string& arguments, const std::string& input = "") {
 
 class PrefsTool : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vexa-prefstool-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        dir = "--data-dir " + folder.string();
-    }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
-    std::string dir;
+    test::TempDataDir data{"prefstool"};
+    fs::path folder = data.path;
+    std::string dir = "--data-dir " + folder.string();
 };
 
 TEST_F(PrefsTool, SetShowGetAndResetAgreeWithTheGamesStore) {

@@ -6,6 +6,7 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/Engine.h"
+#include "tests/support/TempDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,6 @@ protected:
     static constexpr const char* kPrefsKey = "00112233445566778899aabbccddeeff";
 
     void SetUp() override {
-        char pattern[] = "/tmp/vexa-progress-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
         OpenStore();
         Log::SetCapture(&log);
         UIManager::startCondition = StartCondition::Level;
@@ -37,7 +35,6 @@ protected:
         store.reset();
         Log::SetCapture(nullptr);
         AudioListener::SetVolume(1);
-        std::filesystem::remove_all(folder);
     }
 
     Engine& Run(const std::filesystem::path& assets = FixtureAssets()) {
@@ -58,7 +55,8 @@ protected:
     }
     static std::filesystem::path FixtureAssets() { return std::filesystem::path(VEXA_TEST_FIXTURES) / "game/assets"; }
 
-    std::filesystem::path folder;
+    TempDataDir data{"progress"};
+    std::filesystem::path folder = data.path;
     std::unique_ptr<Preferences> store;
     std::unique_ptr<Engine> engine;
     std::string log;

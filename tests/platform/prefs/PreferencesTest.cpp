@@ -1,5 +1,6 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
+#include "tests/support/TempDataDir.h"
 #include "tests/support/WithoutFileOverride.h"
 
 #include <gtest/gtest.h>
@@ -39,21 +40,13 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
 
 class PreferencesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vexa-prefs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        file = folder / "prefs.db";
-        Log::SetCapture(&log);
-    }
-    void TearDown() override {
-        Log::SetCapture(nullptr);
-        fs::remove_all(folder);
-    }
+    void SetUp() override { Log::SetCapture(&log); }
+    void TearDown() override { Log::SetCapture(nullptr); }
     std::unique_ptr<Preferences> Open(const char* key = kKey) { return Preferences::Open(file, key); }
 
-    fs::path folder;
-    fs::path file;
+    test::TempDataDir data{"prefs"};
+    fs::path folder = data.path;
+    fs::path file = folder / "prefs.db";
     std::string log;
 };
 

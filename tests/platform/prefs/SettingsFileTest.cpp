@@ -3,6 +3,7 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/SettingsFile.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -40,16 +41,8 @@ private:
 
 class SettingsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vexa-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        Log::SetCapture(&log);
-    }
-    void TearDown() override {
-        Log::SetCapture(nullptr);
-        fs::remove_all(folder);
-    }
+    void SetUp() override { Log::SetCapture(&log); }
+    void TearDown() override { Log::SetCapture(nullptr); }
     fs::path SettingsPath() const { return folder / DataFolder::kSettingsFile; }
     std::string ReadSettings() const {
         std::ifstream in(SettingsPath());
@@ -59,7 +52,8 @@ protected:
     }
 
     ScopedEnv noKeyOverride{"VEXA_PREFS_KEY", nullptr};
-    fs::path folder;
+    test::TempDataDir data{"settings"};
+    fs::path folder = data.path;
     std::string log;
 };
 
@@ -76,10 +70,8 @@ TEST_F(SettingsFileTest, FirstRunMakesAPrivateRandomKeyThatLaterRunsReuse) {
 
     EXPECT_EQ(SettingsFile::Load(folder).PrefsKey(), first.PrefsKey());
 
-    char other[] = "/tmp/vexa-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(other), nullptr);
-    EXPECT_NE(SettingsFile::Load(other).PrefsKey(), first.PrefsKey()) << "each device has its own key";
-    fs::remove_all(other);
+    test::TempDataDir other("settings-other");
+    EXPECT_NE(SettingsFile::Load(other.path).PrefsKey(), first.PrefsKey()) << "each device has its own key";
 }
 
 TEST_F(SettingsFileTest, HandEditedValuesAreReadAndUnknownFieldsKept) {
@@ -179,15 +171,13 @@ INSTANTIATE_TEST_SUITE_P(Environment, DataFolderDefault,
     });
 
 TEST(DataFolderEnsure, MakesAPrivateFolderWithParents) {
-    char pattern[] = "/tmp/vexa-folder-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path folder = fs::path(pattern) / "a" / "vexa";
+    test::TempDataDir parent("folder");
+    const fs::path folder = parent.path / "a" / "vexa";
     EXPECT_TRUE(DataFolder::Ensure(folder));
     struct stat info {};
     ASSERT_EQ(stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_TRUE(DataFolder::Ensure(folder));
-    fs::remove_all(pattern);
 }
 
 } // namespace

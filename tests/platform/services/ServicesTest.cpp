@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Services.h"
+#include "tests/support/TempDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,9 @@ std::vector<nlohmann::json> ReadLines(const fs::path& file) {
 
 class AnalyticsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vexa-analytics-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        file = folder / "analytics.jsonl";
-    }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
-    fs::path file;
+    test::TempDataDir data{"analytics"};
+    fs::path folder = data.path;
+    fs::path file = folder / "analytics.jsonl";
 };
 
 TEST_F(AnalyticsTest, EventsAreAppendedAsJsonLinesAndCounted) {
