@@ -1,16 +1,18 @@
 #include "platform/automation/InputScript.h"
 
+#include "platform/data/DataFile.h"
+
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 namespace vexa {
 
 namespace {
-bool ReadPoint(const nlohmann::json& value, Vector2& out) {
-    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) return false;
-    out = {value[0].get<float>(), value[1].get<float>()};
-    return true;
+bool ReadPoint(const DataNode& value, Vector2& out) {
+    const auto point = value.Vec2();
+    if (point) out = *point;
+    return point.has_value();
 }
 
 // One line's event; empty with `error` set when the line is not one ("" for a blank line).
@@ -21,28 +23,32 @@ std::optional<InputEvent> ParseLine(const std::string& line, std::string& error)
         error = what;
         return std::nullopt;
     };
-    const nlohmann::json object = nlohmann::json::parse(line, nullptr, false);
-    if (object.is_discarded() || !object.is_object()) return fail("not a JSON object");
-    auto t = object.find("t");
-    if (t == object.end() || !t->is_number() || t->get<double>() < 0) return fail("\"t\" must be a number >= 0");
+    // The script names the line itself; the reader's own message is not needed.
+    std::vector<AssetError> errors;
+    const auto data = DataFile::Parse(line, "", errors);
+    if (!data || !data->Root().IsObject()) return fail("not a JSON object");
+    const DataNode object = data->Root();
+    const auto t = object.Find("t");
+    const auto time = t ? t->Number() : std::nullopt;
+    if (!time || *time < 0) return fail("\"t\" must be a number >= 0");
     InputEvent event;
-    event.time = t->get<double>();
-    if (auto it = object.find("down"); it != object.end()) {
+    event.time = *time;
+    if (auto it = object.Find("down")) {
         event.kind = InputEvent::Kind::Down;
         if (!ReadPoint(*it, event.position)) return fail("\"down\" takes [x, y]");
-    } else if (auto move = object.find("move"); move != object.end()) {
+    } else if (auto move = object.Find("move")) {
         event.kind = InputEvent::Kind::Move;
         if (!ReadPoint(*move, event.position)) return fail("\"move\" takes [x, y]");
-    } else if (auto up = object.find("up"); up != object.end()) {
+    } else if (auto up = object.Find("up")) {
         event.kind = InputEvent::Kind::Up;
-        if (up->is_array() && !ReadPoint(*up, event.position)) return fail("\"up\" takes true or [x, y]");
-    } else if (auto tap = object.find("tap"); tap != object.end()) {
+        if (up->IsArray() && !ReadPoint(*up, event.position)) return fail("\"up\" takes true or [x, y]");
+    } else if (auto tap = object.Find("tap")) {
         event.kind = InputEvent::Kind::Tap;
-        if (!tap->is_string() || tap->get<std::string>().empty()) return fail("\"tap\" takes a scene path");
-        event.path = tap->get<std::string>();
-    } else if (auto key = object.find("key"); key != object.end()) {
+        if (!tap->String() || tap->String()->empty()) return fail("\"tap\" takes a scene path");
+        event.path = *tap->String();
+    } else if (auto key = object.Find("key")) {
         event.kind = InputEvent::Kind::Key;
-        if (!key->is_string() || key->get<std::string>() != "back") return fail("\"key\" knows only \"back\"");
+        if (!key->String() || *key->String() != "back") return fail("\"key\" knows only \"back\"");
         event.path = "back";
     } else {
         return fail("expected one of down, move, up, tap, key");

@@ -1,13 +1,11 @@
 #include "platform/data/AssetCheck.h"
 
+#include "platform/data/DataFile.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneFile.h"
 #include "platform/scene/Engine.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <fstream>
 
 namespace vexa {
 
@@ -96,8 +94,7 @@ AssetCheck::Report AssetCheck::Run(Engine& engine) {
         } else if (StartsWithFolder(rel, "Scenes")) {
             SceneFile::CheckScene(scene, file, errors);
         } else {
-            std::ifstream in(file, std::ios::binary);
-            if (!nlohmann::json::accept(in)) errors.push_back(AssetError{file.string(), "", "invalid JSON"});
+            DataFile::Read(file, errors);
         }
         report.errors.insert(report.errors.end(), errors.begin(), errors.end());
     }

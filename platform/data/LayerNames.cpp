@@ -1,12 +1,11 @@
 #include "platform/data/LayerNames.h"
 
 #include "platform/core/Log.h"
+#include "platform/data/DataFile.h"
 #include "platform/data/Resources.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
-#include <fstream>
+#include <vector>
 
 namespace vexa {
 
@@ -45,24 +44,25 @@ bool LayerNames::Load(const std::filesystem::path& assetsDir) {
     state.assetsDir = assetsDir;
     Defaults(state);
     const std::filesystem::path file = assetsDir / "ProjectSettings" / "layers.json";
-    std::ifstream in(file);
-    if (!in) {
-        Log::Warn(file.string() + ": cannot be read; only the layer \"Default\" has a name");
+    std::vector<AssetError> errors;
+    const auto data = DataFile::Read(file, errors);
+    if (!data) {
+        Log::Warn(errors.front().ToString() + "; only the layer \"Default\" has a name");
         return false;
     }
-    const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    const auto* layers = json.is_object() && json.contains("layers") ? &json["layers"] : nullptr;
-    if (!layers || !layers->is_array() || layers->size() > state.names.size()) {
+    const auto layers = data->Root().Find("layers");
+    if (!layers || !layers->IsArray() || layers->Size() > state.names.size()) {
         Log::Warn(file.string() + ": expected {\"layers\": [up to 32 names]}; only \"Default\" has a name");
         return false;
     }
-    for (std::size_t i = 0; i < layers->size(); ++i) {
-        if (!(*layers)[i].is_string()) {
-            Log::Warn(file.string() + ": /layers/" + std::to_string(i) + ": expected a string");
+    for (std::size_t i = 0; i < layers->Size(); ++i) {
+        const DataNode name = layers->At(i);
+        if (!name.IsString()) {
+            Log::Warn(name.Error("expected a string").ToString());
             Defaults(state);
             return false;
         }
-        state.names[i] = (*layers)[i].get<std::string>();
+        state.names[i] = *name.String();
     }
     return true;
 }
