@@ -65,8 +65,15 @@ void DefineLevels(CLI::App& root, int& exitCode) {
         for (int c = 0; c < static_cast<int>(LevelData::chunksTitles.size()); ++c) {
             const int first = c * LevelData::levelsPerChunk + 1;
             const int last = first + LevelData::levelsPerChunk - 1;
-            std::printf("chapter %d: \"%s\", levels %d to %d%s\n", c, LevelData::GetTitle(c).c_str(), first, last,
-                        c < chapters ? "" : " (generated)");
+            std::string range = std::to_string(first) + " to " + std::to_string(last);
+            if (c >= chapters) {
+                range += " (generated)";
+            } else if (last > authored) {
+                // The last authored chapter may end early; the numbers after it are generated.
+                range = std::to_string(first) + " to " + std::to_string(authored) + " (" + std::to_string(authored + 1) +
+                        " to " + std::to_string(last) + " generated)";
+            }
+            std::printf("chapter %d: \"%s\", levels %s\n", c, LevelData::GetTitle(c).c_str(), range.c_str());
         }
         for (const AssetError& error : broken) std::printf("broken level: %s\n", error.ToString().c_str());
         exitCode = broken.empty() ? 0 : 2;

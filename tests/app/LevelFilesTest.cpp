@@ -91,7 +91,7 @@ TEST_F(LevelFiles, CheckAssetsListsEveryBrokenRuleWithFileAndPath) {
 TEST_F(LevelFiles, LevelsListsABrokenLevelAndKeepsCountingPastIt) {
     const auto run = test::RunVexa("levels " + Assets());
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.out.find("lastLevel: 30"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("lastLevel: 137"), std::string::npos) << run.out;
     EXPECT_TRUE(Lists(run.out, 3, "/components/0/fields/colour", "unknown")) << run.out;
 }
 

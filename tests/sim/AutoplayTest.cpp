@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <string>
+#include <vector>
+
 namespace vexa {
 namespace {
 
@@ -34,6 +37,9 @@ TEST_P(AuthoredLevel, AutoplayWinsIt) {
 }
 INSTANTIATE_TEST_SUITE_P(FirstChapter, AuthoredLevel, ::testing::Range(1, 21),
     [](const auto& row) { return "Level" + std::to_string(row.param); });
+// The walking levels after the physics ones (tools/make_walking_levels.py).
+INSTANTIATE_TEST_SUITE_P(LaterChapters, AuthoredLevel, ::testing::Range(31, 138),
+    [](const auto& row) { return "Level" + std::to_string(row.param); });
 
 TEST(GeneratedLevel, NumbersBeyondTheAuthoredOnesAreGeneratedAndPlayedOut) {
     struct Case {
@@ -41,7 +47,7 @@ TEST(GeneratedLevel, NumbersBeyondTheAuthoredOnesAreGeneratedAndPlayedOut) {
         int minShooters, maxShooters;
     };
     // Between 9 and n / 3 + 15 single shooters, and one machine gunner.
-    for (const Case c : {Case{31, 9, 25}, Case{200, 9, 81}}) {
+    for (const Case c : {Case{138, 9, 61}, Case{200, 9, 81}}) {
         const auto summary = PlayLevel(c.level, "--autoplay");
         ASSERT_TRUE(summary.is_object());
         EXPECT_TRUE(summary["generated"].get<bool>()) << c.level;
@@ -61,12 +67,22 @@ TEST(NeverSteering, LosesMostAuthoredLevels) {
         std::fputs("{\"t\": 0.5, \"down\": [270, 240]}\n{\"t\": 0.6, \"up\": true}\n", f);
         std::fclose(f);
     }
-    int won = 0;
-    for (int level = 1; level <= 20; ++level) {
-        const auto summary = PlayLevel(level, "--max-seconds 40 --input '" + script.string() + "'");
-        won += summary.is_object() && summary["outcome"] == "won";
+    // Every walking level: the first chapter and those after the physics levels.
+    std::vector<int> levels;
+    for (int level = 1; level <= 137; ++level) {
+        if (level <= 20 || level > 30) levels.push_back(level);
     }
-    EXPECT_LE(won, 4) << "the levels must demand play";
+    int lost = 0;
+    std::string survived;
+    for (int level : levels) {
+        const auto summary = PlayLevel(level, "--max-seconds 40 --input '" + script.string() + "'");
+        if (summary.is_object() && summary["outcome"] == "lost") {
+            ++lost;
+        } else {
+            survived += " " + std::to_string(level);
+        }
+    }
+    EXPECT_GE(lost * 10, static_cast<int>(levels.size()) * 9) << "the levels must demand play; not lost:" << survived;
 }
 
 TEST(Summary, CountsAnalyticsAndHapticsOfAWin) {

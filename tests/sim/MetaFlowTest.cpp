@@ -29,7 +29,7 @@ json Tap(double t, const std::string& path) { return {{"t", t}, {"tap", path}}; 
 // reloads straight into level 3, and the next press plays it.
 TEST(MetaFlow, ALevelChosenFromThePagesIsPlayed) {
     test::TempDataDir data("meta-choose");
-    SetPref(data, "levels", "0339" + std::string(40, '0'), "string"); // a place for every authored level
+    SetPref(data, "levels", "0339" + std::string(136, '0'), "string"); // a place for every authored level
     const Session s = RunSession(data,
                           {Tap(0.3, "Canvas/StartPanel/Menu/ButtonLevels/Button"), Tap(0.8, std::string(kLevelsPage) + "4"),
                            Tap(1.0, std::string(kLevelsPage) + "3"), {{"t", 1.8}, {"down", {270, 300}}}},
