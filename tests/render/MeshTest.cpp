@@ -1,15 +1,10 @@
 #include "platform/render/Mesh.h"
+#include "tests/support/VectorNear.h"
 
 #include <gtest/gtest.h>
 
 namespace vexa::test {
 namespace {
-
-void ExpectNear(Vector3 a, Vector3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-5f);
-    EXPECT_NEAR(a.y, b.y, 1e-5f);
-    EXPECT_NEAR(a.z, b.z, 1e-5f);
-}
 
 // A square in the x-y plane wound clockwise as the camera (looking along +z) sees it faces −z.
 TEST(MeshTest, NormalsFaceTheSideTheTrianglesAreClockwiseFrom) {
@@ -18,7 +13,7 @@ TEST(MeshTest, NormalsFaceTheSideTheTrianglesAreClockwiseFrom) {
     ASSERT_TRUE(m.SetTriangles({0, 1, 2, 0, 2, 3}));
     m.RecalculateNormals();
     ASSERT_EQ(m.Normals().size(), 4u);
-    for (const auto& n : m.Normals()) ExpectNear(n, {0, 0, -1});
+    for (const auto& n : m.Normals()) EXPECT_THAT(n, VectorNear(Vector3{0, 0, -1}, 1e-5f));
 }
 
 TEST(MeshTest, SharedVerticesAverageByAreaAndUnusedOnesGetNone) {
@@ -27,12 +22,12 @@ TEST(MeshTest, SharedVerticesAverageByAreaAndUnusedOnesGetNone) {
     m.SetVertices({{0, 0, 0}, {0, 0, 1}, {-4, 0, 1}, {0, -1, 1}, {7, 7, 7}});
     ASSERT_TRUE(m.SetTriangles({0, 2, 1, 0, 1, 3}));
     m.RecalculateNormals();
-    ExpectNear(m.Normals()[2], {0, 1, 0});
-    ExpectNear(m.Normals()[3], {1, 0, 0});
+    EXPECT_THAT(m.Normals()[2], VectorNear(Vector3{0, 1, 0}, 1e-5f));
+    EXPECT_THAT(m.Normals()[3], VectorNear(Vector3{1, 0, 0}, 1e-5f));
     const Vector3 shared = m.Normals()[0];
     EXPECT_NEAR(glm::length(shared), 1.0f, 1e-5f);
     EXPECT_GT(shared.y, shared.x * 3.9f);  // area 2 against area 0.5
-    ExpectNear(m.Normals()[4], {0, 0, 0});
+    EXPECT_THAT(m.Normals()[4], VectorNear(Vector3{0, 0, 0}, 1e-5f));
 }
 
 TEST(MeshTest, BadTrianglesAreRefusedAndTheOldOnesStay) {

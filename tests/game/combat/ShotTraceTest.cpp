@@ -6,6 +6,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/TestScene.h"
+#include "tests/support/VectorNear.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -34,11 +35,6 @@ protected:
         const auto& v = RibbonMesh().Vertices();
         return (v[3].z - v[2].z) / 2;
     }
-    void Expect(Vector3 actual, Vector3 expected) const {
-        EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-        EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-        EXPECT_NEAR(actual.z, expected.z, 1e-5f);
-    }
 };
 
 TEST_F(ShotTrace, TwoPointsMakeATriangleFromAPointToFullWidthAtHeightOne) {
@@ -47,11 +43,11 @@ TEST_F(ShotTrace, TwoPointsMakeATriangleFromAPointToFullWidthAtHeightOne) {
     shot->StartDraw();
     const Mesh& mesh = RibbonMesh();
     ASSERT_EQ(mesh.VertexCount(), 8);
-    Expect(mesh.Vertices()[0], {0, 1, 0});
-    Expect(mesh.Vertices()[1], {0, 1, 0});
-    Expect(mesh.Vertices()[2], {10, 1, -0.5f});
-    Expect(mesh.Vertices()[3], {10, 1, 0.5f});
-    for (int i = 4; i < 8; ++i) Expect(mesh.Vertices()[static_cast<std::size_t>(i)], {0, 0, 0});
+    EXPECT_THAT(mesh.Vertices()[0], VectorNear(Vector3{0, 1, 0}, 1e-5f));
+    EXPECT_THAT(mesh.Vertices()[1], VectorNear(Vector3{0, 1, 0}, 1e-5f));
+    EXPECT_THAT(mesh.Vertices()[2], VectorNear(Vector3{10, 1, -0.5f}, 1e-5f));
+    EXPECT_THAT(mesh.Vertices()[3], VectorNear(Vector3{10, 1, 0.5f}, 1e-5f));
+    for (std::size_t i = 4; i < 8; ++i) EXPECT_THAT(mesh.Vertices()[i], VectorNear(Vector3{0, 0, 0}, 1e-5f));
     EXPECT_EQ(mesh.Triangles(), (std::vector<int>{0, 1, 3, 0, 3, 2}));
     ASSERT_EQ(mesh.UVs().size(), 8u);
     const std::vector<Vector2> uvs{{0, 1}, {0, 0}, {0.25f, 1}, {0.25f, 0}, {0.5f, 1}, {0.5f, 0}, {0.75f, 1}, {0.75f, 0}};
@@ -69,10 +65,10 @@ TEST_F(ShotTrace, LaterSegmentsAreQuadsOfTheirOwnPerpendicular) {
     const Mesh& mesh = RibbonMesh();
     ASSERT_EQ(mesh.VertexCount(), 12);
     // Second segment: s = +z, perpendicular (−1, 0, 0); it starts at full width.
-    Expect(mesh.Vertices()[4], {5, 1, 0});
-    Expect(mesh.Vertices()[5], {3, 1, 0});
-    Expect(mesh.Vertices()[6], {5, 1, 6});
-    Expect(mesh.Vertices()[7], {3, 1, 6});
+    EXPECT_THAT(mesh.Vertices()[4], VectorNear(Vector3{5, 1, 0}, 1e-5f));
+    EXPECT_THAT(mesh.Vertices()[5], VectorNear(Vector3{3, 1, 0}, 1e-5f));
+    EXPECT_THAT(mesh.Vertices()[6], VectorNear(Vector3{5, 1, 6}, 1e-5f));
+    EXPECT_THAT(mesh.Vertices()[7], VectorNear(Vector3{3, 1, 6}, 1e-5f));
     EXPECT_EQ(mesh.Triangles(), (std::vector<int>{0, 1, 3, 0, 3, 2, 4, 5, 7, 4, 7, 6}));
     EXPECT_FLOAT_EQ(mesh.UVs()[10].x, 10.0f / 12);
     EXPECT_FLOAT_EQ(mesh.UVs()[11].y, 0);

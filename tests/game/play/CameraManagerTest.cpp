@@ -1,5 +1,6 @@
 #include "game/play/CameraManager.h"
 #include "tests/support/TestScene.h"
+#include "tests/support/VectorNear.h"
 
 #include <glm/geometric.hpp>
 
@@ -16,12 +17,6 @@ protected:
         target = Make("Character");
         camera->targets = {target};
     }
-    static void ExpectNear(Vector3 actual, Vector3 expected, float tolerance) {
-        EXPECT_NEAR(actual.x, expected.x, tolerance);
-        EXPECT_NEAR(actual.y, expected.y, tolerance);
-        EXPECT_NEAR(actual.z, expected.z, tolerance);
-    }
-
     SceneObject* rig = nullptr;
     CameraManager* camera = nullptr;
     SceneObject* target = nullptr;
@@ -31,17 +26,17 @@ TEST_F(CameraManagerTest, FocusSettlesOnTheTargetWithSidewaysMotionDamped) {
     target->GetTransform().SetPosition({3, 0, 10});
     StepSeconds(4); // 200 physics steps
     const Vector3 settled{3.0f / 3.1f, 0, 10};
-    ExpectNear(camera->focusPoint, settled, 1e-4f);
-    ExpectNear(rig->GetTransform().Position(), settled, 1e-4f);
+    EXPECT_THAT(camera->focusPoint, VectorNear(settled, 1e-4f));
+    EXPECT_THAT(rig->GetTransform().Position(), VectorNear(settled, 1e-4f));
     const Vector3 towardsFocus = glm::normalize(settled - camera->GetTransform().Position());
-    ExpectNear(camera->GetTransform().Forward(), towardsFocus, 1e-4f);
+    EXPECT_THAT(camera->GetTransform().Forward(), VectorNear(towardsFocus, 1e-4f));
 }
 
 TEST_F(CameraManagerTest, EachStepClosesAThirdOfTheWay) {
     target->GetTransform().SetPosition({0, 3, 9});
     engine.Frame(0.02); // exactly one physics step
-    ExpectNear(camera->focusPoint, {0, 1, 3}, 1e-5f);
-    ExpectNear(rig->GetTransform().Position(), {0, 1.0f / 3.0f, 1}, 1e-5f);
+    EXPECT_THAT(camera->focusPoint, VectorNear(Vector3{0, 1, 3}, 1e-5f));
+    EXPECT_THAT(rig->GetTransform().Position(), VectorNear(Vector3{0, 1.0f / 3.0f, 1}, 1e-5f));
 }
 
 TEST_F(CameraManagerTest, SwitchedOffTheViewFreezes) {
@@ -61,9 +56,10 @@ TEST_F(CameraManagerTest, SwitchedOffTheViewFreezes) {
 TEST_F(CameraManagerTest, StartPositionAndFinishView) {
     target->GetTransform().SetPosition({2, 0, 4});
     camera->SetToStartPos();
-    ExpectNear(rig->GetTransform().Position(), {2, 0, 4}, 1e-6f);
+    EXPECT_THAT(rig->GetTransform().Position(), VectorNear(Vector3{2, 0, 4}, 1e-6f));
     const Vector3 above{2, 1, 4};
-    ExpectNear(camera->GetTransform().Forward(), glm::normalize(above - camera->GetTransform().Position()), 1e-5f);
+    EXPECT_THAT(camera->GetTransform().Forward(),
+                VectorNear(glm::normalize(above - camera->GetTransform().Position()), 1e-5f));
 
     camera->SetEnabled(false);
     camera->OnFinish();
@@ -72,7 +68,7 @@ TEST_F(CameraManagerTest, StartPositionAndFinishView) {
     EXPECT_GT(halfway.y, 5.0f);
     EXPECT_LT(halfway.y, 23.0f);
     StepSeconds(1.6);
-    ExpectNear(camera->GetTransform().LocalPosition(), {0, 23, -27}, 1e-5f);
+    EXPECT_THAT(camera->GetTransform().LocalPosition(), VectorNear(Vector3{0, 23, -27}, 1e-5f));
 }
 
 } // namespace
