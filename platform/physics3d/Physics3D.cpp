@@ -353,7 +353,17 @@ struct Physics3D::World {
         matrix.fill(Layers::kAll);
         queryObject.setCollisionShape(&querySphere);
         CreateBullet();
+        // Room for a crowded level's contacts and queries from the start, so that a burst of
+        // contacts (a death, a pile of boxes) in the middle of play need not grow them.
+        touching.reserve(kListRoom);
+        touchingNow.reserve(2 * kListRoom);
+        touchingNext.reserve(kListRoom);
+        events.reserve(kListRoom / 4);
+        scratch.reserve(kListRoom);
+        queryHits.reserve(kListRoom / 4);
+        nested.reserve(kListRoom / 4);
     }
+    static constexpr std::size_t kListRoom = 512;
 
     ~World() {
         for (std::uint32_t i = 0; i < objects.size(); ++i) RemoveFromWorld(i);

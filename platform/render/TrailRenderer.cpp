@@ -18,6 +18,9 @@ Vector3 TrailRenderer::GetPosition(int index) const {
     return points[static_cast<std::size_t>(index)].position;
 }
 
+// A trail holds a fraction of a second of points: room for them when it is created.
+void TrailRenderer::Awake() { points.reserve(kPointsReserved); }
+
 void TrailRenderer::OnEnable() { points.clear(); }
 
 void TrailRenderer::LateUpdate() {

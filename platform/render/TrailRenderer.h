@@ -34,6 +34,8 @@ public:
     const std::vector<Point>& Points() const { return points; }
 
     void LateUpdate() override;
+    static constexpr std::size_t kPointsReserved = 128;
+    void Awake() override;
     void OnEnable() override;
 
 private:
