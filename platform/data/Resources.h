@@ -27,9 +27,10 @@ struct ResourceLoader {
     std::function<std::shared_ptr<void>(const std::filesystem::path& file, std::string& error)> load;
 };
 
-// The resource store: the game's data by path relative to assets/Resources, without extension
-// ("Enemy", "LevelStyle0/Background"). Templates come from .json template files; other classes
-// come from their registered loaders. Each resource is read once and kept until the engine ends.
+// The game's data by path relative to assets/Resources, without extension ("Enemy",
+// "LevelStyle0/Background"). Templates come from .json template files; other classes come from
+// their registered loaders. Each resource is read once and kept by the running engine's
+// ResourceStore until that engine ends; these functions forward to it.
 // A path that finds nothing gives empty; a path that would leave the assets folder (.., absolute,
 // a symbolic link pointing outside) is refused with a warning.
 class Resources {
@@ -85,7 +86,7 @@ public:
     static const std::filesystem::path& AssetsDir();
 
     // Forgets every loaded resource (templates stay in the scene until it ends). The store also
-    // forgets everything by itself when the engine it loaded for is gone.
+    // goes with the engine that owns it.
     static void Clear();
 };
 

@@ -101,13 +101,19 @@ TEST(ResourcesEngines, ANewEngineStartsWithAnEmptyStore) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(&again->GetScene(), &engine.GetScene());
     EXPECT_NE(Resources::Load<ProbeClip>("Shot"), oldClip);
+    const auto outerClip = Resources::Load<ProbeClip>("Shot");
+    std::weak_ptr<ProbeClip> innerClip;
     {
         // An engine made while another runs has its own store, and leaves the other's working.
         Engine inner(AssetsAt(DataFixtures() / "assets"));
         SceneObject* innerGuard = Resources::LoadTemplate("Guard");
         ASSERT_NE(innerGuard, nullptr);
         EXPECT_EQ(&innerGuard->GetScene(), &inner.GetScene());
+        innerClip = Resources::Load<ProbeClip>("Shot");
+        EXPECT_NE(innerClip.lock(), outerClip);
     }
+    EXPECT_TRUE(innerClip.expired()) << "what a store holds goes with its engine";
+    EXPECT_EQ(Resources::Load<ProbeClip>("Shot"), outerClip);
     SceneObject* outerGuard = Resources::LoadTemplate("Guard");
     ASSERT_NE(outerGuard, nullptr);
     EXPECT_EQ(&outerGuard->GetScene(), &engine.GetScene());
