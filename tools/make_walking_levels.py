@@ -206,6 +206,18 @@ def beat_car(rng, z, d):
     return things, z + CAR_AHEAD + 4
 
 
+def beat_car_flank(rng, z, d):
+    """A car parked by the wall beside the way, starting when the player is level with it, a
+    shooter across the corridor and one beyond it."""
+    s = side(rng)
+    c = car(s * r1(rng.uniform(4.0, 5.0)), z + 16)
+    c["rotation"] = [0, -s * 90, 0]
+    c["components"][0]["fields"].update({"maxSpeed": r1(rng.uniform(*d["carSpeed"])),
+                                         "actDistance": r1(rng.uniform(7, 10))})
+    things = [c, shooter(rng, lane(rng, 2.0, 4.5, -s), z + 5, d), shooter(rng, lane(rng, 1.5, LANE_LIMIT), z + 24, d)]
+    return things, z + 28
+
+
 CAR_AHEAD = 30
 CAR_ACT = (12, 16)
 
@@ -216,7 +228,7 @@ BEATS = {
     "crates": beat_crates, "nest": beat_crate_nest,
     "gunner": beat_gunner, "gunnerCover": beat_gunner_cover,
     "spikes": beat_spikes, "slalom": beat_slalom, "gate": beat_spike_gate,
-    "car": beat_car,
+    "car": beat_car, "carFlank": beat_car_flank,
 }
 
 
@@ -224,32 +236,36 @@ BEATS = {
 #
 # `beats`: the chapter's patterns with their weights; `count`: beats in its first and last level;
 # `delays`: the pause range of its first and last level; `gunners`: the chance that a shooter is a
-# machine gunner, first and last level; `burst`: machine-gun shotTime range, first and last level.
+# machine gunner, first and last level; `burst`: machine-gun shotTime range, first and last level;
+# `opening`: the patterns that carry the chapter's idea, one of which opens each of its levels.
 
 CHAPTERS = [
     {"title": "Piece of cake", "levels": (31, 40), "idea": "cover walls",
-     "beats": {"cover": 4, "walls": 2, "pair": 1, "single": 1},
+     "beats": {"cover": 4, "walls": 2, "pair": 1, "single": 1}, "opening": ("cover", "walls"),
      "count": (2, 4), "delays": ((1.8, 2.4), (1.4, 1.9)), "gunners": (0.0, 0.1),
      "burst": ((1.2, 1.4), (1.4, 1.6))},
     {"title": "Let's rock", "levels": (41, 60), "idea": "crates",
-     "beats": {"crates": 4, "nest": 3, "cover": 1, "pair": 1},
+     "beats": {"crates": 4, "nest": 3, "cover": 1, "pair": 1}, "opening": ("crates", "nest"),
      "count": (2, 5), "delays": ((1.7, 2.2), (1.2, 1.7)), "gunners": (0.0, 0.15),
      "burst": ((1.2, 1.4), (1.4, 1.8))},
     {"title": "I'm good", "levels": (61, 80), "idea": "machine gunners",
-     "beats": {"gunner": 4, "gunnerCover": 3, "crates": 1, "pair": 1},
+     "beats": {"gunner": 4, "gunnerCover": 3, "crates": 1, "pair": 1}, "opening": ("gunner", "gunnerCover"),
      "count": (2, 5), "delays": ((1.6, 2.1), (1.2, 1.6)), "gunners": (0.2, 0.4),
      "burst": ((1.2, 1.5), (1.8, 2.4))},
     {"title": "Hard rocking", "levels": (81, 100), "idea": "spikes",
-     "beats": {"spikes": 4, "slalom": 2, "gate": 3, "pair": 1},
+     "beats": {"spikes": 4, "slalom": 2, "gate": 3, "pair": 1}, "opening": ("spikes", "slalom", "gate"),
      "count": (2, 5), "delays": ((1.6, 2.0), (1.1, 1.5)), "gunners": (0.05, 0.3),
      "burst": ((1.4, 1.6), (1.8, 2.2))},
     {"title": "Iron Slug", "levels": (101, 120), "idea": "cars",
-     "beats": {"car": 5, "pair": 2, "gunner": 1, "spikes": 1},
+     "beats": {"car": 4, "carFlank": 3, "pair": 2, "gunner": 1, "spikes": 1},
+     "opening": ("car", "carFlank"),
      "count": (2, 4), "delays": ((1.5, 2.0), (1.2, 1.6)), "gunners": (0.05, 0.2),
      "burst": ((1.4, 1.6), (1.6, 2.0)), "carSpeed": ((6, 7), (7, 8))},
     {"title": "Mission impossible", "levels": (121, 137), "idea": "everything mixed",
      "beats": {"cover": 2, "walls": 1, "crates": 2, "nest": 1, "gunner": 2, "gunnerCover": 2,
-               "spikes": 2, "slalom": 1, "gate": 1, "car": 2, "trio": 1},
+               "spikes": 2, "slalom": 1, "gate": 1, "car": 2, "carFlank": 1, "trio": 1},
+     "opening": ("cover", "walls", "crates", "nest", "gunner", "gunnerCover", "spikes", "slalom", "gate", "car",
+                 "carFlank", "trio"),
      "count": (3, 6), "delays": ((1.4, 1.8), (1.0, 1.4)), "gunners": (0.15, 0.35),
      "burst": ((1.6, 2.0), (2.0, 2.4)), "carSpeed": ((6, 7), (7, 8))},
 ]
@@ -316,12 +332,16 @@ def build(number):
     weights = [chapter["beats"][n] for n in names]
     lo, hi = chapter["count"]
     count = max(1, round(lerp(lo, hi, t) + rng.uniform(-0.5, 0.5)))
-    # The chapter's own idea opens every level: its first beat comes from the chapter's main pattern.
-    main = max(names, key=lambda n: chapter["beats"][n])
+    # The chapter's own idea opens every level, and it comes back at least once more in a longer one.
+    openings = chapter["opening"]
+    used = []
     things = []
-    z = 10.0
+    z = r1(rng.uniform(9, 16))
     for i in range(count):
-        name = main if i == 0 else rng.choices(names, weights)[0]
+        name = rng.choice(openings) if i == 0 else rng.choices(names, weights)[0]
+        if i == count - 1 and count > 2 and not any(n in openings for n in used[1:]):
+            name = rng.choice(openings)
+        used.append(name)
         placed, next_z = BEATS[name](rng, z, d)
         if next_z > MAX_LENGTH - 4:
             break
