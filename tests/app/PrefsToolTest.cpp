@@ -1,34 +1,21 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/SettingsFile.h"
+#include "tests/support/RunVexa.h"
 #include "tests/support/TempDataDir.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace vexa {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status;
-    std::string out;
-};
-
-// Runs the vexa binary with `arguments` (already shell-safe) and `input` on its standard input.
-ToolRun Vexa(const std::string& arguments, const std::string& input = "") {
-    const std::string command = "printf '%s' '" + input + "' | '" + std::string(VEXA_BINARY) + "' " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+// The binary with `arguments` (already shell-safe) and `input` on its standard input.
+test::RunResult Vexa(const std::string& arguments, const std::string& input = "") {
+    return test::RunVexa(arguments, "printf '%s' '" + input + "' | ");
 }
 
 class PrefsTool : public ::testing::Test {
@@ -42,12 +29,12 @@ TEST_F(PrefsTool, SetShowGetAndResetAgreeWithTheGamesStore) {
     EXPECT_EQ(Vexa("prefs " + dir + " show --json").out, "{}\n");
     EXPECT_FALSE(fs::exists(folder / "prefs.db")) << "looking creates nothing";
 
-    EXPECT_EQ(Vexa("prefs " + dir + " set level 7 --type int").status, 0);
-    EXPECT_EQ(Vexa("prefs " + dir + " set vol 0.1 --type float").status, 0);
-    EXPECT_EQ(Vexa("prefs " + dir + " set noVibro true --type bool").status, 0);
-    EXPECT_EQ(Vexa("prefs " + dir + " set skins '1 0' --type string").status, 0);
-    EXPECT_EQ(Vexa("prefs " + dir + " set hints many --type int").status, 2);
-    EXPECT_EQ(Vexa("prefs " + dir + " set hints 3 --type long").status, 2);
+    EXPECT_EQ(Vexa("prefs " + dir + " set level 7 --type int").exitCode, 0);
+    EXPECT_EQ(Vexa("prefs " + dir + " set vol 0.1 --type float").exitCode, 0);
+    EXPECT_EQ(Vexa("prefs " + dir + " set noVibro true --type bool").exitCode, 0);
+    EXPECT_EQ(Vexa("prefs " + dir + " set skins '1 0' --type string").exitCode, 0);
+    EXPECT_EQ(Vexa("prefs " + dir + " set hints many --type int").exitCode, 2);
+    EXPECT_EQ(Vexa("prefs " + dir + " set hints 3 --type long").exitCode, 2);
 
     {
         // The game opens the same store with the key the tool made on first use.
@@ -67,17 +54,17 @@ TEST_F(PrefsTool, SetShowGetAndResetAgreeWithTheGamesStore) {
 
     EXPECT_EQ(Vexa("prefs " + dir + " get level").out, "7\n");
     EXPECT_EQ(Vexa("--data-dir " + folder.string() + " prefs get vol").out, "0.1\n");
-    const ToolRun missing = Vexa("prefs " + dir + " get never");
-    EXPECT_EQ(missing.status, 1);
+    const test::RunResult missing = Vexa("prefs " + dir + " get never");
+    EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.out, "");
 
-    EXPECT_EQ(Vexa("prefs " + dir + " reset", "n\n").status, 1);
+    EXPECT_EQ(Vexa("prefs " + dir + " reset", "n\n").exitCode, 1);
     EXPECT_EQ(Vexa("prefs " + dir + " get level").out, "7\n") << "declined: nothing changed";
-    EXPECT_EQ(Vexa("prefs " + dir + " reset", "y\n").status, 0);
+    EXPECT_EQ(Vexa("prefs " + dir + " reset", "y\n").exitCode, 0);
     EXPECT_EQ(Vexa("prefs " + dir + " show --json").out, "{}\n");
-    EXPECT_EQ(Vexa("prefs " + dir + " set level 2 --type int").status, 0);
-    EXPECT_EQ(Vexa("prefs " + dir + " reset --yes").status, 0);
-    EXPECT_EQ(Vexa("prefs " + dir + " get level").status, 1);
+    EXPECT_EQ(Vexa("prefs " + dir + " set level 2 --type int").exitCode, 0);
+    EXPECT_EQ(Vexa("prefs " + dir + " reset --yes").exitCode, 0);
+    EXPECT_EQ(Vexa("prefs " + dir + " get level").exitCode, 1);
 }
 
 } // namespace
