@@ -8,6 +8,7 @@
 #include "platform/automation/Summary.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/ui/RectTransform.h"
@@ -51,6 +52,8 @@ EMSCRIPTEN_KEEPALIVE const char* vexa_web_state() {
     if (UIManager* ui = controller ? controller->GetComponent<UIManager>() : nullptr) panels = ui->ActivePanels();
     state.Set("activePanels", panels);
     state.Set("seconds", controller ? controller->GetEngine().Clock().unscaledTime : 0.0);
+    const Renderer* renderer = controller ? controller->GetEngine().FindSystem<Renderer>() : nullptr;
+    state.Set("drawCalls", renderer ? renderer->LastFrameStats().drawCalls : 0);
     // The fingers as the game read them this frame; the pointer in screen pixels from the top left.
     const Vector3 pointer = Input::MousePosition();
     state.Set("input", std::map<std::string, int>{

@@ -1,6 +1,7 @@
 // The browser version's budgets, measured in headless Chromium on this machine's software renderer:
 // sizes of the .wasm and the packed assets, the first frame after page load, and frames per second
-// in level 1 under the autoplay player. Prints one JSON object. Run after scripts/web:
+// in level 1 under the autoplay player, with the game's own share of each frame. Prints one JSON
+// object. Run after scripts/web:
 //   node bench/web/budgets.mjs [runs]
 import { statSync } from "node:fs";
 import { join } from "node:path";
@@ -10,6 +11,8 @@ const runs = Number(process.argv[2] ?? 3);
 const server = await serve();
 const firstFrames = [];
 const levelFps = [];
+const drawCalls = [];
+const frameWork = []; // ms of the game's own work per frame (the rest of a frame is the browser's)
 for (let run = 0; run < runs; run++) {
   const { browser, close } = await launch();
   try {
@@ -20,11 +23,16 @@ for (let run = 0; run < runs; run++) {
     await page.waitForFunction(() => Module.vexaFrames > 120, { timeout: 30000 });
     const state = await gameState(page);
     if (state.outcome !== "none") throw new Error("the level ended before it was measured");
-    const fps = await page.evaluate(() => new Promise((done) => {
-      const start = Module.vexaFrames, t0 = performance.now();
-      setTimeout(() => done(((Module.vexaFrames - start) * 1000) / (performance.now() - t0)), 5000);
+    const { fps, workMs } = await page.evaluate(() => new Promise((done) => {
+      const start = Module.vexaFrames, work = Module.vexaFrameWorkMs, t0 = performance.now();
+      setTimeout(() => {
+        const frames = Module.vexaFrames - start;
+        done({ fps: (frames * 1000) / (performance.now() - t0), workMs: (Module.vexaFrameWorkMs - work) / frames });
+      }, 5000);
     }));
     levelFps.push(fps);
+    drawCalls.push((await gameState(page)).drawCalls);
+    frameWork.push(workMs);
   } finally {
     await close();
   }
@@ -37,4 +45,5 @@ console.log(JSON.stringify({
   assetBytes: statSync(join(pageDir, "index.data")).size,
   firstFrameMs: firstFrames.map(Math.round), firstFrameMedianMs: Math.round(median(firstFrames)),
   levelFps: levelFps.map((f) => Math.round(f * 10) / 10), levelFpsMedian: Math.round(median(levelFps) * 10) / 10,
+  levelFrameWorkMs: frameWork.map((w) => Math.round(w * 100) / 100), levelDrawCalls: drawCalls,
 }, null, 1));
