@@ -24,7 +24,7 @@ std::optional<DataFile> DataFile::Read(const std::filesystem::path& file, std::v
         errors.push_back(AssetError{file.string(), "", "cannot be read"});
         return std::nullopt;
     }
-    return Parse(text.view(), file.string(), errors);
+    return Parse(text.str(), file.string(), errors); // str(): the browser's C++ library has no view()
 }
 
 std::optional<DataFile> DataFile::Parse(std::string_view text, std::string_view fileName,
