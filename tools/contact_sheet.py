@@ -119,7 +119,14 @@ def main(argv):
     parser.add_argument("--at", type=float, default=0.4, help="game seconds into the level (default 0.4)")
     parser.add_argument("--columns", type=int, default=14)
     args = parser.parse_args(argv[1:])
-    first, last = (int(v) for v in args.levels.split("-"))
+    if not os.access(args.vexa, os.X_OK):
+        raise SystemExit(f"contact_sheet.py: {args.vexa} is not an executable vexa")
+    try:
+        first, last = (int(v) for v in args.levels.split("-"))
+    except ValueError:
+        raise SystemExit(f"contact_sheet.py: levels are given as FIRST-LAST, not {args.levels!r}")
+    if not 1 <= first <= last:
+        raise SystemExit(f"contact_sheet.py: no levels in {args.levels}")
     numbers = list(range(first, last + 1))
     with tempfile.TemporaryDirectory(prefix="vexa-sheet-shots-") as folder:
         with ThreadPoolExecutor(max_workers=4) as pool:

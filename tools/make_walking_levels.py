@@ -472,9 +472,16 @@ def main(argv):
     if len(argv) >= 2 and argv[1] in ("check", "tune"):
         if len(argv) < 3:
             raise SystemExit(f"usage: make_walking_levels.py {argv[1]} VEXA [FIRST-LAST]")
+        if not os.access(argv[2], os.X_OK):
+            raise SystemExit(f"make_walking_levels.py: {argv[2]} is not an executable vexa")
         first, last = FIRST_LEVEL, LAST_LEVEL
         if len(argv) > 3:
-            first, last = (int(v) for v in argv[3].split("-"))
+            try:
+                first, last = (int(v) for v in argv[3].split("-"))
+            except ValueError:
+                raise SystemExit(f"make_walking_levels.py: levels are given as FIRST-LAST, not {argv[3]!r}")
+            if not FIRST_LEVEL <= first <= last <= LAST_LEVEL:
+                raise SystemExit(f"make_walking_levels.py: this script's levels are {FIRST_LEVEL} to {LAST_LEVEL}")
         return (check if argv[1] == "check" else tune)(argv[2], first, last)
     if len(argv) > 1:
         raise SystemExit(__doc__)
