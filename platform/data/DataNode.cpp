@@ -59,29 +59,41 @@ DataNode DataNode::At(std::size_t index) const {
     return DataNode(&JsonOf(value).at(index), file, std::move(childPath), {});
 }
 
-std::vector<DataNode> DataNode::Children() const {
+bool DataNode::Has(std::string_view name) const {
     const Json& j = JsonOf(value);
-    std::vector<DataNode> out;
+    return j.is_object() && j.find(name) != j.end();
+}
+
+void DataNode::VisitChildren(void (*visit)(void*, const DataNode&), void* context) const {
+    const Json& j = JsonOf(value);
     if (j.is_array()) {
-        out.reserve(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) out.push_back(At(i));
+        for (std::size_t i = 0; i < j.size(); ++i) visit(context, At(i));
     } else if (j.is_object()) {
-        out.reserve(j.size());
         for (auto it = j.begin(); it != j.end(); ++it) {
             std::string childPath = path;
             AppendSegment(childPath, it.key());
-            out.push_back(DataNode(&*it, file, std::move(childPath), it.key()));
+            visit(context, DataNode(&*it, file, std::move(childPath), it.key()));
         }
     }
+}
+
+void DataNode::VisitKeys(void (*visit)(void*, std::string_view), void* context) const {
+    const Json& j = JsonOf(value);
+    if (!j.is_object()) return;
+    for (auto it = j.begin(); it != j.end(); ++it) visit(context, it.key());
+}
+
+std::vector<DataNode> DataNode::Children() const {
+    std::vector<DataNode> out;
+    out.reserve(Size());
+    ForEachChild([&out](const DataNode& child) { out.push_back(child); });
     return out;
 }
 
 std::vector<std::string_view> DataNode::Keys() const {
-    const Json& j = JsonOf(value);
     std::vector<std::string_view> out;
-    if (!j.is_object()) return out;
-    out.reserve(j.size());
-    for (auto it = j.begin(); it != j.end(); ++it) out.emplace_back(it.key());
+    out.reserve(Size());
+    ForEachKey([&out](std::string_view k) { out.push_back(k); });
     return out;
 }
 

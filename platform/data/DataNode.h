@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace vexa {
@@ -30,13 +31,23 @@ public:
     std::size_t Size() const;
     // The member `key` of an object; empty when it is missing or this is not an object.
     std::optional<DataNode> Find(std::string_view name) const;
-    bool Has(std::string_view name) const { return Find(name).has_value(); }
+    bool Has(std::string_view name) const;
     // Element `index` of an array; `index` must be below Size().
     DataNode At(std::size_t index) const;
     // The elements of an array, or the members of an object in key order; empty otherwise.
     std::vector<DataNode> Children() const;
     // The member names of an object, in key order.
     std::vector<std::string_view> Keys() const;
+    // Calls `visit(key)` for each member name, or `visit(node)` for each element or member, as
+    // Keys() and Children() list them but without making the list (the scene builder's inner loop).
+    template <typename F>
+    void ForEachKey(F&& visit) const {
+        VisitKeys([](void* f, std::string_view k) { (*static_cast<std::remove_reference_t<F>*>(f))(k); }, &visit);
+    }
+    template <typename F>
+    void ForEachChild(F&& visit) const {
+        VisitChildren([](void* f, const DataNode& n) { (*static_cast<std::remove_reference_t<F>*>(f))(n); }, &visit);
+    }
     // The name this node has in its object ("" for the root and for array elements).
     std::string_view Key() const { return key; }
 
@@ -78,6 +89,8 @@ private:
     DataNode(const void* json, const std::string* fileName, std::string jsonPath, std::string_view name)
         : value(json), file(fileName), path(std::move(jsonPath)), key(name) {}
     bool FloatsInto(float* out, std::size_t n) const;
+    void VisitKeys(void (*visit)(void*, std::string_view), void* context) const;
+    void VisitChildren(void (*visit)(void*, const DataNode&), void* context) const;
 
     const void* value;        // the parsed JSON value, owned by the DataFile
     const std::string* file;  // owned by the DataFile

@@ -2,20 +2,16 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Quoted.h"
-#include "platform/data/HexColor.h"
+#include "platform/data/DataFile.h"
 #include "platform/data/LayerNames.h"
 #include "platform/data/Resources.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
 #include "platform/scene/Scene.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <array>
-#include <deque>
 #include <cmath>
-#include <fstream>
+#include <deque>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -24,82 +20,10 @@ namespace vexa {
 
 namespace {
 
-using Json = nlohmann::json;
-
 constexpr int kMaxDepth = 64;             // object nesting; deeper files are surely broken
 constexpr std::size_t kMaxErrors = 50;    // per file; the first ones are what matters
 // The largest file the game ships builds under a thousand objects and components.
 std::size_t buildBudget = SceneFile::kDefaultBuildBudget;
-
-// A key as a JSON pointer segment (RFC 6901).
-std::string Segment(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
-
-std::string Child(const std::string& path, std::string_view key) { return path + "/" + Segment(key); }
-std::string Child(const std::string& path, std::size_t index) { return path + "/" + std::to_string(index); }
-
-bool IntegerOf(const Json& v, long long& out) {
-    if (v.is_number_unsigned()) {
-        const auto u = v.get<unsigned long long>();
-        if (u > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) return false;
-        out = static_cast<long long>(u);
-        return true;
-    }
-    if (v.is_number_integer()) {
-        out = v.get<long long>();
-        return true;
-    }
-    if (v.is_number_float()) {
-        // Some writers put 2.0 for 2; accept whole numbers within range.
-        const double d = v.get<double>();
-        if (std::floor(d) != d || std::fabs(d) > 9.0e15) return false;
-        out = static_cast<long long>(d);
-        return true;
-    }
-    return false;
-}
-
-bool FloatOf(const Json& v, float& out) {
-    const double d = v.get<double>();
-    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
-    out = static_cast<float>(d);
-    return true;
-}
-
-template <std::size_t N>
-bool Floats(const Json& v, std::array<float, N>& out) {
-    if (!v.is_array() || v.size() != N) return false;
-    for (std::size_t i = 0; i < N; ++i) {
-        if (!v[i].is_number() || !FloatOf(v[i], out[i])) return false;
-    }
-    return true;
-}
-
-bool ColorOf(const Json& v, Color& out) {
-    if (v.is_string()) {
-        const auto parsed = ParseHexColor(v.get_ref<const std::string&>());
-        if (parsed) out = *parsed;
-        return parsed.has_value();
-    }
-    std::array<float, 4> rgba{};
-    std::array<float, 3> rgb{};
-    if (Floats(v, rgba)) {
-        out = Color{rgba[0], rgba[1], rgba[2], rgba[3]};
-        return true;
-    }
-    if (Floats(v, rgb)) {
-        out = Color{rgb[0], rgb[1], rgb[2], 1.0f};
-        return true;
-    }
-    return false;
-}
 
 // Scene-file messages quote names with single marks: their JSON paths are full of double ones.
 constexpr char kMark = '\'';
@@ -132,31 +56,6 @@ std::string EnumChoices(const EnumType& type) {
     return out;
 }
 
-std::optional<Json> Parse(std::string_view text, std::string_view fileName, std::vector<AssetError>& errors) {
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        std::string message = e.what();
-        // nlohmann's messages start with "[json.exception.parse_error.101] ".
-        if (auto close = message.find("] "); message.rfind("[json.exception", 0) == 0 && close != std::string::npos) {
-            message.erase(0, close + 2);
-        }
-        errors.push_back(AssetError{std::string(fileName), "", "invalid JSON: " + message});
-        return std::nullopt;
-    }
-}
-
-std::optional<std::string> ReadFile(const std::filesystem::path& file, std::vector<AssetError>& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back(AssetError{file.string(), "", "cannot be read"});
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return std::move(text).str();
-}
-
 // Builds one file's objects. Objects and components are made first (so every local id is known),
 // then the fields are set; on any error Rollback destroys all that was made.
 class Builder {
@@ -167,8 +66,8 @@ public:
         including.push_back(Canonical(fileName));
     }
 
-    SceneObject* BuildTemplate(const Json& root, std::string defaultName) {
-        SceneObject* made = BuildObject(root, "", nullptr, 0, Mode::TemplateRoot, std::move(defaultName));
+    SceneObject* BuildTemplate(const DataNode& root, std::string defaultName) {
+        SceneObject* made = BuildObject(root, nullptr, 0, Mode::TemplateRoot, std::move(defaultName));
         if (made) ApplyFields();
         ReportIncludes();
         if (failed) {
@@ -179,20 +78,22 @@ public:
     }
 
     // With `keep` false the objects are checked, then removed (nothing of them ever runs).
-    bool BuildScene(const Json& root, bool keep) {
-        if (!root.is_object()) {
+    bool BuildScene(const DataNode& root, bool keep) {
+        if (!root.IsObject()) {
             Error("", "expected an object with \"objects\": [...]");
             return false;
         }
-        for (const auto& [key, value] : root.items()) {
-            if (key != "objects") Error(Child("", key), "unknown key " + Quoted(key, kMark) + " (a scene file has \"objects\")");
-        }
-        auto it = root.find("objects");
-        if (it == root.end() || !it->is_array()) {
+        root.ForEachKey([&](std::string_view key) {
+            if (key != "objects") {
+                Error(root.Find(key)->Path(), "unknown key " + Quoted(key, kMark) + " (a scene file has \"objects\")");
+            }
+        });
+        const auto objects = root.Find("objects");
+        if (!objects || !objects->IsArray()) {
             Error("/objects", "expected an array of objects");
         } else {
-            for (std::size_t i = 0; i < it->size(); ++i) {
-                BuildObject((*it)[i], Child("/objects", i), nullptr, 0, Mode::SceneRoot, "Object");
+            for (std::size_t i = 0; i < objects->Size(); ++i) {
+                BuildObject(objects->At(i), nullptr, 0, Mode::SceneRoot, "Object");
             }
             ApplyFields();
         }
@@ -238,8 +139,7 @@ private:
     };
     struct Pending {
         Component* component;
-        const Json* fields;
-        std::string where;
+        DataNode fields;
         Scope* scope;
     };
 
@@ -270,13 +170,13 @@ private:
     }
 
     // The object tree of another template file, built in place as if it were written here.
-    SceneObject* Include(const Json& v, const std::string& where, SceneObject* parent, int depth, Mode mode,
-                         const std::string& defaultName) {
-        if (!v.is_string()) {
+    SceneObject* Include(const DataNode& v, SceneObject* parent, int depth, Mode mode, const std::string& defaultName) {
+        const std::string& where = v.Path();
+        if (!v.IsString()) {
             Error(where, "expected a template path");
             return nullptr;
         }
-        const std::string& path = v.get_ref<const std::string&>();
+        const std::string& path = *v.String();
         const auto file = Resources::Resolve("Resources", path, ".json");
         if (!file) {
             Error(where, "no template " + Quoted(path, kMark));
@@ -288,15 +188,13 @@ private:
             return nullptr;
         }
         // A template included many times is read once per file being built.
-        const Json* doc = nullptr;
+        const DataFile* doc = nullptr;
         if (auto cached = parsed.find(key); cached != parsed.end()) {
             doc = cached->second;
         } else {
             std::vector<AssetError> readErrors;
-            auto text = ReadFile(*file, readErrors);
-            auto json = text ? Parse(*text, file->string(), readErrors) : std::nullopt;
-            if (json) {
-                docs.push_back(std::move(*json));
+            if (auto data = DataFile::Read(*file, readErrors)) {
+                docs.push_back(std::move(*data));
                 doc = &docs.back();
             } else {
                 for (const AssetError& e : readErrors) errors.push_back(e);
@@ -312,33 +210,33 @@ private:
         scope = &scopes.back();
         including.push_back(key);
         const std::string name = mode == Mode::TemplateRoot ? defaultName : file->stem().string();
-        SceneObject* root = BuildObject(*doc, "", parent, depth + 1, mode, name);
+        SceneObject* root = BuildObject(doc->Root(), parent, depth + 1, mode, name);
         including.pop_back();
         scope = outer;
         return root;
     }
 
-    bool ReadId(const Json& j, const std::string& path, std::string& id) {
-        auto it = j.find("id");
-        if (it == j.end()) return false;
-        if (it->is_string()) {
-            id = it->get<std::string>();
-        } else if (long long n = 0; it->is_number() && IntegerOf(*it, n)) {
-            id = std::to_string(n);
+    bool ReadId(const DataNode& j, std::string& id) {
+        const auto it = j.Find("id");
+        if (!it) return false;
+        if (const std::string* text = it->String()) {
+            id = *text;
+        } else if (const auto n = it->Integer()) {
+            id = std::to_string(*n);
         } else {
-            Error(Child(path, "id"), "expected a string or integer id");
+            Error(it->Path(), "expected a string or integer id");
             return false;
         }
         if (auto previous = scope->ids.find(id); previous != scope->ids.end()) {
-            Error(Child(path, "id"), "id " + Quoted(id, kMark) + " is already used at " + previous->second.where);
+            Error(it->Path(), "id " + Quoted(id, kMark) + " is already used at " + previous->second.where);
             return false;
         }
         return true;
     }
 
-    SceneObject* BuildObject(const Json& j, const std::string& path, SceneObject* parent, int depth, Mode mode,
-                             std::string defaultName) {
-        if (!j.is_object()) {
+    SceneObject* BuildObject(const DataNode& j, SceneObject* parent, int depth, Mode mode, std::string defaultName) {
+        const std::string& path = j.Path();
+        if (!j.IsObject()) {
             Error(path, "expected an object");
             return nullptr;
         }
@@ -349,28 +247,27 @@ private:
         if (!WithinBudget(path)) return nullptr;
         static const char* const kKeys[] = {"template", "overrides", "name",  "id",         "layer",   "active",
                                             "position", "rotation", "scale", "components", "children"};
-        for (const auto& item : j.items()) {
-            const std::string& key = item.key();
-            if (std::find_if(std::begin(kKeys), std::end(kKeys), [&key](const char* k) { return key == k; }) ==
+        j.ForEachKey([&](std::string_view key) {
+            if (std::find_if(std::begin(kKeys), std::end(kKeys), [key](const char* k) { return key == k; }) ==
                 std::end(kKeys)) {
-                Error(Child(path, key), "unknown key " + Quoted(key, kMark) + " of an object");
+                Error(j.Find(key)->Path(), "unknown key " + Quoted(key, kMark) + " of an object");
             }
-        }
+        });
 
         std::string name = defaultName;
-        const auto nameIt = j.find("name");
-        if (nameIt != j.end()) {
-            if (nameIt->is_string()) name = nameIt->get<std::string>();
-            else Error(Child(path, "name"), "expected a string");
+        const auto nameIt = j.Find("name");
+        if (nameIt) {
+            if (const std::string* text = nameIt->String()) name = *text;
+            else Error(nameIt->Path(), "expected a string");
         }
 
         SceneObject* object = nullptr;
-        const auto templateIt = j.find("template");
-        if (templateIt != j.end()) {
+        const auto templateIt = j.Find("template");
+        if (templateIt) {
             // The keys written here apply on top of the included template's root.
-            object = Include(*templateIt, Child(path, "template"), parent, depth, mode, defaultName);
+            object = Include(*templateIt, parent, depth, mode, defaultName);
             if (!object) return nullptr;
-            if (nameIt != j.end() && nameIt->is_string()) object->SetName(name);
+            if (nameIt && nameIt->IsString()) object->SetName(name);
         } else if (mode == Mode::TemplateRoot) {
             object = scene.CreateTemplate(name);
             built.push_back(object);
@@ -383,64 +280,61 @@ private:
         }
 
         std::string id;
-        if (ReadId(j, path, id)) scope->ids.emplace(id, Target{object, nullptr, path});
+        if (ReadId(j, id)) scope->ids.emplace(id, Target{object, nullptr, path});
 
-        if (auto it = j.find("active"); it != j.end()) {
-            if (it->is_boolean()) SetActiveFlag(*object, mode, it->get<bool>());
-            else Error(Child(path, "active"), "expected true or false");
-        } else if (templateIt == j.end()) {
+        if (const auto it = j.Find("active")) {
+            if (const auto active = it->Bool()) SetActiveFlag(*object, mode, *active);
+            else Error(it->Path(), "expected true or false");
+        } else if (!templateIt) {
             SetActiveFlag(*object, mode, true);
         }
 
-        if (auto it = j.find("layer"); it != j.end()) {
-            long long number = 0;
-            if (it->is_string()) {
-                const int layer = LayerNames::Find(it->get_ref<const std::string&>());
+        if (const auto it = j.Find("layer")) {
+            const auto number = it->Integer();
+            if (const std::string* layerName = it->String()) {
+                const int layer = LayerNames::Find(*layerName);
                 if (layer >= 0) object->SetLayer(layer);
-                else Error(Child(path, "layer"), "unknown layer " + Quoted(it->get<std::string>(), kMark));
-            } else if (IntegerOf(*it, number) && number >= 0 && number < 32) {
-                object->SetLayer(static_cast<int>(number));
+                else Error(it->Path(), "unknown layer " + Quoted(*layerName, kMark));
+            } else if (number && *number >= 0 && *number < 32) {
+                object->SetLayer(static_cast<int>(*number));
             } else {
-                Error(Child(path, "layer"), "expected a layer name or a number 0..31");
+                Error(it->Path(), "expected a layer name or a number 0..31");
             }
         }
 
         Transform& transform = object->GetTransform();
-        std::array<float, 3> xyz{};
-        if (auto it = j.find("position"); it != j.end()) {
-            if (Floats(*it, xyz)) transform.SetLocalPosition({xyz[0], xyz[1], xyz[2]});
-            else Error(Child(path, "position"), "expected [x, y, z]");
+        if (const auto it = j.Find("position")) {
+            if (const auto v = it->Vec3()) transform.SetLocalPosition(*v);
+            else Error(it->Path(), "expected [x, y, z]");
         }
-        if (auto it = j.find("rotation"); it != j.end()) {
-            if (Floats(*it, xyz)) transform.SetLocalEulerAngles({xyz[0], xyz[1], xyz[2]});
-            else Error(Child(path, "rotation"), "expected Euler angles in degrees [x, y, z]");
+        if (const auto it = j.Find("rotation")) {
+            if (const auto v = it->Vec3()) transform.SetLocalEulerAngles(*v);
+            else Error(it->Path(), "expected Euler angles in degrees [x, y, z]");
         }
-        if (auto it = j.find("scale"); it != j.end()) {
-            if (Floats(*it, xyz)) transform.SetLocalScale({xyz[0], xyz[1], xyz[2]});
-            else if (float uniform = 0; it->is_number() && FloatOf(*it, uniform)) transform.SetLocalScale(Vector3(uniform));
-            else Error(Child(path, "scale"), "expected [x, y, z] or one number");
-        }
-
-        if (auto it = j.find("overrides"); it != j.end()) {
-            if (templateIt == j.end()) Error(Child(path, "overrides"), "overrides go with \"template\"");
-            else Overrides(*it, Child(path, "overrides"), *object);
+        if (const auto it = j.Find("scale")) {
+            if (const auto v = it->Vec3()) transform.SetLocalScale(*v);
+            else if (const auto uniform = it->Float()) transform.SetLocalScale(Vector3(*uniform));
+            else Error(it->Path(), "expected [x, y, z] or one number");
         }
 
-        if (auto it = j.find("components"); it != j.end()) {
-            const std::string list = Child(path, "components");
-            if (!it->is_array()) {
-                Error(list, "expected an array of components");
+        if (const auto it = j.Find("overrides")) {
+            if (!templateIt) Error(it->Path(), "overrides go with \"template\"");
+            else Overrides(*it, *object);
+        }
+
+        if (const auto it = j.Find("components")) {
+            if (!it->IsArray()) {
+                Error(it->Path(), "expected an array of components");
             } else {
-                for (std::size_t i = 0; i < it->size(); ++i) BuildComponent((*it)[i], Child(list, i), *object);
+                for (std::size_t i = 0; i < it->Size(); ++i) BuildComponent(it->At(i), *object);
             }
         }
-        if (auto it = j.find("children"); it != j.end()) {
-            const std::string list = Child(path, "children");
-            if (!it->is_array()) {
-                Error(list, "expected an array of objects");
+        if (const auto it = j.Find("children")) {
+            if (!it->IsArray()) {
+                Error(it->Path(), "expected an array of objects");
             } else {
-                for (std::size_t i = 0; i < it->size(); ++i) {
-                    BuildObject((*it)[i], Child(list, i), object, depth + 1, Mode::Child, "Object");
+                for (std::size_t i = 0; i < it->Size(); ++i) {
+                    BuildObject(it->At(i), object, depth + 1, Mode::Child, "Object");
                 }
             }
         }
@@ -450,14 +344,14 @@ private:
     // {"Enemy": {fields}, "Gun/Muzzle:Light": {fields}}: fields set on the first component of that
     // type on the included root, or on the object at that path below it. References name ids of
     // the including file.
-    void Overrides(const Json& j, const std::string& path, SceneObject& root) {
-        if (!j.is_object()) {
-            Error(path, "expected {\"ComponentType\": {fields}, \"child/path:ComponentType\": {fields}}");
+    void Overrides(const DataNode& j, SceneObject& root) {
+        if (!j.IsObject()) {
+            Error(j.Path(), "expected {\"ComponentType\": {fields}, \"child/path:ComponentType\": {fields}}");
             return;
         }
-        for (const auto& item : j.items()) {
-            const std::string& key = item.key();
-            const std::string where = Child(path, key);
+        for (const DataNode& item : j.Children()) {
+            const std::string key(item.Key());
+            const std::string& where = item.Path();
             const std::size_t colon = key.rfind(':');
             const std::string typeName = colon == std::string::npos ? key : key.substr(colon + 1);
             SceneObject* target = &root;
@@ -478,10 +372,10 @@ private:
             }
             if (!component) {
                 Error(where, "no " + typeName + " there to override");
-            } else if (!item.value().is_object()) {
+            } else if (!item.IsObject()) {
                 Error(where, "expected an object of field values");
             } else {
-                pending.push_back(Pending{component, &item.value(), where, scope});
+                pending.push_back(Pending{component, item, scope});
             }
         }
     }
@@ -496,46 +390,49 @@ private:
         return false;
     }
 
-    void BuildComponent(const Json& j, const std::string& path, SceneObject& object) {
+    void BuildComponent(const DataNode& j, SceneObject& object) {
+        const std::string& path = j.Path();
         if (!WithinBudget(path)) return;
-        if (!j.is_object()) {
+        if (!j.IsObject()) {
             Error(path, "expected a component {\"type\": ..., \"fields\": {...}}");
             return;
         }
-        for (const auto& [key, value] : j.items()) {
+        j.ForEachKey([&](std::string_view key) {
             if (key != "type" && key != "id" && key != "enabled" && key != "fields") {
-                Error(Child(path, key), "unknown key " + Quoted(key, kMark) + " of a component (its fields go in \"fields\")");
+                Error(j.Find(key)->Path(),
+                      "unknown key " + Quoted(key, kMark) + " of a component (its fields go in \"fields\")");
             }
-        }
-        auto typeIt = j.find("type");
-        if (typeIt == j.end() || !typeIt->is_string()) {
-            Error(Child(path, "type"), "expected the component's type name");
+        });
+        const auto typeIt = j.Find("type");
+        if (!typeIt || !typeIt->IsString()) {
+            Error(path + "/type", "expected the component's type name");
             return;
         }
-        const std::string& typeName = typeIt->get_ref<const std::string&>();
+        const std::string& where = typeIt->Path();
+        const std::string& typeName = *typeIt->String();
         ComponentType* type = ComponentRegistry::Find(typeName);
         if (!type) {
-            Error(Child(path, "type"), "unknown component type " + Quoted(typeName, kMark));
+            Error(where, "unknown component type " + Quoted(typeName, kMark));
             return;
         }
         if (!type->create) {
-            Error(Child(path, "type"), "component type " + Quoted(typeName, kMark) + " cannot be made from a file");
+            Error(where, "component type " + Quoted(typeName, kMark) + " cannot be made from a file");
             return;
         }
         Component* component = object.AddComponent(*type);
         if (!component) {
-            Error(Child(path, "type"), "could not add a " + typeName);
+            Error(where, "could not add a " + typeName);
             return;
         }
         std::string id;
-        if (ReadId(j, path, id)) scope->ids.emplace(id, Target{nullptr, component, path});
-        if (auto it = j.find("enabled"); it != j.end()) {
-            if (it->is_boolean()) component->SetEnabled(it->get<bool>());
-            else Error(Child(path, "enabled"), "expected true or false");
+        if (ReadId(j, id)) scope->ids.emplace(id, Target{nullptr, component, path});
+        if (const auto it = j.Find("enabled")) {
+            if (const auto enabled = it->Bool()) component->SetEnabled(*enabled);
+            else Error(it->Path(), "expected true or false");
         }
-        if (auto it = j.find("fields"); it != j.end()) {
-            if (it->is_object()) pending.push_back(Pending{component, &*it, Child(path, "fields"), scope});
-            else Error(Child(path, "fields"), "expected an object of field values");
+        if (const auto it = j.Find("fields")) {
+            if (it->IsObject()) pending.push_back(Pending{component, *it, scope});
+            else Error(it->Path(), "expected an object of field values");
         }
     }
 
@@ -544,24 +441,23 @@ private:
         for (const Pending& p : pending) {
             scope = p.scope;
             const ComponentType& type = p.component->Type();
-            for (const auto& [key, value] : p.fields->items()) {
-                const std::string where = Child(p.where, key);
-                const FieldInfo* field = FindField(type.fields, key);
+            p.fields.ForEachChild([&](const DataNode& value) {
+                const FieldInfo* field = FindField(type.fields, value.Key());
                 if (!field) {
-                    Error(where, "unknown field " + Quoted(key, kMark) + " of " + type.name);
-                    continue;
+                    Error(value.Path(), "unknown field " + Quoted(value.Key(), kMark) + " of " + type.name);
+                    return;
                 }
-                ApplyField(*field, field->address(static_cast<void*>(p.component)), value, where, 0);
-            }
+                ApplyField(*field, field->address(static_cast<void*>(p.component)), value, 0);
+            });
         }
         scope = outer;
     }
 
     // A field's value, checked against the field's range when it has one.
-    void ApplyField(const FieldInfo& field, void* storage, const Json& v, const std::string& where, int depth) {
+    void ApplyField(const FieldInfo& field, void* storage, const DataNode& v, int depth) {
         const FieldInfo* outer = rangedField;
         rangedField = field.ranged ? &field : nullptr;
-        ApplyValue(*field.type, storage, v, where, depth);
+        ApplyValue(*field.type, storage, v, depth);
         rangedField = outer;
     }
 
@@ -580,98 +476,92 @@ private:
         return text.str();
     }
 
-    void ApplyValue(const ValueType& t, void* storage, const Json& v, const std::string& where, int depth) {
+    void ApplyValue(const ValueType& t, void* storage, const DataNode& v, int depth) {
+        const std::string& where = v.Path();
         if (depth > kMaxDepth) {
             Error(where, "values nested too deeply");
             return;
         }
         switch (t.kind) {
         case FieldKind::Bool:
-            if (v.is_boolean()) *static_cast<bool*>(storage) = v.get<bool>();
+            if (const auto b = v.Bool()) *static_cast<bool*>(storage) = *b;
             else Error(where, "expected true or false");
             return;
         case FieldKind::Int: {
-            long long n = 0;
-            if (!IntegerOf(v, n)) Error(where, "expected an integer");
-            else if (!t.setInteger(storage, n)) Error(where, std::to_string(n) + " is out of range");
-            else InFieldRange(static_cast<double>(n), where);
+            const auto n = v.Integer();
+            if (!n) Error(where, "expected an integer");
+            else if (!t.setInteger(storage, *n)) Error(where, std::to_string(*n) + " is out of range");
+            else InFieldRange(static_cast<double>(*n), where);
             return;
         }
-        case FieldKind::Float:
-            if (!v.is_number()) Error(where, "expected a number");
-            else if (!t.setFloat(storage, v.get<double>())) Error(where, v.dump() + " is out of range");
-            else InFieldRange(v.get<double>(), where);
+        case FieldKind::Float: {
+            const auto d = v.Number();
+            if (!v.IsNumber()) Error(where, "expected a number");
+            else if (!d || !t.setFloat(storage, *d)) Error(where, v.Text() + " is out of range");
+            else InFieldRange(*d, where);
             return;
+        }
         case FieldKind::String:
-            if (v.is_string()) *static_cast<std::string*>(storage) = v.get<std::string>();
+            if (const std::string* text = v.String()) *static_cast<std::string*>(storage) = *text;
             else Error(where, "expected a string");
             return;
-        case FieldKind::Vec2: {
-            std::array<float, 2> a{};
-            if (Floats(v, a)) *static_cast<Vector2*>(storage) = {a[0], a[1]};
+        case FieldKind::Vec2:
+            if (const auto a = v.Vec2()) *static_cast<Vector2*>(storage) = *a;
             else Error(where, "expected [x, y]");
             return;
-        }
-        case FieldKind::Vec3: {
-            std::array<float, 3> a{};
-            if (Floats(v, a)) *static_cast<Vector3*>(storage) = {a[0], a[1], a[2]};
+        case FieldKind::Vec3:
+            if (const auto a = v.Vec3()) *static_cast<Vector3*>(storage) = *a;
             else Error(where, "expected [x, y, z]");
             return;
-        }
-        case FieldKind::Vec4: {
-            std::array<float, 4> a{};
-            if (Floats(v, a)) *static_cast<Vector4*>(storage) = {a[0], a[1], a[2], a[3]};
+        case FieldKind::Vec4:
+            if (const auto a = v.Vec4()) *static_cast<Vector4*>(storage) = *a;
             else Error(where, "expected [x, y, z, w]");
             return;
-        }
-        case FieldKind::Quat: {
-            std::array<float, 3> a{};
-            if (Floats(v, a)) *static_cast<Quaternion*>(storage) = EulerDegrees(a[0], a[1], a[2]);
+        case FieldKind::Quat:
+            if (const auto a = v.Vec3()) *static_cast<Quaternion*>(storage) = EulerDegrees(*a);
             else Error(where, "expected Euler angles in degrees [x, y, z]");
             return;
-        }
         case FieldKind::Color:
-            if (!ColorOf(v, *static_cast<Color*>(storage))) {
-                Error(where, "expected a colour: [r, g, b], [r, g, b, a] or \"#RRGGBB\" / \"#RRGGBBAA\"");
-            }
+            if (const auto c = v.ColorValue()) *static_cast<Color*>(storage) = *c;
+            else Error(where, "expected a colour: [r, g, b], [r, g, b, a] or \"#RRGGBB\" / \"#RRGGBBAA\"");
             return;
-        case FieldKind::Enum: ApplyEnum(t, storage, v, where); return;
+        case FieldKind::Enum: ApplyEnum(t, storage, v); return;
         case FieldKind::Array:
-            if (!v.is_array()) {
+            if (!v.IsArray()) {
                 Error(where, "expected an array");
                 return;
             }
-            t.resize(storage, v.size());
-            for (std::size_t i = 0; i < v.size(); ++i) ApplyValue(*t.element, t.at(storage, i), v[i], Child(where, i), depth + 1);
+            t.resize(storage, v.Size());
+            for (std::size_t i = 0; i < v.Size(); ++i) ApplyValue(*t.element, t.at(storage, i), v.At(i), depth + 1);
             return;
         case FieldKind::Struct:
             if (t.structType->fields.empty()) {
                 Error(where, "the type " + t.structType->name + " has no registered fields (VEXA_REGISTER_STRUCT)");
                 return;
             }
-            if (!v.is_object()) {
+            if (!v.IsObject()) {
                 Error(where, "expected an object of " + t.structType->name + " fields");
                 return;
             }
-            for (const auto& [key, value] : v.items()) {
-                const FieldInfo* field = FindField(t.structType->fields, key);
-                if (!field) Error(Child(where, key), "unknown field " + Quoted(key, kMark) + " of " + t.structType->name);
-                else ApplyField(*field, field->address(storage), value, Child(where, key), depth + 1);
-            }
+            v.ForEachChild([&](const DataNode& value) {
+                const FieldInfo* field = FindField(t.structType->fields, value.Key());
+                if (!field) Error(value.Path(), "unknown field " + Quoted(value.Key(), kMark) + " of " + t.structType->name);
+                else ApplyField(*field, field->address(storage), value, depth + 1);
+            });
             return;
         case FieldKind::ObjectRef:
-        case FieldKind::ComponentRef: ApplyRef(t, storage, v, where); return;
+        case FieldKind::ComponentRef: ApplyRef(t, storage, v); return;
         case FieldKind::Resource: {
-            if (v.is_null()) {
+            if (v.IsNull()) {
                 t.setResource(storage, nullptr);
                 return;
             }
-            if (!v.is_string()) {
+            if (!v.IsString()) {
                 Error(where, "expected a resource path (a string) or null");
                 return;
             }
             std::string problem;
-            auto loaded = Resources::LoadAny(t.resource, v.get_ref<const std::string&>(), &problem);
+            auto loaded = Resources::LoadAny(t.resource, *v.String(), &problem);
             if (loaded) t.setResource(storage, std::move(loaded));
             else Error(where, problem);
             return;
@@ -680,11 +570,11 @@ private:
         }
     }
 
-    void ApplyEnum(const ValueType& t, void* storage, const Json& v, const std::string& where) {
+    void ApplyEnum(const ValueType& t, void* storage, const DataNode& v) {
+        const std::string& where = v.Path();
         const EnumType& e = *t.enumType;
-        long long n = 0;
-        if (v.is_string()) {
-            const std::string& name = v.get_ref<const std::string&>();
+        if (const std::string* text = v.String()) {
+            const std::string& name = *text;
             if (e.values.empty()) {
                 Error(where, "no value names are registered for " + e.name + "; write a number");
             } else if (const long long* value = e.FindValue(name)) {
@@ -692,38 +582,39 @@ private:
             } else {
                 Error(where, Quoted(name, kMark) + " is not a value of " + e.name + " (" + EnumChoices(e) + ")");
             }
-        } else if (IntegerOf(v, n)) {
-            if (!e.values.empty() && !e.HasValue(n)) {
-                Error(where, std::to_string(n) + " is not a value of " + e.name + " (" + EnumChoices(e) + ")");
-            } else if (!t.setInteger(storage, n)) {
-                Error(where, std::to_string(n) + " is out of range");
+        } else if (const auto n = v.Integer()) {
+            if (!e.values.empty() && !e.HasValue(*n)) {
+                Error(where, std::to_string(*n) + " is not a value of " + e.name + " (" + EnumChoices(e) + ")");
+            } else if (!t.setInteger(storage, *n)) {
+                Error(where, std::to_string(*n) + " is out of range");
             }
         } else {
             Error(where, "expected a value name or number of " + e.name);
         }
     }
 
-    void ApplyRef(const ValueType& t, void* storage, const Json& v, const std::string& where) {
+    void ApplyRef(const ValueType& t, void* storage, const DataNode& v) {
+        const std::string& where = v.Path();
         RefBase& ref = *t.asRef(storage);
         const bool wantsObject = t.kind == FieldKind::ObjectRef;
         const std::string wanted = wantsObject ? "an object" : "a " + t.target->name;
-        if (v.is_null()) {
+        if (v.IsNull()) {
             ref.SetHandleId({});
             return;
         }
-        if (!v.is_object() || v.size() != 1 || (!v.contains("ref") && !v.contains("resource"))) {
+        if (!v.IsObject() || v.Size() != 1 || (!v.Has("ref") && !v.Has("resource"))) {
             Error(where, "expected {\"ref\": id}, {\"resource\": \"path\"} or null");
             return;
         }
-        if (auto it = v.find("resource"); it != v.end()) {
-            if (!it->is_string()) {
-                Error(Child(where, "resource"), "expected a template path");
+        if (const auto it = v.Find("resource")) {
+            if (!it->IsString()) {
+                Error(it->Path(), "expected a template path");
                 return;
             }
-            const std::string& path = it->get_ref<const std::string&>();
+            const std::string& path = *it->String();
             SceneObject* root = Resources::LoadTemplate(path);
             if (!root) {
-                Error(Child(where, "resource"), "no template " + Quoted(path, kMark) + " could be loaded");
+                Error(it->Path(), "no template " + Quoted(path, kMark) + " could be loaded");
                 return;
             }
             if (wantsObject) {
@@ -731,37 +622,36 @@ private:
             } else if (Component* c = t.findOn(*root)) {
                 ref.SetHandleId(c->Id());
             } else {
-                Error(Child(where, "resource"), "the root of template " + Quoted(path, kMark) + " has no " + t.target->name);
+                Error(it->Path(), "the root of template " + Quoted(path, kMark) + " has no " + t.target->name);
             }
             return;
         }
-        const Json& idValue = v["ref"];
+        const DataNode idValue = *v.Find("ref");
         std::string id;
-        long long n = 0;
-        if (idValue.is_string()) id = idValue.get<std::string>();
-        else if (IntegerOf(idValue, n)) id = std::to_string(n);
+        if (const std::string* text = idValue.String()) id = *text;
+        else if (const auto n = idValue.Integer()) id = std::to_string(*n);
         else {
-            Error(Child(where, "ref"), "expected a string or integer id");
+            Error(idValue.Path(), "expected a string or integer id");
             return;
         }
         auto found = scope->ids.find(id);
         if (found == scope->ids.end()) {
-            Error(Child(where, "ref"), "dangling reference: no object or component has id " + Quoted(id, kMark));
+            Error(idValue.Path(), "dangling reference: no object or component has id " + Quoted(id, kMark));
             return;
         }
         const Target& target = found->second;
         if (wantsObject) {
             if (target.object) ref.SetHandleId(target.object->Id());
-            else Error(Child(where, "ref"), Quoted(id, kMark) + " is a component; expected an object");
+            else Error(idValue.Path(), Quoted(id, kMark) + " is a component; expected an object");
             return;
         }
         if (target.component) {
             if (t.accepts(*target.component)) ref.SetHandleId(target.component->Id());
-            else Error(Child(where, "ref"), Quoted(id, kMark) + " is a " + target.component->Type().name + "; expected " + wanted);
+            else Error(idValue.Path(), Quoted(id, kMark) + " is a " + target.component->Type().name + "; expected " + wanted);
         } else if (Component* c = t.findOn(*target.object)) {
             ref.SetHandleId(c->Id());
         } else {
-            Error(Child(where, "ref"), "object " + Quoted(id, kMark) + " has no " + t.target->name);
+            Error(idValue.Path(), "object " + Quoted(id, kMark) + " has no " + t.target->name);
         }
     }
 
@@ -777,8 +667,8 @@ private:
     bool failed = false;
     std::deque<Scope> scopes; // stable addresses: Pending and Scope point into it
     Scope* scope = nullptr;
-    std::deque<Json> docs;    // included files; Pending points into them
-    std::map<std::string, const Json*> parsed; // by file; null when it did not parse
+    std::deque<DataFile> docs; // included files; Pending points into them
+    std::map<std::string, const DataFile*> parsed; // by file; null when it did not parse
     std::vector<std::string> including;
     std::vector<Pending> pending;
     std::vector<SceneObject*> built;
@@ -793,27 +683,12 @@ private:
 void SceneFile::SetBuildBudget(std::size_t objectsAndComponents) { buildBudget = objectsAndComponents; }
 std::size_t SceneFile::BuildBudget() { return buildBudget; }
 
-SceneObject* SceneFile::ParseTemplate(Scene& scene, std::string_view text, std::string_view fileName,
-                                      std::vector<AssetError>& errors) {
-    auto json = Parse(text, fileName, errors);
-    if (!json) return nullptr;
-    std::string defaultName = std::filesystem::path(fileName).stem().string();
-    return Builder(scene, fileName, errors).BuildTemplate(*json, std::move(defaultName));
-}
-
-bool SceneFile::ParseScene(Scene& scene, std::string_view text, std::string_view fileName,
-                           std::vector<AssetError>& errors, bool keep) {
-    auto json = Parse(text, fileName, errors);
-    if (!json) return false;
-    return Builder(scene, fileName, errors).BuildScene(*json, keep);
-}
-
-SceneObject* SceneFile::LoadTemplate(Scene& scene, const std::filesystem::path& file, std::vector<AssetError>& errors) {
-    auto text = ReadFile(file, errors);
-    return text ? ParseTemplate(scene, *text, file.string(), errors) : nullptr;
-}
-
 namespace {
+
+SceneObject* BuildTemplate(Scene& scene, const DataFile& data, std::vector<AssetError>& errors) {
+    std::string defaultName = std::filesystem::path(data.Name()).stem().string();
+    return Builder(scene, data.Name(), errors).BuildTemplate(data.Root(), std::move(defaultName));
+}
 
 // The last scene file read, parsed: every reload of the main scene builds from the same document,
 // so it is parsed once, and again only when the file changes on disk.
@@ -821,10 +696,10 @@ struct ParsedScene {
     std::filesystem::path file;
     std::filesystem::file_time_type written{};
     std::uintmax_t size = 0;
-    std::shared_ptr<const Json> document;
+    std::optional<DataFile> document;
 };
 
-std::shared_ptr<const Json> ParsedSceneFile(const std::filesystem::path& file, std::vector<AssetError>& errors) {
+std::optional<DataFile> ParsedSceneFile(const std::filesystem::path& file, std::vector<AssetError>& errors) {
     static ParsedScene last;
     std::error_code ec;
     const auto written = std::filesystem::last_write_time(file, ec);
@@ -832,25 +707,38 @@ std::shared_ptr<const Json> ParsedSceneFile(const std::filesystem::path& file, s
     if (!ec && last.document && last.file == file && last.written == written && last.size == size) {
         return last.document;
     }
-    auto text = ReadFile(file, errors);
-    if (!text) return nullptr;
-    auto json = Parse(*text, file.string(), errors);
-    if (!json) return nullptr;
-    auto document = std::make_shared<const Json>(std::move(*json));
-    if (!ec) last = ParsedScene{file, written, size, document};
+    auto document = DataFile::Read(file, errors);
+    if (document && !ec) last = ParsedScene{file, written, size, document};
     return document;
 }
 
 } // namespace
 
+SceneObject* SceneFile::ParseTemplate(Scene& scene, std::string_view text, std::string_view fileName,
+                                      std::vector<AssetError>& errors) {
+    const auto data = DataFile::Parse(text, fileName, errors);
+    return data ? BuildTemplate(scene, *data, errors) : nullptr;
+}
+
+bool SceneFile::ParseScene(Scene& scene, std::string_view text, std::string_view fileName,
+                           std::vector<AssetError>& errors, bool keep) {
+    const auto data = DataFile::Parse(text, fileName, errors);
+    return data && Builder(scene, fileName, errors).BuildScene(data->Root(), keep);
+}
+
+SceneObject* SceneFile::LoadTemplate(Scene& scene, const std::filesystem::path& file, std::vector<AssetError>& errors) {
+    const auto data = DataFile::Read(file, errors);
+    return data ? BuildTemplate(scene, *data, errors) : nullptr;
+}
+
 bool SceneFile::LoadScene(Scene& scene, const std::filesystem::path& file, std::vector<AssetError>& errors) {
-    const std::shared_ptr<const Json> document = ParsedSceneFile(file, errors);
-    return document && Builder(scene, file.string(), errors).BuildScene(*document, true);
+    const auto document = ParsedSceneFile(file, errors);
+    return document && Builder(scene, file.string(), errors).BuildScene(document->Root(), true);
 }
 
 bool SceneFile::CheckScene(Scene& scene, const std::filesystem::path& file, std::vector<AssetError>& errors) {
-    auto text = ReadFile(file, errors);
-    return text && ParseScene(scene, *text, file.string(), errors, false);
+    const auto data = DataFile::Read(file, errors);
+    return data && Builder(scene, data->Name(), errors).BuildScene(data->Root(), false);
 }
 
 std::filesystem::path SceneFile::SceneFilePath(std::string_view name) {
