@@ -377,10 +377,10 @@ def write_levels():
 IDLE_INPUT = '{"t": 0.5, "down": [270, 240]}\n{"t": 0.6, "up": true}\n'
 
 
-def play(vexa, assets, number, idle, idle_input):
+def play(vexa, assets, number, idle, idle_input, seed=1):
     with tempfile.TemporaryDirectory(prefix="vexa-level-check-") as data:
         args = [vexa, "--headless", "--data-dir", data, "--assets", assets, "--level", str(number),
-                "--start", "level", "--until", "over", "--seed", "1", "--summary", "-"]
+                "--start", "level", "--until", "over", "--seed", str(seed), "--summary", "-"]
         args += ["--input", idle_input] if idle else ["--autoplay"]
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
         run = subprocess.run(args, capture_output=True, text=True, env=env)
@@ -425,31 +425,41 @@ def check(vexa, first, last):
     return 0 if won == len(numbers) and lost * 10 >= len(numbers) * 9 else 1
 
 
+# Seeds the built-in player must also win a tuned level with: a margin, so that a level does not
+# hang on one lucky run.
+SPARE_SEEDS = (2, 3)
+
+
 def tune(vexa, first, last, tries=40):
-    """Redraws each level in first..last that the built-in player loses or an idle one does not
-    lose, trying variants in turn; keeps the first that plays as intended and saves the table."""
+    """Redraws each level in first..last that does not play as intended, trying variants in turn,
+    and saves the table. As intended: the built-in player wins with seed 1 and with SPARE_SEEDS,
+    and an idle one loses. Failing that, the variant that comes closest is kept."""
     assets = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
     with tempfile.NamedTemporaryFile("w", suffix=".jsonl", delete=False) as f:
         f.write(IDLE_INPUT)
         idle_input = f.name
 
     def settle(number):
-        fallback = None
+        best, best_score = None, -1
         for variant in [VARIANTS.get(number, 0)] + [v for v in range(tries) if v != VARIANTS.get(number, 0)]:
             VARIANTS[number] = variant
             length, delays, marks, things = build(number)
             level(number, length, delays, marks, things)
             if play(vexa, assets, number, False, idle_input)["outcome"] != "won":
                 continue
-            if play(vexa, assets, number, True, idle_input)["outcome"] == "lost":
+            score = 10 * (play(vexa, assets, number, True, idle_input)["outcome"] == "lost")
+            score += sum(play(vexa, assets, number, False, idle_input, seed)["outcome"] == "won" for seed in SPARE_SEEDS)
+            if score == 10 + len(SPARE_SEEDS):
                 return number, variant, "ok"
-            fallback = fallback if fallback is not None else variant
-        if fallback is not None:
-            VARIANTS[number] = fallback
-            length, delays, marks, things = build(number)
-            level(number, length, delays, marks, things)
-            return number, fallback, "idle survives"
-        return number, VARIANTS[number], "autoplay loses every variant"
+            if score > best_score:
+                best, best_score = variant, score
+        if best is None:
+            return number, VARIANTS[number], "autoplay loses every variant"
+        VARIANTS[number] = best
+        length, delays, marks, things = build(number)
+        level(number, length, delays, marks, things)
+        verdict = "idle survives" if best_score < 10 else f"won with {best_score - 10} of the spare seeds"
+        return number, best, verdict
 
     try:
         with ThreadPoolExecutor(max_workers=4) as pool:
