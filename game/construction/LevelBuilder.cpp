@@ -11,6 +11,7 @@
 #include "game/play/LevelData.h"
 #include "game/play/LevelManager.h"
 #include "platform/core/Log.h"
+#include "platform/data/HexColor.h"
 #include "platform/data/Resources.h"
 #include "platform/physics2d/FixedJoint2D.h"
 #include "platform/physics2d/HingeJoint2D.h"
@@ -24,7 +25,6 @@
 #include "platform/scene/FieldInfo.h"
 #include "platform/scene/SceneObject.h"
 
-#include <cctype>
 
 namespace vexa {
 
@@ -36,21 +36,10 @@ constexpr float kReparentDelay = 0.1f;
 // "Character" cannot serve both families); the kind's plain name is the fallback.
 constexpr std::string_view kPhysicsVariantFolder = "Physics/";
 
-// "#RRGGBB" as a colour; (0, 0, 0, 0) for any other text.
+// "#RRGGBB" as a colour; (0, 0, 0, 0) for any other text (a style's tint has no alpha).
 Color ParseHtmlColor(const std::string& text) {
-    if (text.size() != 7 || text[0] != '#') return {0, 0, 0, 0};
-    float channels[3];
-    for (int c = 0; c < 3; ++c) {
-        int value = 0;
-        for (int d = 0; d < 2; ++d) {
-            const char ch = static_cast<char>(std::tolower(static_cast<unsigned char>(text[1 + 2 * c + d])));
-            const int digit = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
-            if (digit < 0) return {0, 0, 0, 0};
-            value = value * 16 + digit;
-        }
-        channels[c] = static_cast<float>(value) / 255.0f;
-    }
-    return {channels[0], channels[1], channels[2], 1};
+    if (text.size() != 7) return {0, 0, 0, 0};
+    return ParseHexColor(text).value_or(Color{0, 0, 0, 0});
 }
 
 SceneObject* LoadKindTemplate(const std::string& name) {
