@@ -66,8 +66,7 @@ void Physics2D::Impl::CollectTouching() {
         if (fa->IsSensor() || fb->IsSensor()) continue;
         touchingNow.push_back({PairKey(RecOf(fa).serial, RecOf(fb).serial), contact});
     }
-    std::sort(touchingNow.begin(), touchingNow.end(),
-              [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::sort(touchingNow.begin(), touchingNow.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     touchingKeys.clear();
     std::size_t k = 0;
     for (std::size_t i = 0; i < touchingNow.size(); ++i) {

@@ -49,7 +49,8 @@ bool Physics2D::Impl::ColliderContains(const Collider2D& collider, Vector2 point
     return Contains(Rec(collider), ToB2(point));
 }
 
-void Physics2D::Impl::PointQuery(Vector2 point, std::uint32_t layerMask, std::vector<Collider2D*>& out, std::size_t limit) {
+void Physics2D::Impl::PointQuery(Vector2 point, std::uint32_t layerMask, std::vector<Collider2D*>& out,
+                                 std::size_t limit) {
     out.clear();
     if (!Finite(point)) return; // the library's point test reads NaN as inside
     const b2Vec2 p = ToB2(point);
@@ -66,7 +67,8 @@ void Physics2D::Impl::PointQuery(Vector2 point, std::uint32_t layerMask, std::ve
     }
 }
 
-int Physics2D::Impl::CircleQuery(Vector2 center, float radius, std::uint32_t layerMask, std::span<Collider2D*> results) {
+int Physics2D::Impl::CircleQuery(Vector2 center, float radius, std::uint32_t layerMask,
+                                 std::span<Collider2D*> results) {
     if (results.empty() || !Finite(center) || std::isnan(radius)) return 0;
     b2CircleShape circle;
     circle.m_radius = std::max(radius, 0.0f);
@@ -136,7 +138,8 @@ struct Physics2D::Impl::RayCollector final : b2RayCastCallback {
     }
 };
 
-std::vector<RaycastHit2D> Physics2D::Impl::Ray(Vector2 origin, Vector2 direction, float distance, std::uint32_t layerMask, bool all) {
+std::vector<RaycastHit2D> Physics2D::Impl::Ray(Vector2 origin, Vector2 direction, float distance,
+                                               std::uint32_t layerMask, bool all) {
     std::vector<RaycastHit2D> out;
     const Vector2 unit = Normalized(direction);
     if (unit == Vector2{0, 0} || !(distance > 0)) {

@@ -15,8 +15,8 @@ float ShapeRadius(const b2Shape& shape) { return shape.GetType() == b2Shape::e_c
 
 // Deepest axis of a polygon against a point cloud: max over the polygon's faces of the least
 // distance of the cloud in front of that face.
-float FaceSeparation(const b2PolygonShape& poly, const b2Transform& xf, const b2Vec2* cloud, int count,
-                     b2Vec2& axis, b2Vec2& deepest) {
+float FaceSeparation(const b2PolygonShape& poly, const b2Transform& xf, const b2Vec2* cloud, int count, b2Vec2& axis,
+                     b2Vec2& deepest) {
     float best = -b2_maxFloat;
     for (int i = 0; i < poly.m_count; ++i) {
         const b2Vec2 n = b2Mul(xf.q, poly.m_normals[i]);

@@ -87,8 +87,8 @@ bool LoadSettings(Physics2D& world, const std::filesystem::path& file,
                 const int a = pair.is_array() && pair.size() == 2 ? layer(pair[0]) : -1;
                 const int b = pair.is_array() && pair.size() == 2 ? layer(pair[1]) : -1;
                 if (a < 0 || b < 0) {
-                    Log::Error(where + ": ignoreCollisions[" + std::to_string(i) + "]: expected two known layers, got " +
-                               pair.dump());
+                    Log::Error(where + ": ignoreCollisions[" + std::to_string(i) +
+                               "]: expected two known layers, got " + pair.dump());
                     continue;
                 }
                 world.IgnoreLayerCollision(a, b);

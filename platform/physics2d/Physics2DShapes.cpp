@@ -229,7 +229,8 @@ void Physics2D::Impl::Build(ColliderRec& rec, int index) {
     const ShapeSet shapes = usable ? MakeShapes(c, at) : ShapeSet{};
     if (shapes.nonFinite && !rec.warned) {
         rec.warned = true;
-        Log::Error("PolygonCollider2D on " + Describe(c) + ": an outline has a non-finite point; it collides with nothing");
+        Log::Error("PolygonCollider2D on " + Describe(c) +
+                   ": an outline has a non-finite point; it collides with nothing");
     }
     if (shapes.incomplete && !rec.warned) {
         rec.warned = true;

@@ -8,8 +8,8 @@
 
 #include "platform/core/Id.h"
 #include "platform/core/Math.h"
-#include "platform/physics2d/Collision2D.h"
 #include "platform/physics2d/ColliderDistance2D.h"
+#include "platform/physics2d/Collision2D.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/physics2d/RaycastHit2D.h"
 #include "platform/scene/Component.h"
@@ -68,7 +68,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     };
     struct ColliderRec {
         Collider2D* component = nullptr;
-        std::uint64_t serial = 0; // order of joining the world; below 2^32 (pair keys pack two)
+        std::uint64_t serial = 0;  // order of joining the world; below 2^32 (pair keys pack two)
         b2Body* body = nullptr;    // where the fixtures live
         b2Body* ownBody = nullptr; // a static body of its own when no Rigidbody2D carries it
         Rigidbody2D* attached = nullptr;
@@ -123,14 +123,14 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     std::vector<int> freeJoints;
     std::size_t bodyCount = 0, colliderCount = 0, jointCount = 0;
 
-    std::vector<std::uint64_t> touching, touchingKeys;           // pair keys, sorted
+    std::vector<std::uint64_t> touching, touchingKeys;             // pair keys, sorted
     std::vector<std::pair<std::uint64_t, b2Contact*>> touchingNow; // scratch for one step
     std::vector<Pair> overlapping, overlappingNow;
     std::vector<Impact> impacts;
     std::vector<Event> events, dispatching;
     std::vector<ObjectId> brokenJoints;
     std::size_t brokenJointTotal = 0; // since the world was made
-    std::vector<b2Fixture*> found; // scratch for AABB queries
+    std::vector<b2Fixture*> found;    // scratch for AABB queries
     std::vector<Collider2D*> scratchColliders;
 
     // Records (Physics2DWorld.cpp).
@@ -229,8 +229,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     bool ColliderContains(const Collider2D& collider, Vector2 point);
     void PointQuery(Vector2 point, std::uint32_t layerMask, std::vector<Collider2D*>& out, std::size_t limit);
     int CircleQuery(Vector2 center, float radius, std::uint32_t layerMask, std::span<Collider2D*> results);
-    std::vector<RaycastHit2D> Ray(Vector2 origin, Vector2 direction, float distance, std::uint32_t layerMask,
-                                  bool all);
+    std::vector<RaycastHit2D> Ray(Vector2 origin, Vector2 direction, float distance, std::uint32_t layerMask, bool all);
     ColliderDistance2D Distance(const ColliderRec& a, const ColliderRec& b) const;
 };
 

@@ -47,7 +47,8 @@ inline Session RunSession(const TempDataDir& data, const std::vector<nlohmann::j
     std::ifstream events(data.path / "analytics.jsonl");
     for (std::string line; std::getline(events, line);) {
         const auto event = nlohmann::json::parse(line, nullptr, false);
-        if (event.is_object()) session.analytics.push_back(event.value("status", "?") + ":" + event.value("progression", "?"));
+        if (event.is_object())
+            session.analytics.push_back(event.value("status", "?") + ":" + event.value("progression", "?"));
     }
     return session;
 }
