@@ -159,7 +159,19 @@ def beat_gunner_cover(rng, z, d):
     xe = lane(rng, 2.0, 4.5, s)
     ze = z + 8
     block = crate(r1(xe + rng.uniform(-0.5, 0.5)), ze - 3)
-    return [block, gunner_at(rng, xe, ze, d), enemy(lane(rng, 1.5, LANE_LIMIT, -s), r1(ze + rng.uniform(3, 6)))], ze + 12
+    other = enemy(lane(rng, 1.5, LANE_LIMIT, -s), r1(ze + rng.uniform(3, 6)))
+    return [block, gunner_at(rng, xe, ze, d), other], ze + 12
+
+
+def beat_gunner_wall(rng, z, d):
+    """A machine gunner half hidden past a wall's inner edge, a single shooter further on."""
+    s = side(rng)
+    xw = lane(rng, 2.5, 4.0, s)
+    width = r1(rng.uniform(2.5, 3.5))
+    xe = r1(max(-LANE_LIMIT, min(LANE_LIMIT, xw - s * (width / 2 + rng.uniform(0.3, 1.0)))))
+    ze = z + 3 + r1(rng.uniform(5, 8))
+    return [wall(xw, z + 2, width), gunner_at(rng, xe, ze, d),
+            enemy(lane(rng, 2.0, LANE_LIMIT, s), r1(ze + rng.uniform(4, 7)))], ze + 12
 
 
 def beat_spikes(rng, z, d):
@@ -226,7 +238,7 @@ BEATS = {
     "single": beat_single, "pair": beat_pair, "trio": beat_trio,
     "cover": beat_cover, "walls": beat_walls,
     "crates": beat_crates, "nest": beat_crate_nest,
-    "gunner": beat_gunner, "gunnerCover": beat_gunner_cover,
+    "gunner": beat_gunner, "gunnerCover": beat_gunner_cover, "gunnerWall": beat_gunner_wall,
     "spikes": beat_spikes, "slalom": beat_slalom, "gate": beat_spike_gate,
     "car": beat_car, "carFlank": beat_car_flank,
 }
@@ -249,7 +261,8 @@ CHAPTERS = [
      "count": (2, 5), "delays": ((1.7, 2.2), (1.2, 1.7)), "gunners": (0.0, 0.15),
      "burst": ((1.2, 1.4), (1.4, 1.8))},
     {"title": "I'm good", "levels": (61, 80), "idea": "machine gunners",
-     "beats": {"gunner": 4, "gunnerCover": 3, "crates": 1, "pair": 1}, "opening": ("gunner", "gunnerCover"),
+     "beats": {"gunner": 4, "gunnerCover": 3, "gunnerWall": 2, "crates": 1, "pair": 1},
+     "opening": ("gunner", "gunnerCover", "gunnerWall"),
      "count": (2, 5), "delays": ((1.6, 2.1), (1.2, 1.6)), "gunners": (0.2, 0.4),
      "burst": ((1.2, 1.5), (1.8, 2.4))},
     {"title": "Hard rocking", "levels": (81, 100), "idea": "spikes",
@@ -262,10 +275,10 @@ CHAPTERS = [
      "count": (2, 4), "delays": ((1.5, 2.0), (1.2, 1.6)), "gunners": (0.05, 0.2),
      "burst": ((1.4, 1.6), (1.6, 2.0)), "carSpeed": ((6, 7), (7, 8))},
     {"title": "Mission impossible", "levels": (121, 137), "idea": "everything mixed",
-     "beats": {"cover": 2, "walls": 1, "crates": 2, "nest": 1, "gunner": 2, "gunnerCover": 2,
+     "beats": {"cover": 2, "walls": 1, "crates": 2, "nest": 1, "gunner": 2, "gunnerCover": 2, "gunnerWall": 1,
                "spikes": 2, "slalom": 1, "gate": 1, "car": 2, "carFlank": 1, "trio": 1},
-     "opening": ("cover", "walls", "crates", "nest", "gunner", "gunnerCover", "spikes", "slalom", "gate", "car",
-                 "carFlank", "trio"),
+     "opening": ("cover", "walls", "crates", "nest", "gunner", "gunnerCover", "gunnerWall", "spikes", "slalom",
+                 "gate", "car", "carFlank", "trio"),
      "count": (3, 6), "delays": ((1.4, 1.8), (1.0, 1.4)), "gunners": (0.15, 0.35),
      "burst": ((1.6, 2.0), (2.0, 2.4)), "carSpeed": ((6, 7), (7, 8))},
 ]
@@ -448,7 +461,8 @@ def tune(vexa, first, last, tries=40):
             if play(vexa, assets, number, False, idle_input)["outcome"] != "won":
                 continue
             score = 10 * (play(vexa, assets, number, True, idle_input)["outcome"] == "lost")
-            score += sum(play(vexa, assets, number, False, idle_input, seed)["outcome"] == "won" for seed in SPARE_SEEDS)
+            score += sum(play(vexa, assets, number, False, idle_input, seed)["outcome"] == "won"
+                         for seed in SPARE_SEEDS)
             if score == 10 + len(SPARE_SEEDS):
                 return number, variant, "ok"
             if score > best_score:
