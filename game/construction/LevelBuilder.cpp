@@ -1,8 +1,8 @@
 #include "game/construction/LevelBuilder.h"
 
+#include "game/combat/Enemy.h"
 #include "game/construction/Chains.h"
 #include "game/construction/MyJoint.h"
-#include "game/combat/Enemy.h"
 #include "game/objects/LevelObject.h"
 #include "game/objects/Teleport.h"
 #include "game/play/Character.h"
@@ -24,7 +24,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
 #include "platform/scene/SceneObject.h"
-
 
 namespace vexa {
 

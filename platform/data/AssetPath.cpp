@@ -12,8 +12,8 @@ namespace {
 // A path is a relative, slash-separated list of names; "..", "." and empty names are not names.
 AssetLookup CheckPath(std::string_view path) {
     if (path.empty()) return AssetLookup::Nothing;
-    if (path.front() == '/' || path.find('\\') != std::string_view::npos ||
-        path.find('\0') != std::string_view::npos || (path.size() > 1 && path[1] == ':')) {
+    if (path.front() == '/' || path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos ||
+        (path.size() > 1 && path[1] == ':')) {
         return AssetLookup::Refused;
     }
     std::size_t start = 0;

@@ -92,10 +92,10 @@ private:
     void VisitKeys(void (*visit)(void*, std::string_view), void* context) const;
     void VisitChildren(void (*visit)(void*, const DataNode&), void* context) const;
 
-    const void* value;        // the parsed JSON value, owned by the DataFile
-    const std::string* file;  // owned by the DataFile
+    const void* value;       // the parsed JSON value, owned by the DataFile
+    const std::string* file; // owned by the DataFile
     std::string path;
-    std::string_view key;     // points into the document
+    std::string_view key; // points into the document
 };
 
 } // namespace vexa

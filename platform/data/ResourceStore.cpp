@@ -92,12 +92,15 @@ std::shared_ptr<void> ResourceStore::LoadAny(std::type_index type, std::string_v
     }
     Key key{type, std::string(path)};
     if (auto it = resources.find(key); it != resources.end()) return it->second;
-    if (brokenResources.contains(key)) return fail("the " + loader->typeName + " " + Quoted(path) + " could not be read");
-    if (loadingResources.contains(key)) return fail("the " + loader->typeName + " " + Quoted(path) + " refers to itself");
+    if (brokenResources.contains(key))
+        return fail("the " + loader->typeName + " " + Quoted(path) + " could not be read");
+    if (loadingResources.contains(key))
+        return fail("the " + loader->typeName + " " + Quoted(path) + " refers to itself");
     for (const std::string& extension : loader->extensions) {
         std::filesystem::path file;
         const AssetLookup found = LocateAsset(Resources::AssetsDir(), loader->folder, path, extension, file);
-        if (found == AssetLookup::Refused) return fail("refused path " + Quoted(path) + ": it would leave the assets folder");
+        if (found == AssetLookup::Refused)
+            return fail("refused path " + Quoted(path) + ": it would leave the assets folder");
         if (found == AssetLookup::Nothing) continue;
         loadingResources.insert(key);
         std::string error;

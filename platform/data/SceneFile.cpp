@@ -545,7 +545,8 @@ private:
             }
             v.ForEachChild([&](const DataNode& value) {
                 const FieldInfo* field = FindField(t.structType->fields, value.Key());
-                if (!field) Error(value.Path(), "unknown field " + Quoted(value.Key(), kMark) + " of " + t.structType->name);
+                if (!field)
+                    Error(value.Path(), "unknown field " + Quoted(value.Key(), kMark) + " of " + t.structType->name);
                 else ApplyField(*field, field->address(storage), value, depth + 1);
             });
             return;
@@ -647,7 +648,9 @@ private:
         }
         if (target.component) {
             if (t.accepts(*target.component)) ref.SetHandleId(target.component->Id());
-            else Error(idValue.Path(), Quoted(id, kMark) + " is a " + target.component->Type().name + "; expected " + wanted);
+            else
+                Error(idValue.Path(),
+                      Quoted(id, kMark) + " is a " + target.component->Type().name + "; expected " + wanted);
         } else if (Component* c = t.findOn(*target.object)) {
             ref.SetHandleId(c->Id());
         } else {
@@ -667,7 +670,7 @@ private:
     bool failed = false;
     std::deque<Scope> scopes; // stable addresses: Pending and Scope point into it
     Scope* scope = nullptr;
-    std::deque<DataFile> docs; // included files; Pending points into them
+    std::deque<DataFile> docs;                     // included files; Pending points into them
     std::map<std::string, const DataFile*> parsed; // by file; null when it did not parse
     std::vector<std::string> including;
     std::vector<Pending> pending;

@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 std::string Encode(const PrefValue& value) {
     return std::visit(
         [](const auto& v) -> std::string {

@@ -55,9 +55,9 @@ TEST_F(RenderResourcesTest, BrokenMaterialsAreRefusedWithTheirFileAndReason) {
         const char* path;
         const char* reason;
     };
-    for (const Case& c : {Case{"Materials/Broken", "no shader named \"Nope/Missing\""},
-                          Case{"Materials/BadColor", "\"color\" must be"},
-                          Case{"Materials/SignedColor", "\"color\" must be"}}) {
+    for (const Case& c :
+         {Case{"Materials/Broken", "no shader named \"Nope/Missing\""}, Case{"Materials/BadColor", "\"color\" must be"},
+          Case{"Materials/SignedColor", "\"color\" must be"}}) {
         log.clear();
         EXPECT_FALSE(Resources::Load<Material>(c.path)) << c.path;
         EXPECT_NE(log.find(std::string(c.path) + ".mat.json"), std::string::npos) << log;

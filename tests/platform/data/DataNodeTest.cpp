@@ -35,11 +35,12 @@ std::optional<std::vector<double>> ReadAs(const DataNode& node, Reader reader) {
     case Reader::Int: return wrap(node.Int(), [](int n) { return n; });
     case Reader::Float: return wrap(node.Float(), [](float f) { return f; });
     case Reader::Vec3:
-        return wrap(node.Vec3(), [](Vector3 v) { return v.x; }, [](Vector3 v) { return v.y; },
-                    [](Vector3 v) { return v.z; });
+        return wrap(
+            node.Vec3(), [](Vector3 v) { return v.x; }, [](Vector3 v) { return v.y; }, [](Vector3 v) { return v.z; });
     case Reader::Colour:
-        return wrap(node.ColorValue(), [](Color c) { return c.r; }, [](Color c) { return c.g; },
-                    [](Color c) { return c.b; }, [](Color c) { return c.a; });
+        return wrap(
+            node.ColorValue(), [](Color c) { return c.r; }, [](Color c) { return c.g; }, [](Color c) { return c.b; },
+            [](Color c) { return c.a; });
     }
     return std::nullopt;
 }
@@ -55,42 +56,43 @@ TEST_P(ValueReaders, GiveTheValueOrRefuseIt) {
     ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.json;
     if (!got) return;
     ASSERT_EQ(got->size(), c.expected->size());
-    for (std::size_t i = 0; i < got->size(); ++i) EXPECT_NEAR((*got)[i], (*c.expected)[i], 1e-6) << c.json << " [" << i << "]";
+    for (std::size_t i = 0; i < got->size(); ++i)
+        EXPECT_NEAR((*got)[i], (*c.expected)[i], 1e-6) << c.json << " [" << i << "]";
 }
 
 constexpr double kFF = 1.0, k80 = 128 / 255.0;
 INSTANTIATE_TEST_SUITE_P(
     Table, ValueReaders,
-    ::testing::Values(
-        ValueCase{"integer", Reader::Integer, "42", std::vector<double>{42}},
-        ValueCase{"whole float is an integer", Reader::Integer, "-2.0", std::vector<double>{-2}},
-        ValueCase{"fraction is no integer", Reader::Integer, "2.5", std::nullopt},
-        ValueCase{"beyond long long", Reader::Integer, "18446744073709551615", std::nullopt},
-        ValueCase{"whole float too large to be exact", Reader::Integer, "1e16", std::nullopt},
-        ValueCase{"text is no integer", Reader::Integer, "\"3\"", std::nullopt},
-        ValueCase{"int at its top", Reader::Int, "2147483647", std::vector<double>{2147483647}},
-        ValueCase{"int past its top", Reader::Int, "2147483648", std::nullopt},
-        ValueCase{"int past its bottom", Reader::Int, "-2147483649", std::nullopt},
-        ValueCase{"float", Reader::Float, "0.25", std::vector<double>{0.25}},
-        ValueCase{"integer as float", Reader::Float, "3", std::vector<double>{3}},
-        ValueCase{"beyond float", Reader::Float, "1e39", std::nullopt},
-        ValueCase{"bool is no float", Reader::Float, "true", std::nullopt},
-        ValueCase{"vector", Reader::Vec3, "[1, -2, 0.5]", std::vector<double>{1, -2, 0.5}},
-        ValueCase{"vector too short", Reader::Vec3, "[1, 2]", std::nullopt},
-        ValueCase{"vector with text", Reader::Vec3, "[1, \"2\", 3]", std::nullopt},
-        ValueCase{"vector beyond float", Reader::Vec3, "[1, -1e39, 3]", std::nullopt},
-        ValueCase{"hex six", Reader::Colour, "\"#ffffff\"", std::vector<double>{kFF, kFF, kFF, 1}},
-        ValueCase{"hex eight", Reader::Colour, "\"#FF800080\"", std::vector<double>{kFF, k80, 0, k80}},
-        ValueCase{"hex eight white", Reader::Colour, "\"#ffffffff\"", std::vector<double>{kFF, kFF, kFF, kFF}},
-        ValueCase{"hex short form", Reader::Colour, "\"#fff\"", std::nullopt},
-        ValueCase{"hex signs", Reader::Colour, "\"#-1-1-1\"", std::nullopt},
-        ValueCase{"hex spaces", Reader::Colour, "\"# 1 1 1\"", std::nullopt},
-        ValueCase{"hex bad digit", Reader::Colour, "\"#12345g\"", std::nullopt},
-        ValueCase{"hex without mark", Reader::Colour, "\"ffffff\"", std::nullopt},
-        ValueCase{"colour name", Reader::Colour, "\"orange\"", std::nullopt},
-        ValueCase{"rgb", Reader::Colour, "[1, 0.5, 0]", std::vector<double>{1, 0.5, 0, 1}},
-        ValueCase{"rgba", Reader::Colour, "[1, 0.5, 0, 0.25]", std::vector<double>{1, 0.5, 0, 0.25}},
-        ValueCase{"two channels", Reader::Colour, "[1, 0.5]", std::nullopt}),
+    ::testing::Values(ValueCase{"integer", Reader::Integer, "42", std::vector<double>{42}},
+                      ValueCase{"whole float is an integer", Reader::Integer, "-2.0", std::vector<double>{-2}},
+                      ValueCase{"fraction is no integer", Reader::Integer, "2.5", std::nullopt},
+                      ValueCase{"beyond long long", Reader::Integer, "18446744073709551615", std::nullopt},
+                      ValueCase{"whole float too large to be exact", Reader::Integer, "1e16", std::nullopt},
+                      ValueCase{"text is no integer", Reader::Integer, "\"3\"", std::nullopt},
+                      ValueCase{"int at its top", Reader::Int, "2147483647", std::vector<double>{2147483647}},
+                      ValueCase{"int past its top", Reader::Int, "2147483648", std::nullopt},
+                      ValueCase{"int past its bottom", Reader::Int, "-2147483649", std::nullopt},
+                      ValueCase{"float", Reader::Float, "0.25", std::vector<double>{0.25}},
+                      ValueCase{"integer as float", Reader::Float, "3", std::vector<double>{3}},
+                      ValueCase{"beyond float", Reader::Float, "1e39", std::nullopt},
+                      ValueCase{"bool is no float", Reader::Float, "true", std::nullopt},
+                      ValueCase{"vector", Reader::Vec3, "[1, -2, 0.5]", std::vector<double>{1, -2, 0.5}},
+                      ValueCase{"vector too short", Reader::Vec3, "[1, 2]", std::nullopt},
+                      ValueCase{"vector with text", Reader::Vec3, "[1, \"2\", 3]", std::nullopt},
+                      ValueCase{"vector beyond float", Reader::Vec3, "[1, -1e39, 3]", std::nullopt},
+                      ValueCase{"hex six", Reader::Colour, "\"#ffffff\"", std::vector<double>{kFF, kFF, kFF, 1}},
+                      ValueCase{"hex eight", Reader::Colour, "\"#FF800080\"", std::vector<double>{kFF, k80, 0, k80}},
+                      ValueCase{"hex eight white", Reader::Colour, "\"#ffffffff\"",
+                                std::vector<double>{kFF, kFF, kFF, kFF}},
+                      ValueCase{"hex short form", Reader::Colour, "\"#fff\"", std::nullopt},
+                      ValueCase{"hex signs", Reader::Colour, "\"#-1-1-1\"", std::nullopt},
+                      ValueCase{"hex spaces", Reader::Colour, "\"# 1 1 1\"", std::nullopt},
+                      ValueCase{"hex bad digit", Reader::Colour, "\"#12345g\"", std::nullopt},
+                      ValueCase{"hex without mark", Reader::Colour, "\"ffffff\"", std::nullopt},
+                      ValueCase{"colour name", Reader::Colour, "\"orange\"", std::nullopt},
+                      ValueCase{"rgb", Reader::Colour, "[1, 0.5, 0]", std::vector<double>{1, 0.5, 0, 1}},
+                      ValueCase{"rgba", Reader::Colour, "[1, 0.5, 0, 0.25]", std::vector<double>{1, 0.5, 0, 0.25}},
+                      ValueCase{"two channels", Reader::Colour, "[1, 0.5]", std::nullopt}),
     [](const ::testing::TestParamInfo<ValueCase>& c) { return CaseName(c.param.name); });
 
 TEST(HexColor, IsTheOneParserBehindColourValues) {
@@ -130,7 +132,8 @@ TEST(DataFile, UnreadableAndMalformedFilesAreNamedWithTheReason) {
     EXPECT_EQ(errors[0].ToString(), "Huge.json: invalid JSON: number overflow parsing '1e999'");
 
     errors.clear();
-    const auto missing = std::filesystem::temp_directory_path() / ("vexa-no-such-" + std::to_string(::getpid()) + ".json");
+    const auto missing =
+        std::filesystem::temp_directory_path() / ("vexa-no-such-" + std::to_string(::getpid()) + ".json");
     EXPECT_FALSE(DataFile::Read(missing, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].ToString(), missing.string() + ": cannot be read");
