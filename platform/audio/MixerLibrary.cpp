@@ -8,7 +8,7 @@ namespace vexa {
 
 const MixerLibrary* MixerLibrary::Get(const char** why) {
 #ifdef __EMSCRIPTEN__
-    static const MixerLibrary linked{&Mix_OpenAudio,     &Mix_CloseAudio,       &Mix_QuerySpec,
+    static const MixerLibrary linked{&Mix_OpenAudio,        &Mix_CloseAudio,    &Mix_QuerySpec,
                                      &Mix_AllocateChannels, &Mix_QuickLoad_RAW, &Mix_FreeChunk,
                                      &Mix_PlayChannelTimed, &Mix_HaltChannel,   &Mix_Volume};
     if (why) *why = "";

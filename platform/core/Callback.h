@@ -10,7 +10,8 @@ namespace vexa {
 // A move-only function holder like std::function, keeping a callable of up to `Capacity` bytes
 // inside itself: tweens and delayed calls made every few frames then take nothing from the heap.
 // A larger callable still works, held on the heap.
-template <typename Signature, std::size_t Capacity = 48> class Callback;
+template <typename Signature, std::size_t Capacity = 48>
+class Callback;
 
 template <typename R, typename... Args, std::size_t Capacity>
 class Callback<R(Args...), Capacity> {
@@ -47,7 +48,9 @@ public:
     ~Callback() { Reset(); }
 
     explicit operator bool() const noexcept { return ops != nullptr; }
-    R operator()(Args... args) const { return ops->invoke(const_cast<unsigned char*>(storage), std::forward<Args>(args)...); }
+    R operator()(Args... args) const {
+        return ops->invoke(const_cast<unsigned char*>(storage), std::forward<Args>(args)...);
+    }
 
 private:
     struct Ops {
@@ -59,8 +62,8 @@ private:
     template <typename D>
     // Captures are pointers, handles and values whose moves do not throw, even where a copy
     // constructor written by hand does not say so.
-    static constexpr bool kInline = sizeof(D) <= Capacity && alignof(D) <= alignof(std::max_align_t) &&
-                                    std::is_move_constructible_v<D>;
+    static constexpr bool kInline = sizeof(D) <= Capacity &&
+                                    alignof(D) <= alignof(std::max_align_t) && std::is_move_constructible_v<D>;
 
     template <typename D>
     static constexpr Ops kInlineOps = {

@@ -18,7 +18,8 @@ public:
     const std::string& Error() const { return error; }
 
     // Points `function` at the symbol `name`; false (and the reason kept) when there is none.
-    template <typename F> bool Bind(F& function, const char* name) {
+    template <typename F>
+    bool Bind(F& function, const char* name) {
         function = reinterpret_cast<F>(Symbol(name));
         return function != nullptr;
     }

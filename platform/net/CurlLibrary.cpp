@@ -28,7 +28,8 @@ const CurlLibrary* CurlLibrary::Get(const char** why) {
         }
     };
     static Loaded loaded;
-    if (why) *why = loaded.ok ? "" : loaded.library.Error().empty() ? "it does not start" : loaded.library.Error().c_str();
+    if (why)
+        *why = loaded.ok ? "" : loaded.library.Error().empty() ? "it does not start" : loaded.library.Error().c_str();
     return loaded.ok ? &loaded.api : nullptr;
 }
 

@@ -62,7 +62,9 @@ void ParticleSystem::Emit(int count) {
 
 // Room for every particle the effect may hold, made when the effect is created rather than while
 // it emits its first bursts.
-void ParticleSystem::Awake() { particles.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 0, kReservedAtMost))); }
+void ParticleSystem::Awake() {
+    particles.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 0, kReservedAtMost)));
+}
 
 void ParticleSystem::OnEnable() {
     // Room for a small effect's every particle once, when it is first enabled (a pooled effect is

@@ -328,7 +328,8 @@ void CollectTree(SceneObject& object, std::vector<SceneObject*>& out) {
 namespace {
 // A scratch list that keeps its storage from one frame to the next; a nested use (a destructor
 // that flushes again) simply gets a fresh one.
-template <typename T> std::vector<T> TakeSpare(std::vector<T>& spare) {
+template <typename T>
+std::vector<T> TakeSpare(std::vector<T>& spare) {
     std::vector<T> list = std::move(spare);
     list.clear();
     return list;

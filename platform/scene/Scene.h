@@ -55,7 +55,8 @@ public:
     // What FindAll finds (active, not destroyed), from a list of the T components kept as they are
     // attached instead of a walk over the scene: the cost follows the number of T, not the size of
     // the scene. The order is that of attaching, not the scene's. The first call starts the list.
-    template <typename T> void FindAllListed(std::vector<T*>& out);
+    template <typename T>
+    void FindAllListed(std::vector<T*>& out);
     std::size_t ObjectCount() const { return liveObjects; }
 
     // Frame-loop passes (the engine calls them in order).

@@ -94,7 +94,8 @@ private:
     enum : std::uint8_t { kKnowsPosition = 1, kKnowsRotation = 2, kKnowsScale = 4, kKnowsMatrix = 8 };
 
     // A local value set: the world values here and below are dropped unless it is the same bits.
-    template <typename V> void Assign(V& field, const V& value) {
+    template <typename V>
+    void Assign(V& field, const V& value) {
         if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
         field = value;
         WorldChanged();

@@ -14,7 +14,8 @@ class Tweens;
 
 // What a tween or delayed call runs: held in place for captures of up to 48 bytes.
 using TweenCall = Callback<void()>;
-template <typename T> using TweenValueCall = Callback<void(T)>;
+template <typename T>
+using TweenValueCall = Callback<void(T)>;
 // A tween's own step holds the caller's function and the ends it runs between.
 using TweenApply = Callback<void(float), 96>;
 

@@ -1,7 +1,7 @@
 // The mixer backend on SDL's dummy sound device: its library is opened on first use, and voices
 // play, change volume and stop through it; more voices than channels make room for themselves.
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/MixerAudioBackend.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/MixerLibrary.h"
 
 #include <SDL.h>

@@ -22,14 +22,15 @@ Vector3 WalkPosition(const Transform& t) {
 Quaternion WalkRotation(const Transform& t) {
     return t.Parent() ? WalkRotation(*t.Parent()) * t.LocalRotation() : t.LocalRotation();
 }
-Vector3 WalkScale(const Transform& t) {
-    return t.Parent() ? WalkScale(*t.Parent()) * t.LocalScale() : t.LocalScale();
-}
+Vector3 WalkScale(const Transform& t) { return t.Parent() ? WalkScale(*t.Parent()) * t.LocalScale() : t.LocalScale(); }
 glm::mat4 WalkMatrix(const Transform& t) {
     return t.Parent() ? WalkMatrix(*t.Parent()) * t.LocalMatrix() : t.LocalMatrix();
 }
 
-template <typename V> bool SameBits(const V& a, const V& b) { return std::memcmp(&a, &b, sizeof(V)) == 0; }
+template <typename V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
 
 class WorldPoseTest : public test::TestScene {
 protected:
@@ -75,19 +76,48 @@ TEST_F(WorldPoseTest, EveryChangeUpTheChainReachesTheKeptPosesBelow) {
         std::vector<const char*> moved; // the transforms whose world version must change
     };
     const std::vector<Case> cases = {
-        {"root local position", [](auto& s) { s.root->SetLocalPosition({2, 2, 3}); }, {"root", "arm", "hand", "finger"}},
-        {"arm local rotation", [](auto& s) { s.arm->SetLocalEulerAngles({5, 0, 0}); }, {"arm", "hand", "finger"}},
-        {"arm local scale", [](auto& s) { s.arm->SetLocalScale({1, 0.5f, 2}); }, {"arm", "hand", "finger"}},
-        {"hand world position", [](auto& s) { s.hand->SetPosition({0, 5, 0}); }, {"hand", "finger"}},
-        {"hand world rotation", [](auto& s) { s.hand->SetEulerAngles({0, 90, 0}); }, {"hand", "finger"}},
+        {"root local position",
+         [](auto& s) {
+             s.root->SetLocalPosition({2, 2, 3});
+         },
+         {"root", "arm", "hand", "finger"}},
+        {"arm local rotation",
+         [](auto& s) {
+             s.arm->SetLocalEulerAngles({5, 0, 0});
+         },
+         {"arm", "hand", "finger"}},
+        {"arm local scale",
+         [](auto& s) {
+             s.arm->SetLocalScale({1, 0.5f, 2});
+         },
+         {"arm", "hand", "finger"}},
+        {"hand world position",
+         [](auto& s) {
+             s.hand->SetPosition({0, 5, 0});
+         },
+         {"hand", "finger"}},
+        {"hand world rotation",
+         [](auto& s) {
+             s.hand->SetEulerAngles({0, 90, 0});
+         },
+         {"hand", "finger"}},
         {"hand under another root", [](auto& s) { s.hand->SetParent(s.other); }, {"hand", "finger"}},
-        {"hand under another root, locals kept", [](auto& s) { s.hand->SetParent(s.other, false); },
+        {"hand under another root, locals kept",
+         [](auto& s) { s.hand->SetParent(s.other, false); },
          {"hand", "finger"}},
         {"a root under the hand, locals kept", [](auto& s) { s.other->SetParent(s.hand, false); }, {"other"}},
         {"arm to the scene root", [](auto& s) { s.arm->SetParent(nullptr); }, {"arm", "hand", "finger"}},
-        {"finger look at", [](auto& s) { s.finger->LookAt({3, 3, 3}); }, {"finger"}},
+        {"finger look at",
+         [](auto& s) {
+             s.finger->LookAt({3, 3, 3});
+         },
+         {"finger"}},
         {"the same value again", [](auto& s) { s.arm->SetLocalPosition(s.arm->LocalPosition()); }, {}},
-        {"other moves", [](auto& s) { s.other->SetLocalPosition({0, 1, 0}); }, {"other"}},
+        {"other moves",
+         [](auto& s) {
+             s.other->SetLocalPosition({0, 1, 0});
+         },
+         {"other"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,9 +136,9 @@ TEST_F(WorldPoseTest, EveryChangeUpTheChainReachesTheKeptPosesBelow) {
         root->SetLocalScale(root->LocalScale());
         for (int i = 0; i < 5; ++i) {
             ExpectWalked(*all[i]);
-            const bool expectMoved =
-                std::find_if(c.moved.begin(), c.moved.end(),
-                             [&](const char* name) { return all[i]->Object().Name() == name; }) != c.moved.end();
+            const bool expectMoved = std::find_if(c.moved.begin(), c.moved.end(), [&](const char* name) {
+                                         return all[i]->Object().Name() == name;
+                                     }) != c.moved.end();
             EXPECT_EQ(all[i]->WorldVersion() != before[i], expectMoved) << all[i]->Object().Name();
         }
     }
