@@ -4,6 +4,7 @@
 #include "platform/routines/Routine.h"
 #include "platform/routines/RoutineScheduler.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace vexa {
@@ -83,6 +84,9 @@ public:
     const State& LifecycleState() const { return lifecycle; }
 
     bool WantsRenderImage() const { return wantsRenderImage; }
+
+    // The per-frame hooks, as bits of ComponentType::lacksHooks.
+    enum Hook : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
 
 protected:
     // Cleared by the empty default hooks, so the frame loop skips components that do not use them.

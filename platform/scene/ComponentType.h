@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ struct ComponentType {
     // Whether a component of this type is also the type numbered i (1 yes, -1 no, 0 not asked yet):
     // type tests in scene walks then cost a load instead of a dynamic_cast. Main thread only.
     mutable std::vector<signed char> isKindOf;
+    // The per-frame hooks this type is known to leave at their empty defaults (the bits of
+    // Component::Hook), learnt from the first of its components that ran one: the update passes
+    // then pass by every component of the type, the inactive ones that never ran included.
+    mutable std::uint8_t lacksHooks = 0;
 
     ComponentType(std::string n, std::type_index t) : name(std::move(n)), type(t), index(NextIndex()) {}
     static std::size_t NextIndex();

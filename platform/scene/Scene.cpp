@@ -67,9 +67,10 @@ void Scene::OnAttached(Component& component) {
     // A template's components never run (their copies do): the update passes need not visit the
     // thousands that the resource store holds.
     if (!object.isTemplate) {
-        fixedUpdaters.push_back(&component);
-        updaters.push_back(&component);
-        lateUpdaters.push_back(&component);
+        const std::uint8_t lacks = component.Type().lacksHooks;
+        if (!(lacks & Component::kFixedUpdateHook)) fixedUpdaters.push_back(&component);
+        if (!(lacks & Component::kUpdateHook)) updaters.push_back(&component);
+        if (!(lacks & Component::kLateUpdateHook)) lateUpdaters.push_back(&component);
         for (Roster& roster : rosters) {
             if (roster.isKind(&component)) roster.members.push_back(&component);
         }
@@ -275,27 +276,34 @@ void Scene::RunStarts() {
 // a component whose hook turned out to be the empty default leaves the list, keeping the others'
 // order.
 template <typename Hook>
-void Scene::RunPass(std::vector<Component*>& list, bool Component::*wants, Hook hook) {
+void Scene::RunPass(std::vector<Component*>& list, bool Component::*wants, std::uint8_t bit, Hook hook) {
     const std::size_t count = list.size();
     std::size_t staying = 0;
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = list[i];
-        if (c->*wants && c->lifecycle.started && c->IsActiveAndEnabled()) hook(*c);
+        // Another component of the same type has shown the hook is the empty default.
+        if (c->Type().lacksHooks & bit) c->*wants = false;
+        if (c->*wants && c->lifecycle.started && c->IsActiveAndEnabled()) {
+            hook(*c);
+            if (!(c->*wants)) c->Type().lacksHooks |= bit;
+        }
         if (c->*wants) list[staying++] = c;
     }
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(staying), list.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void Scene::RunFixedUpdate() {
-    RunPass(fixedUpdaters, &Component::wantsFixedUpdate, [](Component& c) { c.FixedUpdate(); });
+    RunPass(fixedUpdaters, &Component::wantsFixedUpdate, Component::kFixedUpdateHook,
+            [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::RunUpdate() {
-    RunPass(updaters, &Component::wantsUpdate, [](Component& c) { c.Update(); });
+    RunPass(updaters, &Component::wantsUpdate, Component::kUpdateHook, [](Component& c) { c.Update(); });
 }
 
 void Scene::RunLateUpdate() {
-    RunPass(lateUpdaters, &Component::wantsLateUpdate, [](Component& c) { c.LateUpdate(); });
+    RunPass(lateUpdaters, &Component::wantsLateUpdate, Component::kLateUpdateHook,
+            [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::ForgetDestroyedComponents() {

@@ -87,7 +87,8 @@ private:
     void RunCreateLifecycle(SceneObject& object);
     void MarkDestroyed(SceneObject& object);
     void MarkDestroyed(Component& component);
-    template <typename Hook> void RunPass(std::vector<Component*>& list, bool Component::*wants, Hook hook);
+    template <typename Hook>
+    void RunPass(std::vector<Component*>& list, bool Component::*wants, std::uint8_t bit, Hook hook);
     void ForgetDestroyedComponents();
     // The components of one type (and its subtypes) outside templates, in order of attaching.
     struct Roster {
