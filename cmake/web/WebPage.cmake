@@ -2,12 +2,13 @@
 # index.data (mounted at /assets; the saved data lives at /data, see app/web/page.html).
 set(VEXA_WEB_PAGE "${PROJECT_SOURCE_DIR}/app/web/page.html")
 
-# What the page downloads: the assets folder with the whitespace between JSON tokens taken out.
-find_program(VEXA_PYTHON python3 REQUIRED)
+# What the page downloads: the assets folder with the whitespace between JSON tokens taken out and
+# the font cut down to the characters the game draws. Debian's own Python has fontTools.
+find_program(VEXA_WEB_PYTHON python3 HINTS /usr/bin NO_CACHE REQUIRED)
 set(VEXA_WEB_PACKED "${CMAKE_BINARY_DIR}/packed-assets")
 file(GLOB_RECURSE VEXA_WEB_ASSETS CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*")
 add_custom_command(OUTPUT "${VEXA_WEB_PACKED}.stamp"
-  COMMAND "${VEXA_PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/pack_assets.py" "${PROJECT_SOURCE_DIR}/assets" "${VEXA_WEB_PACKED}"
+  COMMAND "${VEXA_WEB_PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/pack_assets.py" "${PROJECT_SOURCE_DIR}/assets" "${VEXA_WEB_PACKED}"
   COMMAND "${CMAKE_COMMAND}" -E touch "${VEXA_WEB_PACKED}.stamp"
   DEPENDS ${VEXA_WEB_ASSETS} "${CMAKE_CURRENT_LIST_DIR}/pack_assets.py"
   COMMENT "Packing the assets for the page"
