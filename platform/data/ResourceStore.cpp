@@ -13,6 +13,14 @@ namespace {
 // The last store asked for, so that a load (several per spawn) skips the search of the systems.
 ResourceStore* lastStore = nullptr;
 Engine* lastEngine = nullptr;
+
+// Every engine has its store from the start.
+bool RegisterStandardStore() {
+    Engine::AddStandardSystem([](Engine& engine) { return std::make_unique<ResourceStore>(engine); },
+                              ResourceStore::kSystemOrder);
+    return true;
+}
+[[maybe_unused]] const bool registered = RegisterStandardStore();
 } // namespace
 
 ResourceStore::ResourceStore(Engine& owner) : engine(owner) {}

@@ -21,7 +21,8 @@ class SceneObject;
 
 // What one engine has loaded from its assets folder: templates (weak references, the scene owns
 // them), other resources (shared with the components that hold them) and the paths that failed.
-// The engine owns it, so it ends with the engine; Resources:: forwards to the running engine's.
+// The engine owns it (made with the engine, ended with it); Resources:: forwards to the running
+// engine's.
 class ResourceStore final : public EngineSystem {
 public:
     // First among the systems: it has no frame work, and it lets go of what it holds before the
@@ -33,9 +34,10 @@ public:
     ResourceStore(const ResourceStore&) = delete;
     ResourceStore& operator=(const ResourceStore&) = delete;
 
-    // The engine's store, made and installed on first use.
+    // The engine's store. Every engine makes one when it is constructed; this installs one only
+    // for an engine made before the store's module registered it.
     static ResourceStore& Install(Engine& engine);
-    // The running engine's store (installed on first use); nullptr when no engine runs.
+    // The running engine's store; nullptr when no engine runs.
     static ResourceStore* Running();
 
     SceneObject* LoadTemplate(std::string_view path);

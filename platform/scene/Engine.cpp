@@ -12,7 +12,20 @@ Engine* currentEngine = nullptr;
 // A frame longer than this (a stall, a debugger stop) advances the game by this much only.
 constexpr double kMaxFrameSeconds = 1.0 / 3.0;
 constexpr int kMaxPhysicsStepsPerFrame = 17;
+
+struct StandardSystem {
+    std::function<std::unique_ptr<EngineSystem>(Engine&)> make;
+    int order;
+};
+std::vector<StandardSystem>& StandardSystems() {
+    static std::vector<StandardSystem> makers;
+    return makers;
+}
 } // namespace
+
+void Engine::AddStandardSystem(std::function<std::unique_ptr<EngineSystem>(Engine&)> make, int order) {
+    StandardSystems().push_back(StandardSystem{std::move(make), order});
+}
 
 Engine::Engine(EngineOptions engineOptions) : options(std::move(engineOptions)), random(options.seed) {
     previous = currentEngine;
@@ -20,6 +33,8 @@ Engine::Engine(EngineOptions engineOptions) : options(std::move(engineOptions)),
     routines.MakeActive();
     scene = std::make_unique<Scene>(*this);
     pool = std::make_unique<ObjectPool>(*scene);
+    // Made here rather than on first use: a first use may come inside a pass over the systems.
+    for (const StandardSystem& standard : StandardSystems()) AddSystem(standard.make(*this), standard.order);
 }
 
 Engine::~Engine() {

@@ -53,8 +53,12 @@ public:
     void SetTimeScale(float scale);
     float TimeScale() const { return clock.timeScale; }
 
-    // Systems join the loop in `order` (lowest first); the engine owns them.
+    // Systems join the loop in `order` (lowest first); the engine owns them. Not from inside a
+    // system's pass (PollInput, PhysicsStep, DispatchContacts, Render, EndFrame): the list would move.
     void AddSystem(std::unique_ptr<EngineSystem> system, int order);
+    // A system every engine makes for itself when it is constructed (a module's store). Register
+    // once, at static initialisation.
+    static void AddStandardSystem(std::function<std::unique_ptr<EngineSystem>(Engine&)> make, int order);
     template <typename T> T* FindSystem() const {
         for (const auto& s : systems)
             if (auto* typed = dynamic_cast<T*>(s.system.get())) return typed;

@@ -119,6 +119,31 @@ TEST(ResourcesEngines, ANewEngineStartsWithAnEmptyStore) {
     EXPECT_EQ(&outerGuard->GetScene(), &engine.GetScene());
 }
 
+// A system that asks for its first template from inside the input pass, as a tap handler would.
+class LoadingSystem final : public EngineSystem {
+public:
+    void PollInput() override {
+        ++polls;
+        loaded = Resources::LoadTemplate("Guard");
+    }
+    SceneObject* loaded = nullptr;
+    int polls = 0;
+};
+
+TEST(ResourcesEngines, AFirstLoadInsideASystemPassLeavesThePassWhole) {
+    Engine engine(AssetsAt(DataFixtures() / "assets"));
+    auto made = std::make_unique<LoadingSystem>();
+    LoadingSystem& loader = *made;
+    engine.AddSystem(std::move(made), 0);
+    // Two more, so that a system added during the pass would fit without moving the list and
+    // would instead shift the loader under the pass, which would then poll it twice.
+    engine.AddSystem(std::make_unique<EngineSystem>(), 1);
+    engine.AddSystem(std::make_unique<EngineSystem>(), 2);
+    engine.Frame(Engine::kHeadlessFrameTime);
+    EXPECT_NE(loader.loaded, nullptr);
+    EXPECT_EQ(loader.polls, 1) << "a store added during the pass moved the systems under it";
+}
+
 class ResourcesBroken : public DataTest {
 protected:
     ResourcesBroken() : DataTest(DataFixtures() / "broken-assets") {}
