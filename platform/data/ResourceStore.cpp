@@ -50,6 +50,11 @@ ResourceStore* ResourceStore::Running() {
     return lastStore;
 }
 
+const std::filesystem::path& ResourceStore::AssetsDir() const {
+    static const std::filesystem::path fallback = "assets";
+    return engine.Options().assetsDir.empty() ? fallback : engine.Options().assetsDir;
+}
+
 SceneObject* ResourceStore::LoadTemplate(std::string_view path) {
     if (auto it = templates.find(path); it != templates.end()) {
         if (SceneObject* loaded = it->second.Get()) return loaded;
@@ -62,7 +67,7 @@ SceneObject* ResourceStore::LoadTemplate(std::string_view path) {
         return nullptr;
     }
     std::filesystem::path file;
-    const AssetLookup found = LocateAsset(Resources::AssetsDir(), "Resources", path, ".json", file);
+    const AssetLookup found = LocateAsset(AssetsDir(), "Resources", path, ".json", file);
     if (found != AssetLookup::File) {
         if (found == AssetLookup::Nothing) Log::Debug("no template " + Quoted(path) + " in the resource store");
         return nullptr;
@@ -106,7 +111,7 @@ std::shared_ptr<void> ResourceStore::LoadAny(std::type_index type, std::string_v
         return fail("the " + loader->typeName + " " + Quoted(path) + " refers to itself");
     for (const std::string& extension : loader->extensions) {
         std::filesystem::path file;
-        const AssetLookup found = LocateAsset(Resources::AssetsDir(), loader->folder, path, extension, file);
+        const AssetLookup found = LocateAsset(AssetsDir(), loader->folder, path, extension, file);
         if (found == AssetLookup::Refused)
             return fail("refused path " + Quoted(path) + ": it would leave the assets folder");
         if (found == AssetLookup::Nothing) continue;

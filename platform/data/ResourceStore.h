@@ -48,6 +48,8 @@ public:
 
 private:
     using Key = std::pair<std::type_index, std::string>;
+    // The owning engine's assets folder ("assets" when its options leave it unset).
+    const std::filesystem::path& AssetsDir() const;
 
     Engine& engine;
     std::map<std::string, Ref<SceneObject>, std::less<>> templates;
