@@ -1,0 +1,608 @@
+#include "platform/physics3d/Physics3DWorld.h"
+
+#include "platform/core/Assert.h"
+#include "platform/physics3d/Layers.h"
+#include "platform/physics3d/Rigidbody.h"
+#include "platform/scene/SceneObject.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace vexa {
+
+using namespace physics3d;
+
+namespace {
+
+// The layer matrix of the world that is stepping; Bullet's compound filters are free functions.
+const std::array<std::uint32_t, Layers::kCount>* activeMatrix = nullptr;
+
+bool ChildPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
+    const int la = a->getUserIndex();
+    const int lb = b->getUserIndex();
+    if (!activeMatrix || la < 0 || lb < 0 || la >= Layers::kCount || lb >= Layers::kCount) return true;
+    return ((*activeMatrix)[static_cast<std::size_t>(la)] & Layers::Bit(lb)) != 0;
+}
+
+} // namespace
+
+Physics3D::World::World() {
+    matrix.fill(Layers::kAll);
+    queryObject.setCollisionShape(&querySphere);
+    CreateBullet();
+    // Room for a crowded level's contacts and queries from the start, so that a burst of
+    // contacts (a death, a pile of boxes) in the middle of play need not grow them.
+    touching.reserve(kListRoom);
+    touchingNow.reserve(2 * kListRoom);
+    touchingNext.reserve(kListRoom);
+    events.reserve(kListRoom / 4);
+    scratch.reserve(kListRoom);
+    queryHits.reserve(kListRoom / 4);
+    nested.reserve(kListRoom / 4);
+}
+
+Physics3D::World::~World() {
+    if (activeMatrix == &matrix) activeMatrix = nullptr;
+    for (std::uint32_t i = 0; i < objects.size(); ++i) RemoveFromWorld(i);
+    for (ColliderRec& rec : colliders) {
+        if (rec.collider) rec.collider->system = nullptr;
+    }
+    for (ObjectRec& obj : objects) {
+        if (obj.body) obj.body->system = nullptr;
+    }
+}
+
+void Physics3D::World::CreateBullet() {
+    dynamics.reset();
+    solver.reset();
+    broadphase.reset();
+    dispatcher.reset();
+    // The configuration holds only the algorithm tables and the memory pools (megabytes,
+    // zeroed when made), all free again once the world is gone: one serves every world.
+    if (!config) config = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics =
+        std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    dynamics->getPairCache()->setOverlapFilterCallback(&filter);
+    // Static AABBs are refreshed when they move; the rest after every step, for the queries.
+    dynamics->setForceUpdateAllAabbs(false);
+    dynamics->setGravity(ToBt(gravity));
+}
+
+void Physics3D::World::Activate() {
+    activeMatrix = &matrix;
+    gCompoundChildShapePairCallback = &ChildPairAllowed;
+    gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
+}
+
+std::uint32_t Physics3D::World::BodyOf(std::uint32_t index) const {
+    const ObjectRec& o = objects[index];
+    return o.body ? index : o.attachedBody;
+}
+
+bool Physics3D::World::PairAllowed(std::uint32_t a, std::uint32_t b) const {
+    if (a >= objects.size() || b >= objects.size() || a == b) return false;
+    const ObjectRec& oa = objects[a];
+    const ObjectRec& ob = objects[b];
+    const std::uint32_t bodyA = BodyOf(a);
+    if (bodyA != kNone && bodyA == BodyOf(b)) return false;
+    if (oa.kind == Kind::Static && ob.kind == Kind::Static) return false;
+    if (!oa.trigger && !ob.trigger && oa.kind != Kind::Dynamic && ob.kind != Kind::Dynamic) return false;
+    return (oa.layerBits & ob.collideMask) != 0;
+}
+
+std::uint32_t Physics3D::World::MaskOf(std::uint32_t layerBits) const {
+    std::uint32_t mask = 0;
+    for (int l = 0; l < Layers::kCount; ++l) {
+        if (layerBits & Layers::Bit(l)) mask |= matrix[static_cast<std::size_t>(l)];
+    }
+    return mask;
+}
+
+std::uint32_t Physics3D::World::NewObject() {
+    std::uint32_t index;
+    if (!freeObjects.empty()) {
+        index = freeObjects.back();
+        freeObjects.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(objects.size());
+        objects.emplace_back();
+    }
+    objects[index] = ObjectRec{};
+    objects[index].live = true;
+    ++liveObjects;
+    return index;
+}
+
+void Physics3D::World::FreeObject(std::uint32_t index) {
+    RemoveFromWorld(index);
+    objects[index] = ObjectRec{};
+    freeObjects.push_back(index);
+    --liveObjects;
+}
+
+void Physics3D::World::MarkDirty(std::uint32_t index) {
+    if (index == kNone) return;
+    ObjectRec& o = objects[index];
+    if (o.dirty) return;
+    o.dirty = true;
+    dirty.push_back(index);
+}
+
+void Physics3D::World::RemoveFromWorld(std::uint32_t index) {
+    ObjectRec& o = objects[index];
+    if (!o.inWorld || !o.object) return;
+    if (auto* body = btRigidBody::upcast(o.object.get())) {
+        dynamics->removeRigidBody(body);
+    } else {
+        dynamics->removeCollisionObject(o.object.get());
+    }
+    o.inWorld = false;
+}
+
+void Physics3D::World::Detach(std::uint32_t colliderIndex) {
+    ColliderRec& rec = colliders[colliderIndex];
+    if (rec.object == kNone) return;
+    const std::uint32_t holder = rec.object;
+    rec.object = kNone;
+    ObjectRec& o = objects[holder];
+    if (o.body) {
+        std::erase(o.members, colliderIndex);
+        // The compound may point at this collider's shape: leave the world until rebuilt.
+        RemoveFromWorld(holder);
+        o.object.reset();
+        o.compound.reset();
+        o.shapeMembers.clear(); // may name this collider; the rebuild refills them
+        o.memberPoses.clear();
+        MarkDirty(holder);
+    } else {
+        FreeObject(holder);
+    }
+}
+
+std::uint32_t Physics3D::World::FindOwner(const Collider& collider) const {
+    if (collider.ShapeKind() == Collider::Shape::Mesh) return kNone;
+    for (const Transform* t = &collider.GetTransform(); t; t = t->Parent()) {
+        for (const auto& component : t->Object().Components()) {
+            auto* body = dynamic_cast<Rigidbody*>(component.get());
+            if (body && body->system && !Gone(*body)) return body->slot;
+        }
+    }
+    return kNone;
+}
+
+Kind Physics3D::World::KindOf(std::uint32_t body) const {
+    if (body == kNone || !objects[body].body) return Kind::Static;
+    return objects[body].body->isKinematic ? Kind::Kinematic : Kind::Dynamic;
+}
+
+void Physics3D::World::Place(std::uint32_t colliderIndex) {
+    ColliderRec& rec = colliders[colliderIndex];
+    const std::uint32_t owner = FindOwner(*rec.collider);
+    const bool lone = rec.collider->isTrigger || owner == kNone || rec.collider->ShapeKind() == Collider::Shape::Mesh;
+    if (lone) {
+        if (rec.object != kNone && !objects[rec.object].body) {
+            ObjectRec& o = objects[rec.object];
+            const Kind kind = KindOf(owner);
+            if (o.attachedBody != owner || o.kind != kind || o.trigger != rec.collider->isTrigger) {
+                o.attachedBody = owner;
+                MarkDirty(rec.object);
+            }
+            return;
+        }
+        Detach(colliderIndex);
+        const std::uint32_t index = NewObject();
+        ObjectRec& o = objects[index];
+        o.attachedBody = owner;
+        o.members.push_back(colliderIndex);
+        colliders[colliderIndex].object = index;
+        MarkDirty(index);
+        return;
+    }
+    if (rec.object == owner) return;
+    Detach(colliderIndex);
+    ObjectRec& body = objects[owner];
+    const std::uint32_t serial = rec.serial;
+    auto at = std::lower_bound(body.members.begin(), body.members.end(), serial,
+                               [this](std::uint32_t m, std::uint32_t s) { return colliders[m].serial < s; });
+    body.members.insert(at, colliderIndex);
+    colliders[colliderIndex].object = owner;
+    RemoveFromWorld(owner);
+    body.object.reset();
+    body.compound.reset();
+    MarkDirty(owner);
+}
+
+void Physics3D::World::Flush() {
+    if (resetPending) Reset();
+    if (structureDirty) {
+        structureDirty = false;
+        for (std::uint32_t i = 0; i < colliders.size(); ++i) {
+            if (colliders[i].collider) Place(i);
+        }
+    }
+    for (std::size_t i = 0; i < dirty.size(); ++i) {
+        const std::uint32_t index = dirty[i];
+        ObjectRec& o = objects[index];
+        if (!o.live || !o.dirty) continue;
+        o.dirty = false;
+        Build(index);
+    }
+    dirty.clear();
+}
+
+void Physics3D::World::Reset() {
+    resetPending = false;
+    for (std::uint32_t i = 0; i < objects.size(); ++i) RemoveFromWorld(i);
+    for (ObjectRec& o : objects) {
+        o.object.reset();
+        o.compound.reset();
+    }
+    CreateBullet();
+    // Objects kept across the load go back in, in slot order.
+    for (std::uint32_t i = 0; i < objects.size(); ++i) {
+        if (objects[i].live) MarkDirty(i);
+    }
+    touching.clear();
+    dormantStale.clear();
+}
+
+void Physics3D::World::RemoveColliderRec(std::uint32_t index) {
+    ColliderRec& rec = colliders[index];
+    Detach(index);
+    rec.collider->system = nullptr;
+    rec = ColliderRec{};
+    freeColliders.push_back(index);
+    --liveColliders;
+    ForgetIfEmpty();
+}
+
+void Physics3D::World::RemoveBodyRec(std::uint32_t index) {
+    ObjectRec& o = objects[index];
+    for (std::uint32_t m : o.members) colliders[m].object = kNone;
+    o.members.clear();
+    o.body->system = nullptr;
+    FreeObject(index);
+    structureDirty = true; // its colliders go to the next body up, or become static
+    ForgetIfEmpty();
+}
+
+void Physics3D::World::ForgetIfEmpty() {
+    if (liveColliders != 0 || liveObjects != 0) return;
+    colliders.clear();
+    freeColliders.clear();
+    objects.clear();
+    freeObjects.clear();
+    dirty.clear();
+    nextSerial = 1;
+    touching.clear();
+    dormantStale.clear();
+    structureDirty = false;
+    if (resetPending) {
+        resetPending = false;
+        CreateBullet();
+    }
+}
+
+void Physics3D::World::DetectChanges() {
+    for (std::uint32_t i = 0; i < colliders.size(); ++i) {
+        ColliderRec& rec = colliders[i];
+        if (!rec.collider) continue;
+        Collider& c = *rec.collider;
+        if (Gone(c)) {
+            RemoveColliderRec(i);
+            continue;
+        }
+        if (c.isTrigger != rec.trigger) {
+            rec.shapeStale = true;
+            structureDirty = true;
+            continue;
+        }
+        const int layer = c.Object().Layer();
+        if (!(KeyOf(c) == rec.key)) {
+            rec.shapeStale = true;
+            MarkDirty(rec.object);
+        } else if (layer != rec.layer) {
+            rec.layer = layer;
+            if (rec.shape) rec.shape->setUserIndex(layer);
+            MarkDirty(rec.object); // a fresh broadphase entry, so old pairs are filtered again
+        }
+    }
+    for (std::uint32_t i = 0; i < objects.size(); ++i) {
+        ObjectRec& o = objects[i];
+        if (!o.live || !o.body) continue;
+        Rigidbody& rb = *o.body;
+        if (Gone(rb)) {
+            RemoveBodyRec(i);
+            continue;
+        }
+        if (rb.isKinematic != o.builtKinematic || rb.mass != o.builtMass) {
+            MarkDirty(i);
+            continue;
+        }
+        if (rb.useGravity != o.builtGravity && o.inWorld) {
+            auto* body = static_cast<btRigidBody*>(o.object.get());
+            o.builtGravity = rb.useGravity;
+            body->setFlags(rb.useGravity ? body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                                         : body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            body->setGravity(rb.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+            body->activate();
+        }
+        // Child colliders moved within the body (only children need a look).
+        const Transform& bodyT = rb.GetTransform();
+        for (std::size_t k = 0; k < o.shapeMembers.size() && k < o.memberPoses.size(); ++k) {
+            const Transform& ct = colliders[o.shapeMembers[k]].collider->GetTransform();
+            if (&ct == &bodyT) continue;
+            if (RelativePose(bodyT, ct) != o.memberPoses[k]) {
+                MarkDirty(i);
+                break;
+            }
+        }
+    }
+}
+
+void Physics3D::World::UpdateDormancy() {
+    std::uint32_t partners = 0;
+    for (const ObjectRec& o : objects) {
+        if (o.live && o.inWorld && (o.trigger || (o.body && o.kind == Kind::Dynamic))) partners |= o.layerBits;
+    }
+    dormantLayers = 0;
+    for (std::uint32_t i = 0; i < objects.size(); ++i) {
+        ObjectRec& o = objects[i];
+        if (!o.live || !o.inWorld || !o.body || o.kind != Kind::Kinematic) continue;
+        const bool alone = (o.collideMask & partners) == 0;
+        if (alone && !o.dormant) Sleep(o);
+        else if (!alone && o.dormant) Wake(o);
+        if (o.dormant) dormantLayers |= o.layerBits;
+    }
+}
+
+void Physics3D::World::Sleep(ObjectRec& o) {
+    auto* body = static_cast<btRigidBody*>(o.object.get());
+    o.dormant = true;
+    o.dormantPoseStale = false;
+    o.pushedPose = body->getWorldTransform();
+    o.stepPose = body->getInterpolationWorldTransform();
+    o.stepStartPose = o.stepPose;
+    Rigidbody& rb = *o.body;
+    rb.velocity = FromBt(body->getLinearVelocity());
+    rb.angularVelocity = FromBt(body->getAngularVelocity());
+    body->forceActivationState(ISLAND_SLEEPING);
+}
+
+void Physics3D::World::Wake(ObjectRec& o) {
+    auto* body = static_cast<btRigidBody*>(o.object.get());
+    if (o.body->velocityFromPoses) ResolveVelocity(o);
+    body->setWorldTransform(o.pushedPose);
+    body->setInterpolationWorldTransform(o.stepPose);
+    body->setLinearVelocity(ToBt(o.body->velocity));
+    body->setAngularVelocity(ToBt(o.body->angularVelocity));
+    body->forceActivationState(DISABLE_DEACTIVATION);
+    dynamics->updateSingleAabb(body);
+    o.dormant = false;
+    o.dormantPoseStale = false;
+}
+
+void Physics3D::World::ResolveVelocity(ObjectRec& o) {
+    Rigidbody& rb = *o.body;
+    rb.velocityFromPoses = false;
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(o.stepStartPose, o.stepPose, lastStep, linear, angular);
+    rb.velocity = FromBt(linear);
+    rb.angularVelocity = FromBt(angular);
+}
+
+void Physics3D::World::RefreshDormant(std::uint32_t mask) {
+    if (dormantStale.empty() || (mask & dormantLayers) == 0) return;
+    for (std::uint32_t index : dormantStale) {
+        ObjectRec& o = objects[index];
+        if (!o.live || !o.dormant || !o.dormantPoseStale) continue;
+        o.dormantPoseStale = false;
+        o.object->setWorldTransform(o.pushedPose);
+        dynamics->updateSingleAabb(o.object.get());
+    }
+    dormantStale.clear();
+}
+
+void Physics3D::World::PushPoses() {
+    for (std::uint32_t i = 0; i < objects.size(); ++i) {
+        ObjectRec& o = objects[i];
+        if (!o.live || !o.inWorld) continue;
+        if (!o.body) {
+            const ColliderRec& rec = colliders[o.members.front()];
+            const Transform& t = rec.collider->GetTransform();
+            const std::uint64_t version = t.WorldVersion();
+            if (version == o.seenVersion) continue;
+            o.seenVersion = version;
+            const Vector3 position = t.Position();
+            const Quaternion rotation = t.Rotation();
+            if (position == o.lastPosition && rotation == o.lastRotation) continue;
+            o.lastPosition = position;
+            o.lastRotation = rotation;
+            o.object->setWorldTransform(ColliderPose(rec));
+            dynamics->updateSingleAabb(o.object.get());
+            continue;
+        }
+        Rigidbody& rb = *o.body;
+        auto* body = static_cast<btRigidBody*>(o.object.get());
+        const Transform& t = rb.GetTransform();
+        const bool moved = rb.movePosition || rb.moveRotation;
+        const std::uint64_t version = t.WorldVersion();
+        if (!moved && version == o.seenVersion) continue;
+        // A pose asked for by a move is not the transform's: look at the transform next time.
+        o.seenVersion = moved ? 0 : version;
+        const Vector3 position = rb.movePosition.value_or(t.Position());
+        const Quaternion rotation = rb.moveRotation.value_or(t.Rotation());
+        rb.movePosition.reset();
+        rb.moveRotation.reset();
+        o.writePose = o.writePose || moved;
+        if (position == o.lastPosition && rotation == o.lastRotation) continue;
+        o.lastPosition = position;
+        o.lastRotation = rotation;
+        const btTransform pose = Pose(position, rotation) * o.offset;
+        if (o.dormant) {
+            o.pushedPose = pose;
+            if (!o.dormantPoseStale) dormantStale.push_back(static_cast<std::uint32_t>(i));
+            o.dormantPoseStale = true;
+            continue;
+        }
+        if (o.kind == Kind::Kinematic) {
+            // Bullet derives the kinematic velocity from the last pose to this one.
+            body->setWorldTransform(pose);
+        } else {
+            body->setCenterOfMassTransform(pose);
+            body->activate();
+        }
+        dynamics->updateSingleAabb(body);
+    }
+}
+
+void Physics3D::World::PushDynamics(float dt) {
+    for (ObjectRec& o : objects) {
+        if (!o.live || !o.inWorld || !o.body || o.kind != Kind::Dynamic) continue;
+        Rigidbody& rb = *o.body;
+        auto* body = static_cast<btRigidBody*>(o.object.get());
+        if (rb.velocityChanged) {
+            body->setLinearVelocity(ToBt(rb.velocity));
+            body->setAngularVelocity(ToBt(rb.angularVelocity));
+            rb.velocityChanged = false;
+        }
+        if (rb.wakeRequested) {
+            body->activate();
+            rb.wakeRequested = false;
+        }
+        if (rb.pendingForce != Vector3{0, 0, 0}) body->applyCentralForce(ToBt(rb.pendingForce));
+        if (rb.pendingTorque != Vector3{0, 0, 0}) body->applyTorque(ToBt(rb.pendingTorque));
+        if (rb.pendingAngularAcceleration != Vector3{0, 0, 0}) {
+            body->setAngularVelocity(body->getAngularVelocity() + ToBt(rb.pendingAngularAcceleration * dt));
+        }
+        rb.pendingForce = rb.pendingTorque = rb.pendingAngularAcceleration = {0, 0, 0};
+        if (body->isActive() && (rb.drag > 0 || rb.angularDrag > 0)) {
+            body->setLinearVelocity(body->getLinearVelocity() * (1.0f / (1.0f + dt * std::max(rb.drag, 0.0f))));
+            body->setAngularVelocity(body->getAngularVelocity() *
+                                     (1.0f / (1.0f + dt * std::max(rb.angularDrag, 0.0f))));
+        }
+        o.stepStartVelocity = FromBt(body->getLinearVelocity());
+    }
+}
+
+void Physics3D::World::WriteBack() {
+    for (ObjectRec& o : objects) {
+        if (!o.live || !o.inWorld || !o.body) continue;
+        Rigidbody& rb = *o.body;
+        auto* body = static_cast<btRigidBody*>(o.object.get());
+        Transform& t = rb.GetTransform();
+        if (o.kind == Kind::Kinematic) {
+            if (o.dormant) {
+                // What Bullet's step does for an awake kinematic body, minus the arithmetic:
+                // the velocities are worked out if someone reads them.
+                o.stepStartPose = o.stepPose;
+                o.stepPose = o.pushedPose;
+                rb.velocityFromPoses = true;
+            } else {
+                rb.velocity = FromBt(body->getLinearVelocity());
+                rb.angularVelocity = FromBt(body->getAngularVelocity());
+            }
+            if (o.writePose) {
+                t.SetPosition(o.lastPosition);
+                t.SetRotation(o.lastRotation);
+                o.lastPosition = t.Position();
+                o.lastRotation = t.Rotation();
+                o.writePose = false;
+            }
+            continue;
+        }
+        rb.velocity = FromBt(body->getLinearVelocity());
+        rb.angularVelocity = FromBt(body->getAngularVelocity());
+        rb.sleeping = !body->isActive();
+        if (t.Parent()) nested.push_back(static_cast<std::uint32_t>(&o - objects.data()));
+        if (rb.sleeping && !o.writePose) continue;
+        o.writePose = false;
+        const btTransform pose = body->getWorldTransform() * o.offsetInverse;
+        const Vector3 position = FromBt(pose.getOrigin());
+        const Quaternion rotation = glm::normalize(FromBt(pose.getRotation()));
+        if (position == o.lastPosition && rotation == o.lastRotation) continue;
+        t.SetPosition(position);
+        t.SetRotation(rotation);
+        // Read back what the Transform holds, so only a move by game code differs next step.
+        o.lastPosition = t.Position();
+        o.lastRotation = t.Rotation();
+    }
+    // A body below another body that was written after it has been carried along: put it back.
+    for (std::uint32_t index : nested) {
+        ObjectRec& o = objects[index];
+        Transform& t = o.body->GetTransform();
+        if (t.Position() == o.lastPosition && t.Rotation() == o.lastRotation) continue;
+        const btTransform pose = o.object->getWorldTransform() * o.offsetInverse;
+        t.SetPosition(FromBt(pose.getOrigin()));
+        t.SetRotation(glm::normalize(FromBt(pose.getRotation())));
+        o.lastPosition = t.Position();
+        o.lastRotation = t.Rotation();
+    }
+    nested.clear();
+}
+
+void Physics3D::World::Step(float dt) {
+    Activate();
+    DetectChanges();
+    Flush();
+    UpdateDormancy();
+    PushPoses();
+    PushDynamics(dt);
+    dynamics->stepSimulation(dt, 0, dt);
+    lastStep = dt;
+    // Bullet bounds bodies before it moves them; the first query after the step refreshes them.
+    aabbsStale = true;
+    WriteBack();
+    CollectContacts();
+}
+
+void Physics3D::World::Sync() {
+    Activate();
+    DetectChanges();
+    Flush();
+    PushPoses();
+}
+
+void Physics3D::World::AddCollider(Physics3D& system, Collider& collider) {
+    if (collider.system == &system) return;
+    VEXA_ASSERT(!collider.system, "a collider belongs to one world");
+    std::uint32_t index;
+    if (!freeColliders.empty()) {
+        index = freeColliders.back();
+        freeColliders.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(colliders.size());
+        colliders.emplace_back();
+    }
+    World::ColliderRec& rec = colliders[index];
+    rec = World::ColliderRec{};
+    rec.collider = &collider;
+    rec.serial = nextSerial++;
+    rec.trigger = collider.isTrigger;
+    ++liveColliders;
+    collider.system = &system;
+    collider.slot = index;
+    structureDirty = true;
+}
+
+void Physics3D::World::AddBody(Physics3D& system, Rigidbody& body) {
+    if (body.system == &system) return;
+    VEXA_ASSERT(!body.system, "a body belongs to one world");
+    const std::uint32_t index = NewObject();
+    World::ObjectRec& o = objects[index];
+    o.body = &body;
+    o.builtKinematic = body.isKinematic; // a body enabled as dynamic keeps the velocity it was given
+    body.system = &system;
+    body.slot = index;
+    MarkDirty(index);
+    structureDirty = true;
+}
+
+} // namespace vexa

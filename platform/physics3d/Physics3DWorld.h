@@ -1,0 +1,279 @@
+#pragma once
+
+// The inside of the 3D world, private to this module: its records and the Bullet world they drive.
+// Its parts live in one file each: Physics3DWorld.cpp (records, keeping the world in step with the
+// scene, the step), Physics3DShapes.cpp (colliders, the shapes and bodies built for them),
+// Physics3DContacts.cpp (contacts and sending them), Physics3DQueries.cpp (rays and overlaps) and
+// Physics3DSettings.cpp (gravity, the layer matrix and the settings file). Physics3D.cpp only
+// forwards to it.
+
+#include "platform/physics3d/Collider.h"
+#include "platform/physics3d/Layers.h"
+#include "platform/physics3d/Physics3D.h"
+#include "platform/physics3d/Rigidbody.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameClock.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Transform.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <glm/geometric.hpp>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace vexa {
+
+namespace physics3d {
+
+constexpr std::uint32_t kNone = UINT32_MAX;
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btTransform Pose(Vector3 position, Quaternion rotation) {
+    return btTransform(ToBt(glm::normalize(rotation)), ToBt(position));
+}
+
+enum class Kind : std::uint8_t { Static, Kinematic, Dynamic };
+
+// What a collider's shape was built from; a change rebuilds it.
+struct ShapeKey {
+    Vector3 center{0, 0, 0};
+    Vector3 dims{0, 0, 0};
+    Vector3 scale{1, 1, 1};
+    int direction = 1;
+    std::uint32_t meshVersion = 0;
+    friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+};
+
+ShapeKey KeyOf(const Collider& collider);
+
+struct ContactEvent {
+    Ref<Collider> a;
+    Ref<Collider> b;
+    Ref<Rigidbody> bodyA;
+    Ref<Rigidbody> bodyB;
+    Vector3 point;
+    Vector3 normalOnB; // from b towards a
+    Vector3 velocityA;
+    Vector3 velocityB;
+    bool trigger;
+};
+
+} // namespace physics3d
+
+struct Physics3D::World {
+    struct ColliderRec {
+        Collider* collider = nullptr;            // nullptr: a free slot
+        std::uint32_t serial = 0;                // never reused: names the collider in contact pairs
+        std::uint32_t object = physics3d::kNone; // the world object that holds its shape
+        physics3d::ShapeKey key;
+        int layer = 0;
+        bool trigger = false;
+        bool shapeStale = true;
+        Vector3 offset{0, 0, 0}; // the scaled centre, in the collider object's frame
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+        std::vector<float> meshVertices;
+        std::vector<int> meshIndices;
+    };
+
+    // One collision object in Bullet: a body (with its member colliders) or a lone static or
+    // trigger collider.
+    struct ObjectRec {
+        bool live = false;
+        Rigidbody* body = nullptr;                     // set for bodies
+        std::uint32_t attachedBody = physics3d::kNone; // a trigger's body, which it moves with
+        physics3d::Kind kind = physics3d::Kind::Static;
+        bool trigger = false;
+        std::vector<std::uint32_t> members;                      // a body's colliders, by serial; a lone collider
+        std::vector<std::uint32_t> shapeMembers;                 // members with a shape, in compound child order
+        std::vector<std::pair<Vector3, Quaternion>> memberPoses; // collider object poses in the body frame
+        std::unique_ptr<btCollisionObject> object;
+        std::unique_ptr<btCompoundShape> compound;
+        btTransform offset = btTransform::getIdentity(); // scene object pose -> collision object pose
+        btTransform offsetInverse = btTransform::getIdentity();
+        std::uint32_t layerBits = 0;
+        std::uint32_t collideMask = 0;
+        bool dirty = false;
+        bool inWorld = false;
+        Vector3 lastPosition{0, 0, 0};
+        Quaternion lastRotation{1, 0, 0, 0};
+        // The transform's world version when its pose last matched lastPosition/lastRotation (0:
+        // look again): PushPoses passes by what has not moved without working out its pose.
+        std::uint64_t seenVersion = 0;
+        bool writePose = false; // a MovePosition/MoveRotation that the Transform must follow
+        Vector3 stepStartVelocity{0, 0, 0};
+        float builtMass = 0;
+        bool builtKinematic = false;
+        bool builtGravity = true;
+        // A kinematic body asleep in Bullet (nothing can pair with it). Bullet's world transform and
+        // its interpolation transform are then kept here, as Bullet would hold them if it were awake:
+        // the pose last pushed, and the pose of the last step (with the one before it, from which
+        // the step's velocities follow).
+        bool dormant = false;
+        bool dormantPoseStale = false;
+        btTransform pushedPose = btTransform::getIdentity();
+        btTransform stepPose = btTransform::getIdentity();
+        btTransform stepStartPose = btTransform::getIdentity();
+    };
+
+    struct Filter final : btOverlapFilterCallback {
+        explicit Filter(const World& w) : world(w) {}
+        bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+            const int a = static_cast<const btCollisionObject*>(proxy0->m_clientObject)->getUserIndex();
+            const int b = static_cast<const btCollisionObject*>(proxy1->m_clientObject)->getUserIndex();
+            if (a < 0 || b < 0) return false;
+            return world.PairAllowed(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
+        }
+        const World& world;
+    };
+
+    Filter filter{*this};
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    btEmptyShape emptyShape;
+    btSphereShape querySphere{1.0f};
+    btCollisionObject queryObject;
+
+    std::array<std::uint32_t, Layers::kCount> matrix{};
+    Vector3 gravity{0, -9.81f, 0};
+
+    std::vector<ColliderRec> colliders;
+    std::vector<std::uint32_t> freeColliders;
+    std::vector<ObjectRec> objects;
+    std::vector<std::uint32_t> freeObjects;
+    std::vector<std::uint32_t> dirty;
+    std::size_t liveColliders = 0;
+    std::size_t liveObjects = 0;
+    std::uint32_t nextSerial = 1;
+    bool structureDirty = false;
+    bool resetPending = false;
+    bool aabbsStale = false;                     // bodies moved in the last step; the queries need fresh bounds
+    std::uint32_t dormantLayers = 0;             // the layers of the sleeping kinematic bodies
+    std::vector<std::uint32_t> dormantStale;     // sleeping bodies whose pose Bullet has not seen
+    float lastStep = GameClock::kFixedDeltaTime; // for the velocities of sleeping bodies
+
+    struct Touch {
+        std::uint64_t key; // the two serials, lower first
+        int manifold;
+        int point;
+        friend bool operator<(const Touch& a, const Touch& b) { return a.key < b.key; }
+    };
+
+    std::vector<std::uint64_t> touching; // sorted pair keys of the last step
+    std::vector<Touch> touchingNow;
+    std::vector<std::uint64_t> touchingNext;
+    std::vector<physics3d::ContactEvent> events;
+    std::vector<physics3d::ContactEvent> dispatching;
+    std::vector<std::uint32_t> scratch;
+    std::vector<std::uint32_t> queryHits;
+    std::vector<std::uint32_t> nested; // dynamic bodies with a parent, in the write-back pass
+
+    // The work behind Physics3D's members of the same names.
+    void Step(float dt);
+    void Sync();
+    void Dispatch();
+    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
+                 QueryTriggers triggers);
+    std::size_t OverlapSphere(Vector3 centre, float radius, std::uint32_t layerMask, QueryTriggers triggers,
+                              std::vector<Collider*>& out);
+    bool CheckSphere(Vector3 centre, float radius, std::uint32_t layerMask, QueryTriggers triggers);
+    void AddCollider(Physics3D& system, Collider& collider);
+    void AddBody(Physics3D& system, Rigidbody& body);
+
+    World();
+    static constexpr std::size_t kListRoom = 512;
+    ~World();
+    void CreateBullet();
+    void Activate();
+    static bool Gone(const Component& c) { return c.LifecycleState().destroyed; }
+
+    // ---- pair rules ----
+
+    std::uint32_t BodyOf(std::uint32_t index) const;
+    bool PairAllowed(std::uint32_t a, std::uint32_t b) const;
+    std::uint32_t MaskOf(std::uint32_t layerBits) const;
+
+    // ---- slots ----
+
+    std::uint32_t NewObject();
+    void FreeObject(std::uint32_t index);
+    void MarkDirty(std::uint32_t index);
+    void RemoveFromWorld(std::uint32_t index);
+    // Takes the collider out of whatever object holds it.
+    void Detach(std::uint32_t colliderIndex);
+
+    // ---- structure ----
+
+    std::uint32_t FindOwner(const Collider& collider) const;
+    // The kind a body is about to have (it may not be built yet); static for no body.
+    physics3d::Kind KindOf(std::uint32_t body) const;
+    void Place(std::uint32_t colliderIndex);
+    void Flush();
+    // After a scene load that kept some physics objects: a fresh Bullet world all the same.
+    void Reset();
+
+    // ---- building ----
+
+    void BuildShape(ColliderRec& rec);
+    // The collider's world pose (its centre included).
+    static btTransform ColliderPose(const ColliderRec& rec);
+    void AddToWorld(std::uint32_t index);
+    void Build(std::uint32_t index);
+    void BuildLone(std::uint32_t index);
+    // A collider object's pose in the body object's (unscaled) frame, from the local transforms
+    // between them: it only changes when one of those does, whatever the body does in the world.
+    static std::pair<Vector3, Quaternion> RelativePose(const Transform& bodyT, const Transform& colliderT);
+    void BuildBody(std::uint32_t index);
+
+    // ---- per step ----
+
+    void RemoveColliderRec(std::uint32_t index);
+    void RemoveBodyRec(std::uint32_t index);
+    // With nothing left, the tables (and, after a scene load, Bullet's world) start over, so the
+    // next scene is numbered and stepped exactly as if it were the first.
+    void ForgetIfEmpty();
+    // Notices what game code changed since the last step: destroyed components, fields, layers.
+    void DetectChanges();
+    // Puts to sleep the kinematic bodies that nothing in the world can pair with (no dynamic body
+    // and no trigger on a layer they meet) and wakes those that something can meet again. A
+    // sleeping body costs Bullet nothing per step; waking restores the transforms Bullet would have
+    // had, so the body's next step is the one it would have taken awake.
+    void UpdateDormancy();
+    void Sleep(ObjectRec& o);
+    void Wake(ObjectRec& o);
+    void ResolveVelocity(ObjectRec& o);
+    // Before a query that can see them: the sleeping bodies' poses go into the world.
+    void RefreshDormant(std::uint32_t mask);
+    // Moves the world to the scene's transforms (statics and kinematics that moved, teleports).
+    void PushPoses();
+    void PushDynamics(float dt);
+    void WriteBack();
+    std::uint32_t ColliderAt(const btCollisionObject* object, int childIndex) const;
+    Vector3 VelocityOf(std::uint32_t objectIndex) const;
+    Rigidbody* RigidbodyOf(std::uint32_t objectIndex) const;
+    void CollectContacts();
+
+    // ---- queries ----
+
+    bool Visible(const ColliderRec& rec, std::uint32_t mask) const;
+    btTransform ShapePose(const ObjectRec& o, std::size_t k) const;
+    struct RayQuery;
+    struct Gather;
+    struct AnyContact;
+    bool SphereTouches(const ObjectRec& o, std::size_t k, const btVector3& centre, float radius);
+    // Colliders touching the sphere, by creation order; stops at the first when `any`.
+    void Overlap(Vector3 centre, float radius, std::uint32_t mask, bool triggers, bool any,
+                 std::vector<std::uint32_t>& out);
+    void BeforeQuery(std::uint32_t mask);
+};
+} // namespace vexa
