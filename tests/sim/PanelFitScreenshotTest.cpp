@@ -3,6 +3,7 @@
 // canvas units as the scene lays them out (1080 x 1920 reference, the whole reference always on
 // screen, the spare room to the longer side), so one table of checks serves every size.
 #include "platform/render/Texture.h"
+#include "tests/support/Palette.h"
 #include "tests/support/RunVexa.h"
 
 #include <gtest/gtest.h>
@@ -18,20 +19,6 @@ namespace {
 
 using nlohmann::json;
 
-struct Rgb {
-    int r, g, b;
-};
-constexpr Rgb kWhite{0xFF, 0xFF, 0xFF};
-constexpr Rgb kInk{0x1B, 0x24, 0x40};
-constexpr Rgb kInkSoft{0x2C, 0x3A, 0x5E};
-constexpr Rgb kGold{0xFF, 0xC8, 0x3D};
-constexpr Rgb kGreen{0x35, 0xC7, 0x6F};
-constexpr Rgb kBlue{0x3A, 0xA7, 0xF0};
-constexpr Rgb kPurple{0x8C, 0x6C, 0xF2};
-constexpr Rgb kOrange{0xFF, 0x8A, 0x3D};
-constexpr Rgb kRed{0xEF, 0x53, 0x50};
-constexpr Rgb kGrey{0x8A, 0x96, 0xB5};
-constexpr Rgb kPink{0xFF, 0x6F, 0xB5};
 
 struct Size {
     int width, height;

@@ -1,6 +1,7 @@
 // Headless screenshots of the panels at 540x960: what must be visible, by the colours of small
 // regions (with tolerances for filtering and blending), not by exact pixels.
 #include "platform/render/Texture.h"
+#include "tests/support/Palette.h"
 #include "tests/support/RunVexa.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,6 @@
 namespace vexa {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-constexpr Rgb kInk{0x1B, 0x24, 0x40};
-constexpr Rgb kInkSoft{0x2C, 0x3A, 0x5E};
-constexpr Rgb kGold{0xFF, 0xC8, 0x3D};
-constexpr Rgb kGreen{0x35, 0xC7, 0x6F};
-constexpr Rgb kBlue{0x3A, 0xA7, 0xF0};
-constexpr Rgb kPurple{0x8C, 0x6C, 0xF2};
-constexpr Rgb kOrange{0xFF, 0x8A, 0x3D};
-constexpr Rgb kRed{0xEF, 0x53, 0x50};
 
 // A box of the picture, in pixels from the top left.
 struct Box {
