@@ -15,8 +15,8 @@
 
 #include <charconv>
 #include <chrono>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <unistd.h>
 
 namespace vexa::app {
@@ -102,8 +102,8 @@ void Campaign::Finish(Engine& engine, const char* outcome, int stars) {
     record.wallMs = WallMs() - levelStartWallMs;
     record.residentKb = ResidentKb();
     records.push_back(record);
-    Log::Info("campaign: level " + std::to_string(level) + " " + outcome + " after " +
-              std::to_string(record.seconds) + " s");
+    Log::Info("campaign: level " + std::to_string(level) + " " + outcome + " after " + std::to_string(record.seconds) +
+              " s");
 }
 
 bool Campaign::MoveOn(Engine& engine) {
@@ -169,7 +169,8 @@ bool Campaign::AfterFrame(Engine& engine) {
         auto* result = ui && ui->winPanel ? ui->winPanel->GetComponent<UIWinPanel>() : nullptr;
         // Next waits for the prize wheel to close: decline it first, as a player would.
         SceneObject* wheel = result ? result->wheelOfFortune.Get() : nullptr;
-        auto* wheelUi = wheel && wheel->IsActiveInHierarchy() ? wheel->GetComponentInChildren<WheelOfFortune>() : nullptr;
+        auto* wheelUi = wheel && wheel->IsActiveInHierarchy() ? wheel->GetComponentInChildren<WheelOfFortune>()
+                                                              : nullptr;
         SceneObject* noThanks = wheelUi ? wheelUi->buttonNoThanks.Get() : nullptr;
         if (noThanks && noThanks->IsActiveInHierarchy() && Press(*noThanks)) {
             releasePending = true;
@@ -222,7 +223,7 @@ void Campaign::AddTo(Summary& summary) const {
         none += r.outcome == "none";
     }
     std::map<std::string, int> totals{{"first", first}, {"last", last}, {"played", static_cast<int>(records.size())},
-                                      {"won", won}, {"lost", lost}, {"none", none}};
+                                      {"won", won},     {"lost", lost}, {"none", none}};
     summary.Set("campaign", totals);
 }
 

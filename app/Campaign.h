@@ -26,7 +26,7 @@ public:
         int stars = 0;       // 0 unless won
         int enemies = 0;
         int enemiesKilled = 0;
-        double seconds = 0;      // game clock from the level's scene load to its outcome
+        double seconds = 0;       // game clock from the level's scene load to its outcome
         std::uint64_t frames = 0; // frames over the same span
         double wallMs = 0;
         long long residentKb = 0; // the process's resident memory when the outcome was known

@@ -21,7 +21,7 @@ class GameBoot {
 public:
     // The player's saved state for this run. The preferences are attached to Prefs while this lives.
     struct Storage {
-        std::filesystem::path dataDir;     // empty when no data folder could be made
+        std::filesystem::path dataDir; // empty when no data folder could be made
         SettingsFile settings = SettingsFile::InMemory();
         std::unique_ptr<Preferences> preferences;
         Storage();

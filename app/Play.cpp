@@ -294,8 +294,8 @@ bool PlaySession::WriteSummary(Engine& engine) const {
         summary.Set("hapticLight", static_cast<long long>(services->GetHaptics().LightCount()));
         summary.Set("hapticHeavy", static_cast<long long>(services->GetHaptics().HeavyCount()));
         for (const ProgressionEvent& event : services->GetAnalytics().Events()) {
-            analytics.push_back({{"status", std::string(ProgressionStatusName(event.status))},
-                                 {"progression", event.progression}});
+            analytics.push_back(
+                {{"status", std::string(ProgressionStatusName(event.status))}, {"progression", event.progression}});
         }
     }
     summary.Set("seconds", engine.Clock().time);

@@ -19,12 +19,12 @@ struct PlayOptions {
     std::filesystem::path dataDir;
     std::filesystem::path assetsDir;
     std::string logLevel = "info";
-    std::optional<int> level;          // saved as "level" before the first scene
-    std::string start = "menu";        // menu | level
+    std::optional<int> level;   // saved as "level" before the first scene
+    std::string start = "menu"; // menu | level
     bool autoplay = false;
     std::filesystem::path inputScript;
-    std::string until;                 // won | lost | over | result | reload; empty = run to the end
-    std::string summary;               // file, or "-" for standard output
+    std::string until;   // won | lost | over | result | reload; empty = run to the end
+    std::string summary; // file, or "-" for standard output
     std::filesystem::path screenshot;
     std::optional<double> screenshotAt;
     int width = 540;

@@ -29,7 +29,8 @@ CLI::Validator DataFolderCheck() {
 }
 
 void AddAssetsOption(CLI::App& command, std::string& assets) {
-    command.add_option("--assets", assets, "The assets folder (default: assets/ beside the executable, ../share/vexa, the source tree's)");
+    command.add_option("--assets", assets,
+                       "The assets folder (default: assets/ beside the executable, ../share/vexa, the source tree's)");
 }
 
 EngineOptions ToolEngineOptions(const std::string& assets) {

@@ -43,15 +43,18 @@ int main(int argc, char** argv) {
     std::string dataDir, assetsDir, inputScript, screenshot, size = "540x960";
     double at = -1;
     int level = 0;
-    cli.add_flag("--headless", options.headless, "No window, no sound: simulated time (1/60 s frames) as fast as the CPU allows");
+    cli.add_flag("--headless", options.headless,
+                 "No window, no sound: simulated time (1/60 s frames) as fast as the CPU allows");
     cli.add_option("--data-dir", dataDir, "Saved preferences, analytics events and the developer log")
         ->check(DataFolderCheck());
-    cli.add_option("--assets", assetsDir, "The assets folder (default: assets/ beside the executable, ../share/vexa, the source tree)");
+    cli.add_option("--assets", assetsDir,
+                   "The assets folder (default: assets/ beside the executable, ../share/vexa, the source tree)");
     auto* levelOption = cli.add_option("--level", level, "Save \"level\" = N before the first scene starts")
                             ->check(OptionChecks::WholeNumber(1, 100000));
     cli.add_option("--start", options.start, "How the first scene starts: menu (default) or level")
         ->check(CLI::IsMember({"menu", "level"}));
-    cli.add_option("--seed", options.seed, "Seed of the shared random generator (headless default 1; window: the clock)")
+    cli.add_option("--seed", options.seed,
+                   "Seed of the shared random generator (headless default 1; window: the clock)")
         ->check(OptionChecks::Seed());
     cli.add_flag("--autoplay", options.autoplay, "The built-in player taps to start and steers, as a person would");
     cli.add_option("--input", inputScript, "Scripted input, JSON lines")->check(CLI::ExistingFile);
@@ -109,7 +112,8 @@ int main(int argc, char** argv) {
     if (campaignOption->count() > 0) {
         std::string why;
         if (!options.headless || !options.autoplay) {
-            std::fprintf(stderr, "vexa: --levels plays a campaign headless with --autoplay: add --headless --autoplay\n");
+            std::fprintf(stderr,
+                         "vexa: --levels plays a campaign headless with --autoplay: add --headless --autoplay\n");
             return 2;
         }
         if (!Campaign::ParseRange(campaignLevels, 100000, options.campaignFirst, options.campaignLast, why)) {

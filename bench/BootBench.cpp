@@ -110,9 +110,9 @@ void BM_Process(benchmark::State& state) {
     const std::string seconds = firstFrameOnly ? "0.0167" : std::to_string(state.range(1));
     const std::string seed = std::to_string(state.range(2));
     const std::filesystem::path data = FreshDataFolder("process-" + level);
-    std::vector<std::string> args = {VEXA_GAME_EXECUTABLE, "--headless", "--level", level, "--start", "level",
-                                     "--seed", seed, "--max-seconds", seconds, "--data-dir", data.string(),
-                                     "--log-level", "error"};
+    std::vector<std::string> args = {
+        VEXA_GAME_EXECUTABLE, "--headless", "--level",    level,         "--start",     "level", "--seed", seed,
+        "--max-seconds",      seconds,      "--data-dir", data.string(), "--log-level", "error"};
     if (!firstFrameOnly) {
         for (const char* extra : {"--autoplay", "--until", "over"}) args.emplace_back(extra);
     }

@@ -59,4 +59,3 @@ BENCHMARK(BM_EngineFrame)->Args({10000, 1000, 1000})->Args({1000, 100, 100})->Un
 
 } // namespace
 } // namespace vexa
-

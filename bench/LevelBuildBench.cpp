@@ -6,10 +6,10 @@
 #include "game/construction/LevelBuilder.h"
 #include "game/construction/PolygonMesh.h"
 #include "platform/core/Log.h"
+#include "platform/data/Resources.h"
 #include "platform/physics2d/PolygonCollider2D.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/data/Resources.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
 

@@ -146,7 +146,8 @@ double RawRun() {
     btCollisionShape* looseShape = shapes.back().get();
     looseShape->calculateLocalInertia(1, inertia);
     for (int i = 0; i < kLooseBoxes; ++i) {
-        auto rb = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, looseShape, inertia));
+        auto rb =
+            std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, looseShape, inertia));
         rb->setWorldTransform(btTransform(btQuaternion::getIdentity(), {float(i) - 2.5f, 3, 2}));
         world.addRigidBody(rb.get(), 1, ~2);
         bodies.push_back(std::move(rb));

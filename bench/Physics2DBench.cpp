@@ -145,8 +145,7 @@ void BM_Physics2DEngineOverRaw(benchmark::State& state) {
     state.counters["engine_us_per_step"] = layered / steps * 1e6;
     state.counters["ratio"] = layered / raw;
     // Operator-new allocations per step beyond the library's own (it allocates with malloc).
-    state.counters["engine_allocs_per_step"] =
-        static_cast<double>(engineAllocations - rawAllocations) / steps;
+    state.counters["engine_allocs_per_step"] = static_cast<double>(engineAllocations - rawAllocations) / steps;
     // The layer adds no physics of its own: both worlds end bit for bit in the same place.
     state.counters["same_result"] = same ? 1 : 0;
 }

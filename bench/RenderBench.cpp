@@ -86,7 +86,8 @@ void BuildScene(Scene& scene) {
         head->AddComponent<MeshRenderer>()->SetSharedMaterial(Lit({0.95f, 0.80f, 0.65f, 1}));
     };
     figure({0, 0, 0}, hero);
-    for (int i = 0; i < 6; ++i) figure({static_cast<float>(i % 3) * 2.5f - 2.5f, 0, 8.0f + static_cast<float>(i / 3) * 6}, enemy);
+    for (int i = 0; i < 6; ++i)
+        figure({static_cast<float>(i % 3) * 2.5f - 2.5f, 0, 8.0f + static_cast<float>(i / 3) * 6}, enemy);
 
     std::vector<std::uint8_t> star(32 * 32 * 4);
     for (int y = 0; y < 32; ++y)
@@ -117,7 +118,8 @@ void BuildScene(Scene& scene) {
     trail->time = 10;
     trail->startColor = {1, 1, 0.8f, 1};
     trail->endColor = {1, 0.6f, 0.2f, 0};
-    for (int i = 0; i <= 10; ++i) trail->AddPosition({-1.5f + static_cast<float>(i) * 0.2f, 1.2f, 8.0f - static_cast<float>(i) * 0.75f});
+    for (int i = 0; i <= 10; ++i)
+        trail->AddPosition({-1.5f + static_cast<float>(i) * 0.2f, 1.2f, 8.0f - static_cast<float>(i) * 0.75f});
     bullet->GetTransform().SetPosition({0.5f, 1.2f, 0.5f});
 }
 
@@ -141,15 +143,17 @@ void RenderFrames(benchmark::State& state, bool blur, bool unbatched = false) {
         float id = 0;
         for (MeshRenderer* r : engine.GetScene().FindAll<MeshRenderer>()) r->GetMaterial()->SetFloat("_id", id++);
     }
-    for (int i = 0; i < 30; ++i) engine.Frame(Engine::kHeadlessFrameTime);  // particles fill in
-    if (const char* shot = std::getenv("VEXA_BENCH_SCREENSHOT"); shot && !blur && samples == 1) renderer->SaveScreenshot(shot);
+    for (int i = 0; i < 30; ++i) engine.Frame(Engine::kHeadlessFrameTime); // particles fill in
+    if (const char* shot = std::getenv("VEXA_BENCH_SCREENSHOT"); shot && !blur && samples == 1)
+        renderer->SaveScreenshot(shot);
     for (auto _ : state) {
         renderer->Render();
         renderer->WaitForGpu();
     }
     state.counters["drawCalls"] = renderer->LastFrameStats().drawCalls;
     state.counters["objects"] = renderer->LastFrameStats().instances;
-    state.SetLabel(window->RendererName() + ", " + std::to_string(window->Width()) + "x" + std::to_string(window->Height()));
+    state.SetLabel(window->RendererName() + ", " + std::to_string(window->Width()) + "x" +
+                   std::to_string(window->Height()));
 }
 
 void BM_RenderFrame(benchmark::State& state) { RenderFrames(state, false); }

@@ -79,7 +79,8 @@ const bool registered = [] {
     } else {
         for (int n : {16, 500, 2000}) outlines["star" + std::to_string(n)] = Star(n);
     }
-    for (auto& [name, outline] : outlines) benchmark::RegisterBenchmark(("Triangulate/" + name).c_str(), Triangulate, outline);
+    for (auto& [name, outline] : outlines)
+        benchmark::RegisterBenchmark(("Triangulate/" + name).c_str(), Triangulate, outline);
     return true;
 }();
 

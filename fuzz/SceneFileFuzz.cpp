@@ -49,8 +49,8 @@ VEXA_REGISTER_ENUM(Kind, Low, Mid, High);
 VEXA_REGISTER_STRUCT(Item, VEXA_FIELD(count), VEXA_FIELD(label), VEXA_FIELD(nested));
 VEXA_REGISTER_COMPONENT(Part, VEXA_FIELD(flag), VEXA_FIELD(integer), VEXA_FIELD(small), VEXA_FIELD(number),
                         VEXA_FIELD(text), VEXA_FIELD(v2), VEXA_FIELD(v3), VEXA_FIELD(v4), VEXA_FIELD(rotation),
-                        VEXA_FIELD(colour), VEXA_FIELD(kind), VEXA_FIELD(items), VEXA_FIELD(grid), VEXA_FIELD_RANGE(marks, 0, 100000),
-                        VEXA_FIELD(object), VEXA_FIELD(part), VEXA_FIELD(parts));
+                        VEXA_FIELD(colour), VEXA_FIELD(kind), VEXA_FIELD(items), VEXA_FIELD(grid),
+                        VEXA_FIELD_RANGE(marks, 0, 100000), VEXA_FIELD(object), VEXA_FIELD(part), VEXA_FIELD(parts));
 VEXA_REGISTER_COMPONENT(Derived, VEXA_BASE(Part), VEXA_FIELD(extra));
 
 } // namespace vexa::fuzz

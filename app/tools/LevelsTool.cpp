@@ -60,7 +60,8 @@ void DefineLevels(CLI::App& root, int& exitCode) {
         GlobalManager::FindLastLevel();
         std::printf("authored levels: %d (Level1 to Level%d)\n", authored, authored);
         std::printf("lastLevel: %d\n", GlobalManager::lastLevel);
-        std::printf("physics levels: %d%s\n", physicsCount, physics.empty() ? "" : (" (" + physics.substr(1) + ")").c_str());
+        std::printf("physics levels: %d%s\n", physicsCount,
+                    physics.empty() ? "" : (" (" + physics.substr(1) + ")").c_str());
         const int chapters = (authored + LevelData::levelsPerChunk - 1) / LevelData::levelsPerChunk;
         for (int c = 0; c < static_cast<int>(LevelData::chunksTitles.size()); ++c) {
             const int first = c * LevelData::levelsPerChunk + 1;
@@ -70,8 +71,8 @@ void DefineLevels(CLI::App& root, int& exitCode) {
                 range += " (generated)";
             } else if (last > authored) {
                 // The last authored chapter may end early; the numbers after it are generated.
-                range = std::to_string(first) + " to " + std::to_string(authored) + " (" + std::to_string(authored + 1) +
-                        " to " + std::to_string(last) + " generated)";
+                range = std::to_string(first) + " to " + std::to_string(authored) + " (" +
+                        std::to_string(authored + 1) + " to " + std::to_string(last) + " generated)";
             }
             std::printf("chapter %d: \"%s\", levels %s\n", c, LevelData::GetTitle(c).c_str(), range.c_str());
         }

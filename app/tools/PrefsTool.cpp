@@ -176,8 +176,10 @@ int SetValue(const fs::path& folder, const std::string& key, const PrefValue& va
     if (!DataFolder::Ensure(folder)) return 1;
     auto store = Preferences::OpenInFolder(folder, SettingsFile::Load(folder));
     if (!store->IsPersistent()) {
-        std::fprintf(stderr, "vexa prefs set: the saved preferences in %s cannot be written (the log lines above say "
-                             "why); nothing saved\n", folder.c_str());
+        std::fprintf(stderr,
+                     "vexa prefs set: the saved preferences in %s cannot be written (the log lines above say "
+                     "why); nothing saved\n",
+                     folder.c_str());
         return 1;
     }
     if (store->Set(key, value) || store->Flush(kToolLockWaitMs)) return 0;
@@ -200,8 +202,9 @@ void DefinePrefs(CLI::App& root, int& exitCode) {
     CLI::App* prefs = root.add_subcommand("prefs", "Look at and change the saved preferences");
     prefs->require_subcommand(1);
     auto args = std::make_shared<PrefsArguments>();
-    prefs->add_option("--data-dir", args->dataDir,
-                      "The data folder (default $XDG_DATA_HOME/vexa, else ~/.local/share/vexa)")
+    prefs
+        ->add_option("--data-dir", args->dataDir,
+                     "The data folder (default $XDG_DATA_HOME/vexa, else ~/.local/share/vexa)")
         ->check(DataFolderCheck());
 
     CLI::App* show = prefs->add_subcommand("show", "Every key the game has stored, with its type");

@@ -91,7 +91,7 @@ private:
     Text* errorText = nullptr;
     Ref<SceneObject> level;
     Ref<TargetJoint2D> drag;
-    std::vector<std::string> errors;  // of the last build attempt
+    std::vector<std::string> errors; // of the last build attempt
     bool everBuilt = false;
     BuildFacts facts;
     std::filesystem::file_time_type seenTime{};
@@ -146,7 +146,8 @@ void SandboxSession::ClearBuild(Engine& engine) {
     // Everything at the root that the build made: the level and replacements not yet under it.
     for (SceneObject* root : engine.GetScene().Roots()) {
         const std::string& name = root->Name();
-        if (name == "Directional Light" || name == "Main Camera" || name == "Sandbox" || name == "SandboxCanvas") continue;
+        if (name == "Directional Light" || name == "Main Camera" || name == "Sandbox" || name == "SandboxCanvas")
+            continue;
         Destroy(root);
     }
 }
@@ -181,7 +182,8 @@ bool SandboxSession::Rebuild(Engine& engine) {
         int surfaceVertices = 0;
         for (Transform* child : block->GetTransform().Children()) {
             if (child->Object().Name() != "Surface") continue;
-            if (auto* filter = child->Object().GetComponent<MeshFilter>()) surfaceVertices += filter->GetMesh()->VertexCount();
+            if (auto* filter = child->Object().GetComponent<MeshFilter>())
+                surfaceVertices += filter->GetMesh()->VertexCount();
         }
         const Mesh* mesh = block->GetComponent<MeshFilter>() ? block->GetComponent<MeshFilter>()->GetMesh() : nullptr;
         facts.blocks.push_back({{"name", block->Object().Name()},
@@ -294,7 +296,8 @@ void SandboxSession::FeedInput(Engine& engine) {
         case InputEvent::Kind::Up: Input::InjectPointerUp(); break;
         case InputEvent::Kind::Key: Input::InjectBackKey(); break;
         case InputEvent::Kind::Tap:
-            std::fprintf(stderr, "vexa sandbox: input script line %d: taps by path need the game's panels; use down/up\n",
+            std::fprintf(stderr,
+                         "vexa sandbox: input script line %d: taps by path need the game's panels; use down/up\n",
                          event.line);
             exitCode = 2;
             engine.Quit();

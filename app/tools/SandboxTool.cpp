@@ -36,11 +36,14 @@ void DefineSandbox(CLI::App& root, int& exitCode) {
     command->add_option("FILE", args->file, "A physics-level template file (JSON), anywhere")->required();
     command->add_flag("--headless", args->options.headless, "No window: simulated time, then exit");
     auto* seed = command->add_option("--seed", args->seed, "Seed of the shared random generator (headless default 1)");
-    auto* maxSeconds = command->add_option("--max-seconds", args->maxSeconds, "Stop after S seconds (headless default 30)")
-                           ->check(CLI::PositiveNumber);
-    command->add_option("--input", args->inputScript, "Scripted input, JSON lines (down, move, up)")->check(CLI::ExistingFile);
+    auto* maxSeconds =
+        command->add_option("--max-seconds", args->maxSeconds, "Stop after S seconds (headless default 30)")
+            ->check(CLI::PositiveNumber);
+    command->add_option("--input", args->inputScript, "Scripted input, JSON lines (down, move, up)")
+        ->check(CLI::ExistingFile);
     command->add_option("--summary", args->options.summary, "Write a JSON summary at exit (- = standard output)");
-    command->add_option("--screenshot", args->screenshot, "Write a PNG of the frame at --at S seconds (default: the last)");
+    command->add_option("--screenshot", args->screenshot,
+                        "Write a PNG of the frame at --at S seconds (default: the last)");
     command->add_option("--at", args->at, "When to take the screenshot, in seconds")->check(CLI::NonNegativeNumber);
     command->add_option("--size", args->size, "Window or offscreen size in pixels (default 540x960)");
     command->add_option("--style", args->options.style, "Build in the level style 0..4 (default: the level's own)")

@@ -43,8 +43,8 @@ EMSCRIPTEN_KEEPALIVE const char* vexa_web_state() {
     std::vector<std::map<std::string, std::string>> analytics;
     if (Services* services = Services::Find()) {
         for (const ProgressionEvent& event : services->GetAnalytics().Events()) {
-            analytics.push_back({{"status", std::string(ProgressionStatusName(event.status))},
-                                 {"progression", event.progression}});
+            analytics.push_back(
+                {{"status", std::string(ProgressionStatusName(event.status))}, {"progression", event.progression}});
         }
     }
     state.Set("analytics", analytics);

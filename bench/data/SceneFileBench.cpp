@@ -60,7 +60,8 @@ void InstantiateLoaded(benchmark::State& state) {
     Engine engine;
     Scene& scene = engine.GetScene();
     std::vector<AssetError> errors;
-    SceneObject* source = SceneFile::ParseTemplate(scene, TreeOf(static_cast<int>(state.range(0))), "Level.json", errors);
+    SceneObject* source =
+        SceneFile::ParseTemplate(scene, TreeOf(static_cast<int>(state.range(0))), "Level.json", errors);
     if (!source) {
         state.SkipWithError("template did not load");
         return;

@@ -30,19 +30,19 @@ public:
                    Counter("BM_Level/level:243/", "realtime_x_cpu", "%.0fx") + "), " +
                    Counter("BM_Level/level:243/", "enemies", "%.0f") + " enemies";
         });
-        Row("level 1, whole process (exec to exit)", [&] { return Process("BM_Process/level:1/max_s:120/", "BM_Level/level:1/"); });
+        Row("level 1, whole process (exec to exit)",
+            [&] { return Process("BM_Process/level:1/max_s:120/", "BM_Level/level:1/"); });
         Row("level 243, whole process", [&] { return Process("BM_Process/level:243/", "BM_Level/level:243/"); });
         Row("headless start to first frame, whole process", [&] { return Millis("BM_Process/level:1/max_s:0/"); });
         Row("headless start to first frame, in process", [&] { return Millis("BM_StartToFirstFrame"); });
         Row("scene reload (\"GamePlay\" + level)", [&] {
-            return Millis("BM_SceneReload") + ", " + Counter("BM_SceneReload", "allocs/reload", "%.0f") + " allocations";
+            return Millis("BM_SceneReload") + ", " + Counter("BM_SceneReload", "allocs/reload", "%.0f") +
+                   " allocations";
         });
-        Row("engine physics step / raw Bullet, level-like scene", [&] {
-            return Counter("BM_Physics3DLevelScene", "engine_over_raw", "%.2fx");
-        });
-        Row("engine physics step / raw Bullet, 200 falling bodies", [&] {
-            return Counter("BM_Physics3DStep200Bodies", "engine_over_raw", "%.2fx");
-        });
+        Row("engine physics step / raw Bullet, level-like scene",
+            [&] { return Counter("BM_Physics3DLevelScene", "engine_over_raw", "%.2fx"); });
+        Row("engine physics step / raw Bullet, 200 falling bodies",
+            [&] { return Counter("BM_Physics3DStep200Bodies", "engine_over_raw", "%.2fx"); });
         Row("heap allocations per steady frame (level 1, 243)", [&] {
             return Counter("BM_Level/level:1/", "allocs/frame", "%.2f") + ", " +
                    Counter("BM_Level/level:243/", "allocs/frame", "%.2f") + " (worst frame " +
@@ -51,7 +51,8 @@ public:
     }
 
 private:
-    template <typename Make> static void Row(const char* figure, Make make) {
+    template <typename Make>
+    static void Row(const char* figure, Make make) {
         std::printf("%-58s %s\n", figure, make().c_str());
     }
 

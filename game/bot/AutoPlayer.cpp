@@ -2,11 +2,11 @@
 
 #include "game/combat/Bullet.h"
 #include "game/combat/Enemy.h"
+#include "game/objects/Spikes.h"
 #include "game/play/Character.h"
 #include "game/play/GlobalManager.h"
-#include "game/play/PhysicsPlay.h"
 #include "game/play/LevelManager.h"
-#include "game/objects/Spikes.h"
+#include "game/play/PhysicsPlay.h"
 #include "platform/input/Input.h"
 #include "platform/physics3d/BoxCollider.h"
 #include "platform/physics3d/Layers.h"
@@ -150,7 +150,7 @@ float AutoPlayer::SafeHeadingAmong(const std::vector<Spikes*>& spikes, const Cha
     const float limit = Character::kMaxSteerAngle;
     wanted = std::clamp(wanted, -limit, limit);
     const float keepAway = urgent ? 1.5f : 4.0f; // metres of warning a hazard needs
-    static std::vector<Hazard> hazards; // reused, so a steady frame allocates nothing
+    static std::vector<Hazard> hazards;          // reused, so a steady frame allocates nothing
     FindHazards(spikes, hazards);
     const std::uint32_t wallMask = Layers::GetMask({"Default"});
     if (DangerAhead(character, hazards, wallMask, wanted) > keepAway) return wanted;

@@ -77,12 +77,29 @@ BombPlanner::Trial BombPlanner::Run(const Setup& setup, const std::vector<Tap>& 
     std::filesystem::remove_all(folder / "data", ec);
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", until);
-    const std::vector<std::string> args = {
-        "--headless", "--start", "level", "--level", std::to_string(setup.level),
-        "--seed", std::to_string(setup.seed), "--assets", setup.assets.string(),
-        "--size", std::to_string(setup.width) + "x" + std::to_string(setup.height),
-        "--data-dir", (folder / "data").string(), "--input", scriptFile.string(),
-        "--until", "over", "--max-seconds", seconds, "--summary", "-", "--log-level", "error"};
+    const std::vector<std::string> args = {"--headless",
+                                           "--start",
+                                           "level",
+                                           "--level",
+                                           std::to_string(setup.level),
+                                           "--seed",
+                                           std::to_string(setup.seed),
+                                           "--assets",
+                                           setup.assets.string(),
+                                           "--size",
+                                           std::to_string(setup.width) + "x" + std::to_string(setup.height),
+                                           "--data-dir",
+                                           (folder / "data").string(),
+                                           "--input",
+                                           scriptFile.string(),
+                                           "--until",
+                                           "over",
+                                           "--max-seconds",
+                                           seconds,
+                                           "--summary",
+                                           "-",
+                                           "--log-level",
+                                           "error"};
     std::string error;
     const auto result = RunThisProgram(args, &error);
     if (!result || result->exitCode != 0) {
@@ -122,7 +139,8 @@ std::vector<BombPlanner::Tap> BombPlanner::Plan(const Setup& setup, double now, 
         Trial trial = Run(setup, node.taps, node.taps.back().time + kSettleSeconds);
         if (!trial.ran) continue;
         // The last bomb: let everything play out to the end.
-        if (trial.outcome == "none" && trial.bombs.empty()) trial = Run(setup, node.taps, node.taps.back().time + kLastSettleSeconds);
+        if (trial.outcome == "none" && trial.bombs.empty())
+            trial = Run(setup, node.taps, node.taps.back().time + kLastSettleSeconds);
         if (!trial.ran) continue;
         Log::Debug("bomb planner: " + std::to_string(node.taps.size()) + " taps, last at " +
                    std::to_string(node.taps.back().time) + ": " + trial.outcome + ", " + std::to_string(trial.killed) +

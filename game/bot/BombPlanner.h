@@ -16,8 +16,8 @@ namespace vexa {
 class BombPlanner {
 public:
     struct Tap {
-        double time = 0;    // unscaled seconds since the start of the run
-        Vector2 screen{};   // pixels, origin bottom left
+        double time = 0;  // unscaled seconds since the start of the run
+        Vector2 screen{}; // pixels, origin bottom left
     };
     // The run to copy.
     struct Setup {
@@ -51,10 +51,10 @@ public:
 private:
     struct Trial {
         bool ran = false;
-        std::string outcome;         // "won", "lost" or "none"
+        std::string outcome; // "won", "lost" or "none"
         int killed = 0;
         double endTime = 0;
-        std::vector<Vector2> bombs;  // still waiting, where they stand at the end
+        std::vector<Vector2> bombs; // still waiting, where they stand at the end
     };
     Trial Run(const Setup& setup, const std::vector<Tap>& taps, double until);
 

@@ -48,10 +48,12 @@ void Bullet::OnEnable() {
     step = kStep;
     if (TrailRenderer* trail = Trail()) trail->emitting = true;
     Ref<SceneObject> self = &Object();
-    tweens.DelayedCall(kLifetime, [self] {
-            if (SceneObject* o = self.Get()) Engine::Get().GetTweens().CancelBoundTo(o->Id());
-            Retire(self);
-        })
+    tweens
+        .DelayedCall(kLifetime,
+                     [self] {
+                         if (SceneObject* o = self.Get()) Engine::Get().GetTweens().CancelBoundTo(o->Id());
+                         Retire(self);
+                     })
         .BindTo(Object().Id());
 }
 

@@ -27,10 +27,10 @@ public:
     // dir × step. A reflection makes it a unit vector, a wall hit zero.
     Vector3 dir{0, 0, 0};
 
-    static constexpr float kStep = 5.0f;             // metres per physics step
+    static constexpr float kStep = 5.0f; // metres per physics step
     static constexpr float kUnstickRadius = 0.07f;
-    static constexpr float kLifetime = 1.0f;         // seconds without a terminal hit
-    static constexpr float kDespawnDelay = 0.2f;     // seconds after a terminal hit
+    static constexpr float kLifetime = 1.0f;     // seconds without a terminal hit
+    static constexpr float kDespawnDelay = 0.2f; // seconds after a terminal hit
     static constexpr float kReflectPush = 500.0f;
     static constexpr float kHumanPush = 8000.0f;
 

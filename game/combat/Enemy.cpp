@@ -34,8 +34,10 @@ struct RecoilStage {
     float seconds;
     Ease ease;
 };
-constexpr RecoilStage kRecoilRoll[] = {{8, 0.1f, Ease::OutQuad}, {-5, 0.13f, Ease::InOutQuad},
-                                       {2, 0.1f, Ease::OutQuad}, {0, 0.1f, Ease::OutQuad}};
+constexpr RecoilStage kRecoilRoll[] = {{8, 0.1f, Ease::OutQuad},
+                                       {-5, 0.13f, Ease::InOutQuad},
+                                       {2, 0.1f, Ease::OutQuad},
+                                       {0, 0.1f, Ease::OutQuad}};
 constexpr float kRecoilSide = 0.05f;
 constexpr float kRecoilSideSeconds = 0.1f;
 

@@ -14,13 +14,13 @@ enum class EnemyType { Shotgun = 0, Machinegun = 1, Club = 2 };
 class Enemy : public Human {
 public:
     EnemyType type = EnemyType::Shotgun;
-    Ref<Character> target;        // the first Character in the scene when left empty
-    Ref<SceneObject> gun;         // first child: the muzzle frame; its first child: the machine-gun part
-    Ref<SceneObject> shotEffect;  // muzzle flash, restarted at each shot
-    float shotTime = 0.0f;        // seconds of a Machinegun burst
+    Ref<Character> target;       // the first Character in the scene when left empty
+    Ref<SceneObject> gun;        // first child: the muzzle frame; its first child: the machine-gun part
+    Ref<SceneObject> shotEffect; // muzzle flash, restarted at each shot
+    float shotTime = 0.0f;       // seconds of a Machinegun burst
 
-    static constexpr float kAimOffset = 45.0f;          // degrees the body turns past the target
-    static constexpr float kWatchRate = 0.1f;           // share of the remaining angle per physics step
+    static constexpr float kAimOffset = 45.0f; // degrees the body turns past the target
+    static constexpr float kWatchRate = 0.1f;  // share of the remaining angle per physics step
     static constexpr float kShieldTiltSeconds = 0.3f;
     static constexpr float kGunTorque = 4700.0f;
     static constexpr float kGunLift = 200.0f;

@@ -34,7 +34,6 @@ void EnemyCar::FixedUpdate() {
     }
 }
 
-VEXA_REGISTER_COMPONENT(EnemyCar, VEXA_FIELD(type), VEXA_FIELD(maxSpeed), VEXA_FIELD(target),
-                        VEXA_FIELD(actDistance));
+VEXA_REGISTER_COMPONENT(EnemyCar, VEXA_FIELD(type), VEXA_FIELD(maxSpeed), VEXA_FIELD(target), VEXA_FIELD(actDistance));
 
 } // namespace vexa

@@ -14,9 +14,9 @@ enum class CarType { Idle = 0, Attack = 1, Dead = 2 };
 class EnemyCar : public Behaviour {
 public:
     CarType type = CarType::Idle;
-    float maxSpeed = 10.0f;      // metres per second
-    Ref<Character> target;       // the first Character in the scene when left empty
-    float actDistance = 20.0f;   // an idle car attacks once the target is this near
+    float maxSpeed = 10.0f;    // metres per second
+    Ref<Character> target;     // the first Character in the scene when left empty
+    float actDistance = 20.0f; // an idle car attacks once the target is this near
 
     static constexpr float kPushForce = 100000.0f;
 

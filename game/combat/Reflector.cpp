@@ -16,7 +16,9 @@ struct WobbleStage {
     Ease ease;
 };
 constexpr float kWobbleStageSeconds = 0.06f;
-constexpr WobbleStage kWobble[] = {{-15, Ease::OutQuad}, {10, Ease::InOutQuad}, {-5, Ease::InOutQuad},
+constexpr WobbleStage kWobble[] = {{-15, Ease::OutQuad},
+                                   {10, Ease::InOutQuad},
+                                   {-5, Ease::InOutQuad},
                                    {0, Ease::InOutQuad}};
 
 } // namespace

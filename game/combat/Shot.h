@@ -18,12 +18,12 @@ public:
     // The path, in the mesh's local space (heights ignored); empty until the caller appends
     // points and calls StartDraw. Later changes do not touch a ribbon already drawing.
     std::vector<Vector3> tracePoints;
-    float thinningRatio = 0.9f;  // half-width factor per drawn frame; below 1 to thin out
-    float baseWidth = 0.5f;      // half-width when drawing starts
+    float thinningRatio = 0.9f; // half-width factor per drawn frame; below 1 to thin out
+    float baseWidth = 0.5f;     // half-width when drawing starts
 
     static constexpr float kRibbonHeight = 1.0f;
-    static constexpr float kGoneWidth = 0.002f;         // at or below this the ribbon is cleared
-    static constexpr double kRedrawSeconds = 1.0 / 60;  // one thinning step: a frame at 60 fps
+    static constexpr float kGoneWidth = 0.002f;        // at or below this the ribbon is cleared
+    static constexpr double kRedrawSeconds = 1.0 / 60; // one thinning step: a frame at 60 fps
     static constexpr float kFadeInSeconds = 1.5f;
     static constexpr float kFadeOutSeconds = 0.7f;
 

@@ -37,7 +37,8 @@ void Chains::Init() {
         colliderUnderEnd = Physics2D::OverlapPoint(Flat(path.GetChild(n - 1)->Position()));
         avgLinkMass = 0.5f * std::max(EndMass(colliderUnderOrigin.Get()), EndMass(colliderUnderEnd.Get()));
         links.clear();
-        for (std::size_t k = 1; k < n; ++k) makeChain(Flat(path.GetChild(k - 1)->Position()), Flat(path.GetChild(k)->Position()));
+        for (std::size_t k = 1; k < n; ++k)
+            makeChain(Flat(path.GetChild(k - 1)->Position()), Flat(path.GetChild(k)->Position()));
         if (!links.empty()) {
             Rigidbody2D* last = linkBodyToConnect.Get();
             TryToBind(last ? &last->Object() : nullptr, colliderUnderEnd.Get(), 0.5f);

@@ -20,7 +20,7 @@ class Chains final : public Behaviour {
 public:
     Ref<SceneObject> chainLinkPrefab; // needs a Rigidbody2D and a BoxCollider2D
     float linkScale = 0.2f;
-    int numberOfWeakLink = -1;        // authoring only
+    int numberOfWeakLink = -1; // authoring only
     float linkGravityScale = 1;
 
     static constexpr float kEndMassShare = 1.0f / 4.5f;

@@ -135,7 +135,8 @@ void LevelBuilder::ReplacePlaceholder(SceneObject& level, LevelObject& lo, std::
     ct.SetRotation(tr.Rotation());
     lo.derivedObject = newObj;
     if (LevelObject* waiting = lo.connectedObject.Get()) {
-        if (auto* joint = waiting->GetComponent<Joint2D>()) joint->SetConnectedBody(created->GetComponent<Rigidbody2D>());
+        if (auto* joint = waiting->GetComponent<Joint2D>())
+            joint->SetConnectedBody(created->GetComponent<Rigidbody2D>());
     }
     Ref<SceneObject> moving = created;
     Ref<SceneObject> levelRoot = &level;

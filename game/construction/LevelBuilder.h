@@ -24,8 +24,8 @@ public:
     static constexpr std::string_view kStyleFolder = "LevelStyle";
     static constexpr int kStyleCount = 5;
 
-    int debugLevelID = 0;                  // authoring only
-    std::string levelStyleFolderName;      // "LevelStyle", whatever the template held
+    int debugLevelID = 0;             // authoring only
+    std::string levelStyleFolderName; // "LevelStyle", whatever the template held
     // A style every level takes while it is 0 or more (the sandbox's --style); -1 lets each level
     // choose (Level::styleId), else its chapter.
     int levelStyleID = -1;

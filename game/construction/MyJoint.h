@@ -11,8 +11,8 @@ enum class JointType { Hinge = 0, Fixed = 1 };
 class MyJoint final : public Behaviour {
 public:
     JointType type = JointType::Hinge;
-    bool toWorld = false;  // join only the first body under the marker, to the world
-    float motorSpeed = 0;  // hinge motor, degrees per second; 0 leaves the motor off
+    bool toWorld = false; // join only the first body under the marker, to the world
+    float motorSpeed = 0; // hinge motor, degrees per second; 0 leaves the motor off
 
     static constexpr float kMaxMotorTorque = 500.0f;
 

@@ -44,7 +44,8 @@ Vector2 CornerDirection(Vector2 corner, Vector2 forwardPoint, Vector2 backPoint)
     const Vector2 forward = forwardPoint - corner;
     const Vector2 back = backPoint - corner;
     Vector2 direction = Normalized(forward + back);
-    if (PolygonMesh::RotationDiff(std::atan2(forward.y, forward.x), std::atan2(back.y, back.x)) > 0) direction = -direction;
+    if (PolygonMesh::RotationDiff(std::atan2(forward.y, forward.x), std::atan2(back.y, back.x)) > 0)
+        direction = -direction;
     return direction;
 }
 
@@ -361,7 +362,8 @@ void PolygonMesh::DecorateMesh() {
                     decor->GetTransform().SetParent(&transform, true);
                     decor->GetTransform().SetLocalPosition(pos + Vector3{0, 0, depth});
                     decor->GetTransform().SetEulerAngles({0, 0, std::atan2(u.y, 1.2f * u.x) * kRad2Deg + 180.0f});
-                    if (Transform* visual = decor->GetTransform().GetChild(0)) visual->SetLocalEulerAngles({0, turn, 0});
+                    if (Transform* visual = decor->GetTransform().GetChild(0))
+                        visual->SetLocalEulerAngles({0, turn, 0});
                 }
             }
             gap = glm::distance(Vector2{pos.x, pos.y}, p[j]);

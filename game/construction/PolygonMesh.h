@@ -18,11 +18,11 @@ class PolygonCollider2D;
 // coordinates: x right, y up, z away from the camera (the front of a solid is its -z side).
 class PolygonMesh final : public Behaviour {
 public:
-    bool stretchTexture = false; // authoring flag only
+    bool stretchTexture = false;  // authoring flag only
     bool dontDrawSurface = false; // no surface strips (the runs are still found)
     float depthMin = 0;           // bounds of the random half-depth; depthMax 0 means 0.35 .. 0.65
     float depthMax = 0;
-    float bevelSize = 0;          // width and depth of the front bevel; 0 means 0.18
+    float bevelSize = 0; // width and depth of the front bevel; 0 means 0.18
 
     static constexpr float kDefaultDepthMin = 0.35f;
     static constexpr float kDefaultDepthMax = 0.65f;

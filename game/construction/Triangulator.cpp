@@ -79,7 +79,9 @@ struct Work {
     // Whether a remaining point other than the corners u, v, w lies inside or on the triangle.
     bool AnyPointInside(std::span<const Vector2> points, int u, int v, int w) const {
         const Vector2 a = points[u], b = points[v], c = points[w];
-        const auto blocks = [&](int q) { return q != u && q != v && q != w && !removed[q] && InsideOrOn(a, b, c, points[q]); };
+        const auto blocks = [&](int q) {
+            return q != u && q != v && q != w && !removed[q] && InsideOrOn(a, b, c, points[q]);
+        };
         if (cells == 0) {
             for (int q = next[w]; q != u; q = next[q])
                 if (InsideOrOn(a, b, c, points[q])) return true;

@@ -73,7 +73,8 @@ void Teleport::OnTriggerStay2D(Collider2D& other) {
                 [traveller, self, from](float t) {
                     SceneObject* o = traveller.Get();
                     Teleport* portal = self.Get();
-                    if (o && portal) o->GetTransform().SetPosition(glm::mix(from, portal->GetTransform().Position(), t));
+                    if (o && portal)
+                        o->GetTransform().SetPosition(glm::mix(from, portal->GetTransform().Position(), t));
                 })
         .SetEase(Ease::InCubic)
         .BindTo(go.Id())

@@ -17,9 +17,9 @@ class SceneObject;
 class Teleport final : public LevelObject {
 public:
     Ref<Teleport> connectedPortal;
-    Color color{1, 1, 1, 1};                  // particle colour while idle
+    Color color{1, 1, 1, 1};                     // particle colour while idle
     std::vector<Ref<SceneObject>> ignoreObjects; // arrivals at this portal; it sends nothing while any
-    bool busy = false;                        // a transfer through the pair is under way
+    bool busy = false;                           // a transfer through the pair is under way
 
     static constexpr float kPullInSeconds = 0.2f;
     static constexpr float kExitRadiusShare = 0.95f;

@@ -23,7 +23,7 @@ public:
     Ref<SceneObject> pointer;   // marker; gone at the win and at the death
     Ref<Human> meleeTarget;     // the last enemy kicked
 
-    static constexpr float kWalkSpeed = 4.0f;          // units per second
+    static constexpr float kWalkSpeed = 4.0f; // units per second
     static constexpr float kSteerPixelsPerRadian = 400.0f;
     static constexpr float kMaxSteerAngle = 1.0995574f; // radians, 63 degrees
 

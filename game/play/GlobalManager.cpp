@@ -81,7 +81,8 @@ void GlobalManager::FindLastLevel() {
         // A level whose file is broken still counts: it is authored, and playing it shows its
         // errors; only a missing file ends the authored levels. Only whether each file is there
         // is asked: reading them all would parse every level at start-up.
-        if (!Resources::Resolve("Resources", "Level" + std::to_string(LevelData::GetLevelIndex(lastLevel)), ".json")) break;
+        if (!Resources::Resolve("Resources", "Level" + std::to_string(LevelData::GetLevelIndex(lastLevel)), ".json"))
+            break;
         ++lastLevel;
     }
     --lastLevel;

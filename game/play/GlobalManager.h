@@ -20,12 +20,12 @@ class SfxModule;
 // configuration and holds the values the level controller and the menus share.
 class GlobalManager final : public Behaviour {
 public:
-    static inline int lastLevel = 0;    // highest authored level template, found at creation
-    static inline int failsCounter = 0; // failed or restarted attempts since the last level change
+    static inline int lastLevel = 0;              // highest authored level template, found at creation
+    static inline int failsCounter = 0;           // failed or restarted attempts since the last level change
     static inline Ref<LevelManager> levelManager; // the current scene's level controller
 
     static constexpr int kFrameRate = 60;
-    static constexpr int kFirstSearchedLevel = 10; // levels below are taken to exist
+    static constexpr int kFirstSearchedLevel = 10;          // levels below are taken to exist
     static constexpr std::size_t kLevelResultsLength = 244; // places for levels 1 to 243
 
     // The live instance, created first when there is none.

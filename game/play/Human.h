@@ -19,10 +19,10 @@ using OnHitHandler = void(Human* human, Bullet* bullet);
 class Human : public Behaviour {
 public:
     Ref<SceneObject> pelvis;
-    Ref<SceneObject> body;      // trunk with a rigid body; a particle effect among its children
+    Ref<SceneObject> body; // trunk with a rigid body; a particle effect among its children
     Ref<SceneObject> head;
     Ref<SceneObject> handRight;
-    Ref<SceneObject> handLeft;  // the character's melee weapon is its first child
+    Ref<SceneObject> handLeft; // the character's melee weapon is its first child
     Ref<SceneObject> shield;
     bool dead = false;
 

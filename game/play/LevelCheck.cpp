@@ -34,9 +34,9 @@ constexpr float kGeneratedFar = 130.0f;
 constexpr float kGeneratedHeight = 0.11f;
 
 // The templates the walking game and its props load by name, and the machine gunners' material.
-constexpr const char* kGameTemplates[] = {"GlobalManager", "LevelBase", "Enemy", "Bullet", "ParticlesDie",
-                                          "Debris", "ElectricBolt", "coins", "Explosion", "Blink",
-                                          "ParticlesTeleport", "Hinge"};
+constexpr const char* kGameTemplates[] = {
+    "GlobalManager", "LevelBase", "Enemy",     "Bullet", "ParticlesDie",      "Debris",
+    "ElectricBolt",  "coins",     "Explosion", "Blink",  "ParticlesTeleport", "Hinge"};
 constexpr const char* kGameMaterials[] = {"AdvancedCharsMat"};
 
 struct Box {
@@ -120,12 +120,14 @@ void CheckStarsMarks(const SceneObject& root, const Level& level, const std::str
     if (marks[0] < 0 || marks[1] < 1) {
         errors.push_back({file, where, "thresholds count enemy shots: the first at least 0, the second at least 1"});
     } else if (marks[0] >= marks[1]) {
-        errors.push_back({file, where, "thresholds must ascend: the three-star mark (" + std::to_string(marks[0]) +
-                                           ") below the two-star mark (" + std::to_string(marks[1]) + ")"});
+        errors.push_back({file, where,
+                          "thresholds must ascend: the three-star mark (" + std::to_string(marks[0]) +
+                              ") below the two-star mark (" + std::to_string(marks[1]) + ")"});
     }
 }
 
-void CheckDelays(const SceneObject& root, const Level& level, const std::string& file, std::vector<AssetError>& errors) {
+void CheckDelays(const SceneObject& root, const Level& level, const std::string& file,
+                 std::vector<AssetError>& errors) {
     if (!(level.delayMin >= 0)) {
         errors.push_back({file, LevelFieldPath(root, level, "delayMin"), "the pause between turns cannot be negative"});
     }
@@ -140,18 +142,20 @@ void CheckEnemies(const SceneObject& root, const Corridor& corridor, const std::
         const std::string where = PathOf(enemy->Object(), root);
         const Vector3 p = enemy->GetTransform().Position();
         if (!(p.z > LevelManager::kAheadMargin)) {
-            errors.push_back({file, where, "the enemy stands at z " + Metres(p.z) + ": it must stand more than " +
-                                               Metres(LevelManager::kAheadMargin) +
-                                               " m ahead of the start (z 0) to be given turns"});
+            errors.push_back({file, where,
+                              "the enemy stands at z " + Metres(p.z) + ": it must stand more than " +
+                                  Metres(LevelManager::kAheadMargin) +
+                                  " m ahead of the start (z 0) to be given turns"});
         }
         if (corridor.HasWalls() && !corridor.IsBetweenWalls(p.x)) {
-            errors.push_back({file, where, "the enemy stands at x " + Metres(p.x) + ", outside the walls (" +
-                                               Metres(*corridor.leftInside) + " to " +
-                                               Metres(*corridor.rightInside) + ")"});
+            errors.push_back({file, where,
+                              "the enemy stands at x " + Metres(p.x) + ", outside the walls (" +
+                                  Metres(*corridor.leftInside) + " to " + Metres(*corridor.rightInside) + ")"});
         }
         if (!corridor.IsOnFloor(p)) {
-            errors.push_back({file, where, "the enemy at (" + Metres(p.x) + ", " + Metres(p.y) + ", " + Metres(p.z) +
-                                               ") stands on no floor"});
+            errors.push_back(
+                {file, where,
+                 "the enemy at (" + Metres(p.x) + ", " + Metres(p.y) + ", " + Metres(p.z) + ") stands on no floor"});
         }
         if (enemy->type == EnemyType::Machinegun && !(enemy->shotTime > 0)) {
             errors.push_back({file, where, "a machine gunner's shotTime (the burst's seconds) must be above 0"});
@@ -165,8 +169,9 @@ void CheckGeneratedArea(const Corridor& corridor, const std::string& file, std::
         for (const float z : {kGeneratedNear, kGeneratedFar}) {
             const Vector3 spot{x, kGeneratedHeight, z};
             if (!corridor.IsOnFloor(spot) || (corridor.HasWalls() && !corridor.IsBetweenWalls(x))) {
-                errors.push_back({file, "", "generated enemies stand anywhere in x -6..6, z 35..130: (" + Metres(x) +
-                                                ", " + Metres(z) + ") is not on the floor between the walls"});
+                errors.push_back({file, "",
+                                  "generated enemies stand anywhere in x -6..6, z 35..130: (" + Metres(x) + ", " +
+                                      Metres(z) + ") is not on the floor between the walls"});
             }
         }
     }
@@ -213,7 +218,8 @@ bool LevelCheck::IsPhysicsLevel(const SceneObject& root) {
     return false;
 }
 
-std::vector<AssetError> LevelCheck::CheckWalkingLevel(const SceneObject& root, const std::string& file, bool generated) {
+std::vector<AssetError> LevelCheck::CheckWalkingLevel(const SceneObject& root, const std::string& file,
+                                                      bool generated) {
     std::vector<AssetError> errors;
     const Level* level = root.GetComponent<Level>();
     if (!level) {
@@ -259,7 +265,8 @@ std::vector<AssetError> LevelCheck::CheckGameTemplates() {
     for (const char* path : kGameTemplates) {
         if (Resources::LoadTemplate(path)) continue;
         if (Resources::TemplateErrors(path).empty()) {
-            errors.push_back({FileOf(path), "", "the game loads the template \"" + std::string(path) + "\", and there is none"});
+            errors.push_back(
+                {FileOf(path), "", "the game loads the template \"" + std::string(path) + "\", and there is none"});
         }
         // A template that is there but broken is listed by the loader's own check.
     }

@@ -16,11 +16,12 @@ std::vector<int> Ascending(int count) {
 }
 
 std::vector<int> Exchanged() {
-    static constexpr std::pair<int, int> kSwaps[] = {
-        {8, 13},    {19, 25},   {23, 27},   {29, 35},   {32, 38},   {40, 41},   {43, 44},
-        {45, 48},   {47, 53},   {49, 55},   {58, 62},   {60, 68},   {63, 72},   {67, 74},
-        {71, 78},   {76, 84},   {80, 95},   {87, 90},   {94, 102},  {109, 115}, {112, 113},
-        {118, 123}, {121, 125}, {124, 126}, {127, 133}, {129, 132}, {131, 135}};
+    static constexpr std::pair<int, int> kSwaps[] = {{8, 13},    {19, 25},   {23, 27},   {29, 35},   {32, 38},
+                                                     {40, 41},   {43, 44},   {45, 48},   {47, 53},   {49, 55},
+                                                     {58, 62},   {60, 68},   {63, 72},   {67, 74},   {71, 78},
+                                                     {76, 84},   {80, 95},   {87, 90},   {94, 102},  {109, 115},
+                                                     {112, 113}, {118, 123}, {121, 125}, {124, 126}, {127, 133},
+                                                     {129, 132}, {131, 135}};
     std::vector<int> out = Ascending(138);
     for (const auto& [a, b] : kSwaps) std::swap(out[static_cast<std::size_t>(a)], out[static_cast<std::size_t>(b)]);
     return out;
@@ -28,10 +29,9 @@ std::vector<int> Exchanged() {
 
 // Runs of the ordinary levels with one portal level (138 onwards) after each run.
 std::vector<int> WithTeleports() {
-    static constexpr std::pair<int, int> kRuns[] = {{0, 14},   {15, 24},  {25, 34},  {35, 44},
-                                                    {45, 54},  {55, 64},  {65, 74},  {75, 84},
-                                                    {85, 94},  {95, 104}, {105, 114}, {115, 126},
-                                                    {127, 137}};
+    static constexpr std::pair<int, int> kRuns[] = {{0, 14},    {15, 24},   {25, 34},  {35, 44}, {45, 54},
+                                                    {55, 64},   {65, 74},   {75, 84},  {85, 94}, {95, 104},
+                                                    {105, 114}, {115, 126}, {127, 137}};
     std::vector<int> out;
     int portal = 138;
     for (std::size_t r = 0; r < std::size(kRuns); ++r) {
@@ -51,8 +51,8 @@ const std::vector<int> LevelData::newLevels = Exchanged();
 const std::vector<int> LevelData::levelsTeleport = WithTeleports();
 const std::map<std::string, std::vector<int>, std::less<>> LevelData::order = {
     {"levels", LevelData::levels}, {"newLevels", LevelData::newLevels}, {"levelsTeleport", LevelData::levelsTeleport}};
-const std::vector<std::string> LevelData::chunksTitles = {"Easy peasy",   "Piece of cake", "Let's rock",
-                                                          "I'm good",     "Hard rocking",  "Iron Slug",
+const std::vector<std::string> LevelData::chunksTitles = {"Easy peasy",         "Piece of cake", "Let's rock",
+                                                          "I'm good",           "Hard rocking",  "Iron Slug",
                                                           "Mission impossible", "Nerd's corner"};
 
 int LevelData::GetLevelIndex(int i) {

@@ -9,7 +9,7 @@
 namespace vexa {
 
 namespace {
-constexpr float kMargin = 24;          // canvas units between the text and the screen's edges
+constexpr float kMargin = 24; // canvas units between the text and the screen's edges
 constexpr float kFontSize = 30;
 constexpr Color kBacking{0.08f, 0.05f, 0.05f, 0.92f};
 constexpr Color kLetters{1.0f, 0.72f, 0.66f, 1.0f};

@@ -13,7 +13,6 @@
 #include "game/screen/PostEffect.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Log.h"
-#include "platform/scene/FieldInfo.h"
 #include "platform/data/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
@@ -21,6 +20,7 @@
 #include "platform/render/Light.h"
 #include "platform/routines/Waits.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/FieldInfo.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GraphicRaycaster.h"
@@ -139,8 +139,8 @@ void LevelManager::ReplacePlaceholders(SceneObject& levelRoot) {
         SceneObject& marker = placeholder->Object();
         Transform& markerTransform = marker.GetTransform();
         Transform* parent = markerTransform.Parent();
-        SceneObject* enemyObject = scene.Instantiate(*enemySource, markerTransform.Position(), markerTransform.Rotation(),
-                                                     parent ? &parent->Object() : nullptr);
+        SceneObject* enemyObject = scene.Instantiate(*enemySource, markerTransform.Position(),
+                                                     markerTransform.Rotation(), parent ? &parent->Object() : nullptr);
         if (Enemy* enemy = enemyObject->GetComponent<Enemy>()) {
             enemy->type = placeholder->type;
             enemy->shotTime = placeholder->shotTime;
@@ -209,7 +209,8 @@ void LevelManager::GenerateEnemy(EnemyType enemyType) {
     const float z = random.Range(35.0f, 130.0f);
     const int yaw = random.Range(-180, 180);
     SceneObject* placed = GetEngine().GetScene().Instantiate(*source, {x, 0.11f, z},
-                                                             EulerDegrees(0, static_cast<float>(yaw), 0), &level->Object());
+                                                             EulerDegrees(0, static_cast<float>(yaw), 0),
+                                                             &level->Object());
     if (Enemy* enemy = placed->GetComponent<Enemy>()) {
         enemy->type = enemyType;
         enemy->shotTime = 3;
@@ -370,7 +371,8 @@ void LevelManager::PerformShot(Enemy* shooter) {
 
 void LevelManager::OnLevelStarted() {
     if (Services* services = Services::Find()) {
-        services->GetAnalytics().Progression(ProgressionStatus::Start, std::to_string(GlobalManager::GetCurrentLevel()));
+        services->GetAnalytics().Progression(ProgressionStatus::Start,
+                                             std::to_string(GlobalManager::GetCurrentLevel()));
     }
 }
 
@@ -411,7 +413,8 @@ void LevelManager::Win() {
     won = true;
     stars = 2;
     if (starsBar && starsBar->stars.size() > 2 && starsBar->stars[2] && starsBar->stars[2]->IsActiveSelf()) stars = 3;
-    if (starsBar && starsBar->stars.size() > 1 && !(starsBar->stars[1] && starsBar->stars[1]->IsActiveSelf())) stars = 1;
+    if (starsBar && starsBar->stars.size() > 1 && !(starsBar->stars[1] && starsBar->stars[1]->IsActiveSelf()))
+        stars = 1;
     Ref<LevelManager> self = this;
     GetEngine()
         .GetTweens()
@@ -478,6 +481,6 @@ void LevelManager::OnDestroy() {
 } // namespace vexa
 
 namespace vexa {
-VEXA_REGISTER_COMPONENT(LevelManager, VEXA_FIELD(mainLight), VEXA_FIELD(camera), VEXA_FIELD(starsBar), VEXA_FIELD(canvas),
-                        VEXA_FIELD(replay), VEXA_FIELD(character));
+VEXA_REGISTER_COMPONENT(LevelManager, VEXA_FIELD(mainLight), VEXA_FIELD(camera), VEXA_FIELD(starsBar),
+                        VEXA_FIELD(canvas), VEXA_FIELD(replay), VEXA_FIELD(character));
 } // namespace vexa

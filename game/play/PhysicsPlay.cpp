@@ -11,11 +11,11 @@
 #include "game/play/LevelCheck.h"
 #include "game/play/LevelManager.h"
 #include "game/play/StarsBar.h"
-#include "platform/prefs/Prefs.h"
 #include "platform/core/Log.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
@@ -85,7 +85,8 @@ void PhysicsPlay::Begin(LevelManager& levelController, SceneObject& root) {
         if (!bomb->Object().IsDestroyed()) bombs.emplace_back(bomb);
     }
     // Every bonus a body picks up is a coin.
-    bonusTaken.value = Bonus::Collect.Connect([](bool /*black*/) { Prefs::SetInt("coins", Prefs::GetInt("coins") + 1); });
+    bonusTaken.value =
+        Bonus::Collect.Connect([](bool /*black*/) { Prefs::SetInt("coins", Prefs::GetInt("coins") + 1); });
     FrameLevel();
     Log::Info("physics level: " + std::to_string(bombs.size()) + " bombs, " + std::to_string(bodies.size()) +
               " bodies");
@@ -111,8 +112,8 @@ std::vector<Vector2> PhysicsPlay::LiveBombScreenPoints() const {
 }
 
 int PhysicsPlay::LiveBombCount() const {
-    return static_cast<int>(std::count_if(bombs.begin(), bombs.end(),
-                                          [](const Ref<Bomb>& bomb) { return bomb && !bomb->HasExploded(); }));
+    return static_cast<int>(
+        std::count_if(bombs.begin(), bombs.end(), [](const Ref<Bomb>& bomb) { return bomb && !bomb->HasExploded(); }));
 }
 
 Vector2 PhysicsPlay::ScreenToLevel(Vector2 screen) {

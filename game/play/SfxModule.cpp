@@ -45,7 +45,8 @@ void SfxModule::Awake() {
         if (!clip) missing += (missing.empty() ? "" : ", ") + std::string(path);
         sfxList[name] = std::move(clip);
     }
-    if (!missing.empty()) Log::Warn("SfxModule: these sounds stay silent, no audio clip in the resource store: " + missing);
+    if (!missing.empty())
+        Log::Warn("SfxModule: these sounds stay silent, no audio clip in the resource store: " + missing);
 }
 
 AudioSource* SfxModule::PlaySound(std::string_view clipName) {

@@ -11,7 +11,7 @@ void Joystick::Update() {
     Transform& stick = GetTransform();
     Transform* knob = stick.GetChild(0);
     if (!VEXA_ASSERT(knob, "Joystick needs its knob as its first child")) {
-        SetEnabled(false);  // said once, not every frame
+        SetEnabled(false); // said once, not every frame
         return;
     }
 

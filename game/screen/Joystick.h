@@ -9,7 +9,7 @@ namespace vexa {
 // is when the fingers rest or lift.
 class Joystick final : public Behaviour {
 public:
-    static constexpr float kKnobDistance = 65.0f;  // stick units
+    static constexpr float kKnobDistance = 65.0f; // stick units
 
     void Update() override;
 };

@@ -71,7 +71,8 @@ Routine UILevelsPanel::CreateChunks() {
         SceneObject* page = view->AppendCopy(templateObject);
         page->SetName(templateObject.Name() + std::to_string(startIndex / perChunk + 1));
         page->SetActive(true);
-        if (auto* chunk = page->GetComponent<UILevelChunk>()) chunk->Init(startIndex, std::min(perChunk, lastLevel - startIndex));
+        if (auto* chunk = page->GetComponent<UILevelChunk>())
+            chunk->Init(startIndex, std::min(perChunk, lastLevel - startIndex));
     }
     view->RemoveAt(0);
     Destroy(&templateObject);

@@ -5,8 +5,8 @@
 #include "game/play/Character.h"
 #include "game/play/GlobalManager.h"
 #include "game/play/Level.h"
-#include "game/play/SfxModule.h"
 #include "game/play/LevelManager.h"
+#include "game/play/SfxModule.h"
 #include "game/ui/ButtonAvailSwitcher.h"
 #include "game/ui/UISkinsPanel.h"
 #include "game/ui/UIWinPanel.h"
@@ -41,7 +41,8 @@ Button* ButtonOf(const Ref<SceneObject>& object) { return object ? object->GetCo
 
 void SetHintCount(const Ref<SceneObject>& buttonTip) {
     if (!buttonTip) return;
-    if (Text* count = buttonTip->GetComponentInChildren<Text>(true)) count->SetText(std::to_string(Prefs::GetInt("hints")));
+    if (Text* count = buttonTip->GetComponentInChildren<Text>(true))
+        count->SetText(std::to_string(Prefs::GetInt("hints")));
 }
 
 } // namespace
@@ -151,9 +152,11 @@ void UIManager::FadeGO(SceneObject* go, float alpha, float duration) {
             continue;
         }
         Ref<Graphic> target = graphic;
-        tweens.Value(graphic->Alpha(), alpha, duration, [target](float a) {
-                  if (Graphic* g = target.Get()) g->SetAlpha(a);
-              })
+        tweens
+            .Value(graphic->Alpha(), alpha, duration,
+                   [target](float a) {
+                       if (Graphic* g = target.Get()) g->SetAlpha(a);
+                   })
             .BindTo(go->Id());
     }
 }
@@ -463,7 +466,8 @@ void UIManager::ProvideExtraStar() {
     }
     const int score = before + 1;
     Prefs::SetInt("currentScore", score);
-    if (GlobalManager::GetCurrentLevelResults() < score) GlobalManager::SaveLevelResults(GlobalManager::GetCurrentLevel(), score);
+    if (GlobalManager::GetCurrentLevelResults() < score)
+        GlobalManager::SaveLevelResults(GlobalManager::GetCurrentLevel(), score);
     Log::Info("EEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEXtra Star: " +
               std::to_string(GlobalManager::GetCurrentLevelResults()) + "  mmm " + std::to_string(score));
     auto* result = winPanel ? winPanel->GetComponent<UIWinPanel>() : nullptr;
@@ -508,9 +512,9 @@ void UIManager::OnFSClosed(std::string_view) { Log::Info("######################
 std::vector<std::string> UIManager::ActivePanels() const {
     std::vector<std::string> names;
     const std::pair<const char*, const Ref<SceneObject>*> panels[] = {
-        {"startPanel", &startPanel},       {"inGamePanel", &inGamePanel}, {"winPanel", &winPanel},
-        {"skinsPanel", &skinsPanel},       {"levelsPanel", &levelsPanel}, {"settingsPanel", &settingsPanel},
-        {"shopPanel", &shopPanel},         {"hintPanel", &hintPanel}};
+        {"startPanel", &startPanel}, {"inGamePanel", &inGamePanel}, {"winPanel", &winPanel},
+        {"skinsPanel", &skinsPanel}, {"levelsPanel", &levelsPanel}, {"settingsPanel", &settingsPanel},
+        {"shopPanel", &shopPanel},   {"hintPanel", &hintPanel}};
     for (const auto& [name, panel] : panels) {
         if (*panel && (*panel)->IsActiveInHierarchy()) names.emplace_back(name);
     }

@@ -74,7 +74,6 @@ namespace {
 } // namespace
 
 VEXA_REGISTER_COMPONENT(UIShopPanel, VEXA_FIELD(buttonNoAds), VEXA_FIELD(noAdsPrice), VEXA_FIELD(confirm),
-                        VEXA_FIELD(priceCaption),
-                        VEXA_FIELD(boughtCaption));
+                        VEXA_FIELD(priceCaption), VEXA_FIELD(boughtCaption));
 
 } // namespace vexa

@@ -92,7 +92,8 @@ void UISkinsPanel::UpdateUI() {
     skinPrice = 20 * owned + 20;
     Button* random = buttonRandom.Get();
     if (!random) return;
-    if (Text* caption = random->Object().GetComponentInChildren<Text>(true)) caption->SetText(std::to_string(skinPrice));
+    if (Text* caption = random->Object().GetComponentInChildren<Text>(true))
+        caption->SetText(std::to_string(skinPrice));
     random->Object().SetActive(owned < totalSkins);
     random->SetInteractable(coins >= skinPrice);
 }
@@ -141,7 +142,8 @@ Routine UISkinsPanel::Roulette() {
         int previous = -1;
         for (int step = 0; step < kRouletteSteps; ++step) {
             int pick = locked[static_cast<std::size_t>(random.Range(0, static_cast<int>(locked.size())))];
-            while (pick == previous) pick = locked[static_cast<std::size_t>(random.Range(0, static_cast<int>(locked.size())))];
+            while (pick == previous)
+                pick = locked[static_cast<std::size_t>(random.Range(0, static_cast<int>(locked.size())))];
             previous = pick;
             OnSelect(pick);
             PlaySound("click");

@@ -40,7 +40,8 @@ void WobbleStage(Ref<SceneObject> star, std::array<float, 4> targets, std::array
                })
         .SetEase(Ease::InOutQuad)
         .BindTo(object->Id())
-        .OnComplete([star, targets, seconds, stage] { WobbleStage(star, targets, seconds, targets[stage], stage + 1); });
+        .OnComplete(
+            [star, targets, seconds, stage] { WobbleStage(star, targets, seconds, targets[stage], stage + 1); });
 }
 
 } // namespace
@@ -75,23 +76,28 @@ Routine UIWinPanel::EndAnimation() {
 
         Ref<SceneObject> target = star;
         Tweens& tweens = GetEngine().GetTweens();
-        tweens.Value(t.LocalScale(), Vector3{1, 1, 1}, kStarSeconds, [target](Vector3 s) {
-                  if (SceneObject* o = target.Get()) o->GetTransform().SetLocalScale(s);
-              })
+        tweens
+            .Value(t.LocalScale(), Vector3{1, 1, 1}, kStarSeconds,
+                   [target](Vector3 s) {
+                       if (SceneObject* o = target.Get()) o->GetTransform().SetLocalScale(s);
+                   })
             .BindTo(star->Id());
-        tweens.Value(t.Position(), p, kStarSeconds, [target](Vector3 at) {
-                  if (SceneObject* o = target.Get()) o->GetTransform().SetPosition(at);
-              })
+        tweens
+            .Value(t.Position(), p, kStarSeconds,
+                   [target](Vector3 at) {
+                       if (SceneObject* o = target.Get()) o->GetTransform().SetPosition(at);
+                   })
             .SetEase(Ease::OutBounce)
             .BindTo(star->Id());
         Ref<UIWinPanel> self = this;
-        tweens.DelayedCall(kStarInterval,
-                           [self, index = i] {
-                               PlaySound("starArrived");
-                               if (index == 2) {
-                                   if (UIWinPanel* panel = self.Get()) panel->ShowGoldStars();
-                               }
-                           })
+        tweens
+            .DelayedCall(kStarInterval,
+                         [self, index = i] {
+                             PlaySound("starArrived");
+                             if (index == 2) {
+                                 if (UIWinPanel* panel = self.Get()) panel->ShowGoldStars();
+                             }
+                         })
             .BindTo(star->Id());
         co_await WaitSeconds(kStarInterval);
     }

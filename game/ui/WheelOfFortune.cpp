@@ -205,14 +205,18 @@ void WheelOfFortune::ProvideCoins(int amount) {
     Ref<SceneObject> flight = coins;
     for (Graphic* graphic : coins->GetComponentsInChildren<Graphic>()) {
         Ref<Graphic> g = graphic;
-        tweens.Value(graphic->GetColor(), Color{1, 1, 1, 0}, kCoinFlightSeconds, [g](Color c) {
-                  if (Graphic* p = g.Get()) p->SetColor(c);
-              })
+        tweens
+            .Value(graphic->GetColor(), Color{1, 1, 1, 0}, kCoinFlightSeconds,
+                   [g](Color c) {
+                       if (Graphic* p = g.Get()) p->SetColor(c);
+                   })
             .BindTo(coins->Id());
     }
-    tweens.Value(from, to, kCoinFlightSeconds, [flight](Vector3 at) {
-              if (SceneObject* o = flight.Get()) o->GetTransform().SetPosition(at);
-          })
+    tweens
+        .Value(from, to, kCoinFlightSeconds,
+               [flight](Vector3 at) {
+                   if (SceneObject* o = flight.Get()) o->GetTransform().SetPosition(at);
+               })
         .SetEase(Ease::InQuad)
         .BindTo(coins->Id())
         .OnComplete([self, flight] {

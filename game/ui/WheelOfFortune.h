@@ -17,17 +17,17 @@ class UIWinPanel;
 // The face has six 60° segments bounded at 30°, 90°, ..., 330° of the wheel's z angle.
 class WheelOfFortune : public Behaviour {
 public:
-    static constexpr int kMinAdd = 600;   // whole degrees, inclusive
-    static constexpr int kMaxAdd = 3000;  // exclusive
+    static constexpr int kMinAdd = 600;  // whole degrees, inclusive
+    static constexpr int kMaxAdd = 3000; // exclusive
     static constexpr float kSecondsPerDegree = 0.003f;
     static constexpr float kGiftDelay = 1.0f;
     static constexpr float kNoThanksDelay = 2.0f;
     static constexpr float kCoinFlightSeconds = 1.0f;
     static constexpr int kGift = 0; // PrizeOf's answer for the gift segment
 
-    Ref<SceneObject> wheel;          // the turning disc
-    Ref<SceneObject> arrow;          // the pointer; its animator has the trigger "tick"
-    Ref<SceneObject> buttonSpin;     // with a button
+    Ref<SceneObject> wheel;      // the turning disc
+    Ref<SceneObject> arrow;      // the pointer; its animator has the trigger "tick"
+    Ref<SceneObject> buttonSpin; // with a button
     Ref<SceneObject> buttonNoThanks;
     Ref<Text> coinsText;
     int numberOfSpins = 0;

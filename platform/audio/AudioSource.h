@@ -20,7 +20,7 @@ public:
     AudioSource(const AudioSource& other);
 
     std::shared_ptr<AudioClip> clip;
-    float volume = 1;        // 0..1, times the listener's master volume
+    float volume = 1; // 0..1, times the listener's master volume
     bool loop = false;
     bool playOnAwake = true; // plays the clip when the source is first enabled
     bool mute = false;

@@ -42,7 +42,7 @@ std::size_t ClassOf(std::size_t size) { return (size + kClassSize - 1) / kClassS
 
 void Refill(Pools& pools, std::size_t cls) {
     const std::size_t blockSize = (cls + 1) * kClassSize;
-    auto* chunk = static_cast<unsigned char*>(::operator new(blockSize * kBlocksPerChunk));
+    auto* chunk = static_cast<unsigned char*>(::operator new(blockSize* kBlocksPerChunk));
     pools.chunks.push_back(chunk);
     for (std::size_t i = 0; i < kBlocksPerChunk; ++i) {
         auto* block = reinterpret_cast<FreeBlock*>(chunk + i * blockSize);

@@ -14,7 +14,8 @@ struct EventHandle {
     friend bool operator==(EventHandle, EventHandle) = default;
 };
 
-template <typename Signature> class Event;
+template <typename Signature>
+class Event;
 
 // A subscription that ends when this object does (or at Disconnect). Safe to outlive its event.
 class EventConnection {
@@ -45,7 +46,8 @@ public:
     bool IsConnected() const { return !state.expired() && handle; }
 
 private:
-    template <typename> friend class Event;
+    template <typename>
+    friend class Event;
     std::weak_ptr<void> state;
     void (*unsubscribe)(void* state, EventHandle handle) = nullptr;
     EventHandle handle;

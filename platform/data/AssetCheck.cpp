@@ -52,7 +52,7 @@ Claim ClaimOf(const std::filesystem::path& rel) {
 AssetCheck::Report AssetCheck::Run(Engine& engine) {
     Report report;
     const std::filesystem::path assets = engine.Options().assetsDir.empty() ? Resources::AssetsDir()
-                                                                             : engine.Options().assetsDir;
+                                                                            : engine.Options().assetsDir;
     std::error_code ec;
     if (!std::filesystem::is_directory(assets, ec)) {
         report.errors.push_back(AssetError{assets.string(), "", "is not a folder"});
@@ -83,7 +83,8 @@ AssetCheck::Report AssetCheck::Run(Engine& engine) {
         }
         std::vector<AssetError> errors;
         // Plain .json under Resources is a template even if a loader also reads .json files.
-        const bool isTemplate = json && StartsWithFolder(rel, "Resources") && (!claim.loader || claim.extension == ".json");
+        const bool isTemplate = json && StartsWithFolder(rel, "Resources") &&
+                                (!claim.loader || claim.extension == ".json");
         if (claim.loader && !isTemplate) {
             std::string error;
             if (!claim.loader->load(file, error)) {

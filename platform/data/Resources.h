@@ -20,9 +20,9 @@ class SceneObject;
 // How one class of resource is read from the assets folder. A module that owns a resource class
 // (materials, audio clips, textures, sprites, shaders) registers one with Resources::RegisterLoader.
 struct ResourceLoader {
-    std::string typeName;                 // for messages: "material", "audio clip"
-    std::string folder = "Resources";     // where paths start, under the assets folder
-    std::vector<std::string> extensions;  // tried in order: {".png", ".jpg"}; the first file found wins
+    std::string typeName;                // for messages: "material", "audio clip"
+    std::string folder = "Resources";    // where paths start, under the assets folder
+    std::vector<std::string> extensions; // tried in order: {".png", ".jpg"}; the first file found wins
     // Reads `file`; on failure returns null and says why in `error` (the store adds the file name).
     std::function<std::shared_ptr<void>(const std::filesystem::path& file, std::string& error)> load;
 };
@@ -54,8 +54,7 @@ public:
     }
 
     // The untyped form of Load; when it fails and `problem` is given, it says why.
-    static std::shared_ptr<void> LoadAny(std::type_index type, std::string_view path,
-                                         std::string* problem = nullptr);
+    static std::shared_ptr<void> LoadAny(std::type_index type, std::string_view path, std::string* problem = nullptr);
 
     // Makes `T` loadable by path. `load` reads one file; see ResourceLoader.
     template <typename T>

@@ -20,8 +20,8 @@ namespace vexa {
 
 namespace {
 
-constexpr int kMaxDepth = 64;             // object nesting; deeper files are surely broken
-constexpr std::size_t kMaxErrors = 50;    // per file; the first ones are what matters
+constexpr int kMaxDepth = 64;          // object nesting; deeper files are surely broken
+constexpr std::size_t kMaxErrors = 50; // per file; the first ones are what matters
 // The largest file the game ships builds under a thousand objects and components.
 std::size_t buildBudget = SceneFile::kDefaultBuildBudget;
 
@@ -246,7 +246,7 @@ private:
         }
         if (!WithinBudget(path)) return nullptr;
         static const char* const kKeys[] = {"template", "overrides", "name",  "id",         "layer",   "active",
-                                            "position", "rotation", "scale", "components", "children"};
+                                            "position", "rotation",  "scale", "components", "children"};
         j.ForEachKey([&](std::string_view key) {
             if (std::find_if(std::begin(kKeys), std::end(kKeys), [key](const char* k) { return key == k; }) ==
                 std::end(kKeys)) {

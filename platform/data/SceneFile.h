@@ -28,8 +28,7 @@ public:
     static std::size_t BuildBudget();
 
     // A new template (see Scene::CreateTemplate), or nullptr.
-    static SceneObject* LoadTemplate(Scene& scene, const std::filesystem::path& file,
-                                     std::vector<AssetError>& errors);
+    static SceneObject* LoadTemplate(Scene& scene, const std::filesystem::path& file, std::vector<AssetError>& errors);
     // Adds the file's objects at the scene's root and activates them; false when nothing was added.
     static bool LoadScene(Scene& scene, const std::filesystem::path& file, std::vector<AssetError>& errors);
     // Checks a scene file as LoadScene would, then removes what it built; nothing of it runs.

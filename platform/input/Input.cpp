@@ -26,9 +26,9 @@ struct Finger {
 
 struct State {
     std::vector<Event> queue;
-    std::vector<Finger> fingers;  // in the order they went down
+    std::vector<Finger> fingers; // in the order they went down
     std::vector<Touch> touches;
-    int primary = -1;             // finger that drives the pointer, -1 = none held
+    int primary = -1; // finger that drives the pointer, -1 = none held
     Vector2 pointerPosition{0, 0};
     bool pointerDown = false;
     bool pointerUp = false;
@@ -56,16 +56,16 @@ bool Apply(const Event& e) {
     State& s = S();
     switch (e.kind) {
     case EventKind::Down: {
-        if (Finger* f = FindFinger(e.finger)) {  // a second press without a release: a move
+        if (Finger* f = FindFinger(e.finger)) { // a second press without a release: a move
             f->position = e.position;
             f->moved = true;
             if (s.primary == e.finger) s.pointerPosition = e.position;
             return true;
         }
         for (const auto& f : s.fingers)
-            if (f.id == e.finger && f.ended) return false;  // lifted this frame already
+            if (f.id == e.finger && f.ended) return false; // lifted this frame already
         const bool becomesPointer = s.primary < 0;
-        if (becomesPointer && s.pointerUp) return false;  // the pointer was released this frame
+        if (becomesPointer && s.pointerUp) return false; // the pointer was released this frame
         Finger f;
         f.id = e.finger;
         f.position = f.frameStart = e.position;
@@ -87,7 +87,7 @@ bool Apply(const Event& e) {
         return true;
     case EventKind::Up: {
         Finger* f = FindFinger(e.finger);
-        if (!f) return true;  // nothing held: ignore
+        if (!f) return true; // nothing held: ignore
         if (f->began) return false;
         if (e.hasPosition) {
             f->position = e.position;

@@ -12,7 +12,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 struct Touch {
     int fingerId = 0;
     Vector2 position{0, 0};
-    Vector2 deltaPosition{0, 0};  // since the previous frame
+    Vector2 deltaPosition{0, 0}; // since the previous frame
     TouchPhase phase = TouchPhase::Began;
 };
 
@@ -27,9 +27,9 @@ struct Touch {
 class Input {
 public:
     // Primary pointer, button 0 (other buttons read as never pressed).
-    static bool GetMouseButtonDown(int button);  // went down this frame
-    static bool GetMouseButton(int button);      // held
-    static bool GetMouseButtonUp(int button);    // went up this frame
+    static bool GetMouseButtonDown(int button); // went down this frame
+    static bool GetMouseButton(int button);     // held
+    static bool GetMouseButtonUp(int button);   // went up this frame
     // Pixels, origin bottom-left, z = 0; the last known position when nothing is held.
     static Vector3 MousePosition();
 

@@ -50,9 +50,7 @@ void InputSystem::PumpWindowEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT:
-            engine->Quit();
-            break;
+        case SDL_QUIT: engine->Quit(); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Window::Current()->RefreshSize();
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::InjectCancelAll();
@@ -94,8 +92,7 @@ void InputSystem::PumpWindowEvents() {
                 }
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }

@@ -15,7 +15,7 @@ class Engine;
 // input script and the autoplay player (which inject before the frame) work the same way.
 class InputSystem final : public EngineSystem {
 public:
-    static constexpr int kSystemOrder = -1000;  // first: everything else reads this frame's input
+    static constexpr int kSystemOrder = -1000; // first: everything else reads this frame's input
 
     explicit InputSystem(Engine& engine);
     ~InputSystem() override;
@@ -26,7 +26,7 @@ private:
     int FingerSlot(std::int64_t sdlFinger, bool create);
 
     Engine* engine;
-    std::vector<std::int64_t> fingerSlots;  // index + 1 = the game's fingerId
+    std::vector<std::int64_t> fingerSlots; // index + 1 = the game's fingerId
 };
 
 } // namespace vexa

@@ -12,7 +12,7 @@ struct BrowserUrl {
     std::string host;
     bool hasQuery = false;
     bool hasFragment = false;
-    std::string shown;  // the address without user name and password, for the log
+    std::string shown; // the address without user name and password, for the log
 
     static BrowserUrl Parse(const std::string& text);
 };

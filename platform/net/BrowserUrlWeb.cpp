@@ -18,14 +18,18 @@ EM_JS(char*, vexa_parse_url, (const char* address), {
     var fields;
     try {
         var parsed = new URL(text);
-        var hasQuery = parsed.search !== "" || text.indexOf("?") >= 0;
-        var hasFragment = parsed.hash !== "" || text.indexOf("#") >= 0;
+        var hasQuery = parsed.search != = "" || text.indexOf("?") >= 0;
+        var hasFragment = parsed.hash != = "" || text.indexOf("#") >= 0;
         parsed.username = "";
         parsed.password = "";
-        fields = ["1", parsed.protocol.replace(/:$/, ""), parsed.hostname, hasQuery ? "1" : "0", hasFragment ? "1" : "0",
-                  parsed.href];
+        fields = [
+            "1",
+            parsed.protocol.replace(/
+                                    : $ /, ""),
+            parsed.hostname, hasQuery ? "1" : "0", hasFragment ? "1" : "0", parsed.href
+        ];
     } catch (e) {
-        fields = ["0", "", "", "0", "0", text.split(separator).join("")];
+        fields = [ "0", "", "", "0", "0", text.split(separator).join("") ];
     }
     var joined = fields.join(separator);
     var size = lengthBytesUTF8(joined) + 1;

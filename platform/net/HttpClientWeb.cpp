@@ -143,8 +143,9 @@ void HttpClient::Complete(Transfer& transfer, int result) {
     if (result == OverCap) {
         error = "the response is larger than " + std::to_string(transfer.cap) + " bytes";
     } else if (result == Failed && (status == 0 || status == 65535)) {
-        error = elapsedMs >= settings.timeoutSeconds * 1000.0 - 50.0 ? "timed out after " + Seconds(settings.timeoutSeconds)
-                                                                     : "the browser could not fetch it";
+        error = elapsedMs >= settings.timeoutSeconds * 1000.0 - 50.0
+                    ? "timed out after " + Seconds(settings.timeoutSeconds)
+                    : "the browser could not fetch it";
     } else {
         if (fetch->data) body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
         if (status >= 400) error = "HTTP status " + std::to_string(status);

@@ -68,10 +68,10 @@ void Joint2D::Refresh() {
 
 const bool Joint2D::registered = [] {
     using VexaSelf = Joint2D;
-    return RegisterComponent<VexaSelf>(
-        "Joint2D", {VEXA_FIELD(connectedBody), VEXA_FIELD(anchor), VEXA_FIELD(connectedAnchor),
-                    VEXA_FIELD(autoConfigureConnectedAnchor), VEXA_FIELD(enableCollision), VEXA_FIELD(breakForce),
-                    VEXA_FIELD(breakTorque)});
+    return RegisterComponent<VexaSelf>("Joint2D",
+                                       {VEXA_FIELD(connectedBody), VEXA_FIELD(anchor), VEXA_FIELD(connectedAnchor),
+                                        VEXA_FIELD(autoConfigureConnectedAnchor), VEXA_FIELD(enableCollision),
+                                        VEXA_FIELD(breakForce), VEXA_FIELD(breakTorque)});
 }();
 
 } // namespace vexa

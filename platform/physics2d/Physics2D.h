@@ -69,8 +69,7 @@ public:
     // (every key optional; layers by number or by name: through `layerOf`, which gives -1 for an
     // unknown name, or without one from the layers.json beside the file). Bad entries are logged
     // with the file and the entry, and the rest still applies; false when the file cannot be read.
-    bool LoadSettings(const std::filesystem::path& file,
-                      const std::function<int(std::string_view)>& layerOf = nullptr);
+    bool LoadSettings(const std::filesystem::path& file, const std::function<int(std::string_view)>& layerOf = nullptr);
 
     // Queries on the running engine's world (empty answers when there is none).
     static Collider2D* OverlapPoint(Vector2 point, std::uint32_t layerMask = kAllLayers);

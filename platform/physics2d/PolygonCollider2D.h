@@ -27,7 +27,7 @@ public:
 private:
     std::vector<Vector2> points;
     std::vector<std::vector<Vector2>> extraPaths; // outlines 1, 2, ...
-    static const bool registered; // the fields scene files may set
+    static const bool registered;                 // the fields scene files may set
 };
 
 } // namespace vexa

@@ -161,10 +161,11 @@ VEXA_REGISTER_ENUM(RigidbodyType2D, Dynamic, Kinematic, Static);
 
 const bool Rigidbody2D::registered = [] {
     using VexaSelf = Rigidbody2D;
-    return RegisterComponent<VexaSelf>(
-        "Rigidbody2D", {VEXA_FIELD(bodyType), VEXA_FIELD(mass), VEXA_FIELD(useAutoMass), VEXA_FIELD(velocity),
-                        VEXA_FIELD(angularVelocity), VEXA_FIELD(gravityScale), VEXA_FIELD(drag),
-                        VEXA_FIELD(angularDrag), VEXA_FIELD(freezeRotation), VEXA_FIELD(simulated)});
+    return RegisterComponent<VexaSelf>("Rigidbody2D",
+                                       {VEXA_FIELD(bodyType), VEXA_FIELD(mass), VEXA_FIELD(useAutoMass),
+                                        VEXA_FIELD(velocity), VEXA_FIELD(angularVelocity), VEXA_FIELD(gravityScale),
+                                        VEXA_FIELD(drag), VEXA_FIELD(angularDrag), VEXA_FIELD(freezeRotation),
+                                        VEXA_FIELD(simulated)});
 }();
 
 } // namespace vexa

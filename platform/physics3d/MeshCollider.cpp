@@ -10,8 +10,8 @@ namespace vexa {
 
 void MeshCollider::SetMesh(std::vector<Vector3> newVertices, std::vector<std::uint32_t> newIndices) {
     ++version;
-    const bool inRange = std::all_of(newIndices.begin(), newIndices.end(),
-                                     [&](std::uint32_t i) { return i < newVertices.size(); });
+    const bool inRange =
+        std::all_of(newIndices.begin(), newIndices.end(), [&](std::uint32_t i) { return i < newVertices.size(); });
     if (newIndices.size() % 3 != 0 || !inRange) {
         Log::Error("MeshCollider on \"" + Object().Path() + "\": " + std::to_string(newIndices.size()) +
                    " indices for " + std::to_string(newVertices.size()) +

@@ -12,8 +12,8 @@ Physics3D& World() { return Physics3D::For(Engine::Get()); }
 
 Rigidbody* RaycastHit::GetRigidbody() const { return collider ? collider->AttachedRigidbody() : nullptr; }
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
-                      std::uint32_t layerMask, QueryTriggers triggers) {
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
+                      QueryTriggers triggers) {
     return World().Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
@@ -35,9 +35,7 @@ void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     World().SetLayersCollide(layerA, layerB, !ignore);
 }
 
-bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
-    return !World().LayersCollide(layerA, layerB);
-}
+bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) { return !World().LayersCollide(layerA, layerB); }
 
 void Physics::SyncTransforms() { World().SyncTransforms(); }
 

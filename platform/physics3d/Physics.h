@@ -19,8 +19,8 @@ enum class QueryTriggers { Collide, Ignore };
 // The first thing a ray met.
 struct RaycastHit {
     Vector3 point{0, 0, 0};
-    Vector3 normal{0, 0, 0};   // unit, facing the ray
-    float distance = 0.0f;     // from the ray's origin, metres
+    Vector3 normal{0, 0, 0}; // unit, facing the ray
+    float distance = 0.0f;   // from the ray's origin, metres
     Collider* collider = nullptr;
 
     Rigidbody* GetRigidbody() const;
@@ -36,16 +36,13 @@ public:
 
     // The nearest hit along `direction` (need not be unit) within `maxDistance`.
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = kInfinity,
-                        std::uint32_t layerMask = Layers::kAll,
-                        QueryTriggers triggers = QueryTriggers::Collide);
+                        std::uint32_t layerMask = Layers::kAll, QueryTriggers triggers = QueryTriggers::Collide);
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
-                        std::uint32_t layerMask = Layers::kAll,
-                        QueryTriggers triggers = QueryTriggers::Collide) {
+                        std::uint32_t layerMask = Layers::kAll, QueryTriggers triggers = QueryTriggers::Collide) {
         return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
     }
     // Every collider that touches or overlaps the sphere, in creation order.
-    static std::vector<Collider*> OverlapSphere(Vector3 centre, float radius,
-                                                std::uint32_t layerMask = Layers::kAll,
+    static std::vector<Collider*> OverlapSphere(Vector3 centre, float radius, std::uint32_t layerMask = Layers::kAll,
                                                 QueryTriggers triggers = QueryTriggers::Collide);
     // Whether any collider touches or overlaps the sphere.
     static bool CheckSphere(Vector3 centre, float radius, std::uint32_t layerMask = Layers::kAll,

@@ -56,8 +56,8 @@ public:
     void DispatchContacts() override;
     void BeforeSceneLoad() override;
 
-    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
-                 std::uint32_t layerMask, QueryTriggers triggers);
+    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
+                 QueryTriggers triggers);
     // Appends to `out`; returns how many it appended.
     std::size_t OverlapSphere(Vector3 centre, float radius, std::uint32_t layerMask, QueryTriggers triggers,
                               std::vector<Collider*>& out);

@@ -48,8 +48,14 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     switch (mode) {
     case ForceMode::Force: pendingForce += force; break;
     case ForceMode::Acceleration: pendingForce += force * massValue; break;
-    case ForceMode::Impulse: velocity += force / massValue; velocityChanged = true; break;
-    case ForceMode::VelocityChange: velocity += force; velocityChanged = true; break;
+    case ForceMode::Impulse:
+        velocity += force / massValue;
+        velocityChanged = true;
+        break;
+    case ForceMode::VelocityChange:
+        velocity += force;
+        velocityChanged = true;
+        break;
     }
     wakeRequested = true;
 }
@@ -60,7 +66,10 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     case ForceMode::Force: pendingTorque += torque; break;
     case ForceMode::Acceleration: pendingAngularAcceleration += torque; break;
     case ForceMode::Impulse: ApplyAngularImpulse(torque); break;
-    case ForceMode::VelocityChange: angularVelocity += torque; velocityChanged = true; break;
+    case ForceMode::VelocityChange:
+        angularVelocity += torque;
+        velocityChanged = true;
+        break;
     }
     wakeRequested = true;
 }
@@ -69,10 +78,8 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mo
     if (isKinematic) return;
     // The mass-free modes act like a force (impulse) of force x mass at that point.
     const float massValue = mass > 0 ? mass : 1.0f;
-    if (mode == ForceMode::Acceleration)
-        return AddForceAtPosition(force * massValue, position, ForceMode::Force);
-    if (mode == ForceMode::VelocityChange)
-        return AddForceAtPosition(force * massValue, position, ForceMode::Impulse);
+    if (mode == ForceMode::Acceleration) return AddForceAtPosition(force * massValue, position, ForceMode::Force);
+    if (mode == ForceMode::VelocityChange) return AddForceAtPosition(force * massValue, position, ForceMode::Impulse);
     AddForce(force, mode);
     AddTorque(glm::cross(position - WorldCenterOfMass(), force), mode);
 }
@@ -103,7 +110,7 @@ Vector3 Rigidbody::WorldCenterOfMass() const {
 
 void Rigidbody::WakeUp() { wakeRequested = true; }
 
-VEXA_REGISTER_COMPONENT(Rigidbody, VEXA_FIELD(mass), VEXA_FIELD(drag), VEXA_FIELD(angularDrag),
-                        VEXA_FIELD(useGravity), VEXA_FIELD(isKinematic));
+VEXA_REGISTER_COMPONENT(Rigidbody, VEXA_FIELD(mass), VEXA_FIELD(drag), VEXA_FIELD(angularDrag), VEXA_FIELD(useGravity),
+                        VEXA_FIELD(isKinematic));
 
 } // namespace vexa

@@ -33,9 +33,9 @@ public:
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
 
-    float mass = 1.0f;          // kilograms, > 0
-    float drag = 0.0f;          // per second: each step v *= 1 / (1 + dt * drag)
-    float angularDrag = 0.05f;  // the same for the angular velocity
+    float mass = 1.0f;         // kilograms, > 0
+    float drag = 0.0f;         // per second: each step v *= 1 / (1 + dt * drag)
+    float angularDrag = 0.05f; // the same for the angular velocity
     bool useGravity = true;
     bool isKinematic = false;
 

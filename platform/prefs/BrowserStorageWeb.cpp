@@ -10,7 +10,9 @@ namespace {
 
 int RequestFlush(void*) {
     // The commit is not on the file yet: the page flushes once this call stack has returned.
-    EM_ASM({ if (Module.vexaStorage) Module.vexaStorage.flushSoon(); });
+    EM_ASM({
+        if (Module.vexaStorage) Module.vexaStorage.flushSoon();
+    });
     return 0; // 0 lets the commit go ahead
 }
 

@@ -133,9 +133,10 @@ const char* const kRecovery = "put back the settings.json (its \"prefsKey\") tha
 Preferences::~Preferences() {
     if (pending.empty() || !database || RetryPending()) return;
     std::string keys;
-    for (const PendingSave& change : pending) keys += (keys.empty() ? "" : ", ") + (change.all ? "(all)" : Quoted(change.key));
-    Log::Error("preferences: " + path.string() + " stayed locked by another program; " + std::to_string(pending.size()) +
-               " changes could not be saved and are lost: " + keys);
+    for (const PendingSave& change : pending)
+        keys += (keys.empty() ? "" : ", ") + (change.all ? "(all)" : Quoted(change.key));
+    Log::Error("preferences: " + path.string() + " stayed locked by another program; " +
+               std::to_string(pending.size()) + " changes could not be saved and are lost: " + keys);
 }
 
 std::unique_ptr<Preferences> Preferences::InMemory() { return std::unique_ptr<Preferences>(new Preferences()); }
@@ -147,7 +148,8 @@ std::unique_ptr<Preferences> Preferences::OpenInFolder(const fs::path& folder, c
             Log::Error("preferences: the settings hold no preferences key, so the " + std::to_string(*rows) +
                        " values saved in " + (folder / DataFolder::kPrefsFile).string() +
                        " cannot be read; they are left untouched and this run plays from defaults in memory. To "
-                       "recover, " + kRecovery);
+                       "recover, " +
+                       kRecovery);
         } else {
             Log::Warn("preferences: no preferences key in the settings; saved preferences live in memory this run");
         }
@@ -206,11 +208,12 @@ std::unique_ptr<Preferences> Preferences::Open(const fs::path& file, std::string
                        ") and cannot be moved aside; saved preferences live in memory this run");
             return prefs;
         }
-        Log::Error("preferences: " + name + " cannot be read (" + error + "); moved to " +
-                   prefs->movedAside.string() + ", starting from defaults");
+        Log::Error("preferences: " + name + " cannot be read (" + error + "); moved to " + prefs->movedAside.string() +
+                   ", starting from defaults");
         database = read(Access::ReadWrite);
         if (!database) {
-            Log::Error("preferences: cannot create " + name + " (" + error + "); saved preferences live in memory this run");
+            Log::Error("preferences: cannot create " + name + " (" + error +
+                       "); saved preferences live in memory this run");
             return prefs;
         }
     }
@@ -246,7 +249,8 @@ std::unique_ptr<Preferences> Preferences::Open(const fs::path& file, std::string
         Log::Error("preferences: none of the " + std::to_string(rows.size()) + " values saved in " + name +
                    " can be read with this preferences key (settings.json's \"prefsKey\" or VEXA_PREFS_KEY is not "
                    "the key that saved them); the file is left untouched and this run plays from defaults in memory. "
-                   "To recover, " + kRecovery);
+                   "To recover, " +
+                   kRecovery);
         return prefs;
     }
     database->SetLockWait(0);
@@ -436,7 +440,6 @@ bool Preferences::Flush(int maxWaitMs) {
     database->SetLockWait(0);
     return saved;
 }
-
 
 std::vector<PrefEntry> Preferences::Entries() const {
     std::vector<PrefEntry> entries;

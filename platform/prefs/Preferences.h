@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -64,8 +64,7 @@ public:
     // memory (Storage() says where the values go).
     static std::unique_ptr<Preferences> Open(const std::filesystem::path& file, std::string_view secret);
     // The data folder's store, keyed by its settings (in memory when the settings have no key).
-    static std::unique_ptr<Preferences> OpenInFolder(const std::filesystem::path& folder,
-                                                     const SettingsFile& settings);
+    static std::unique_ptr<Preferences> OpenInFolder(const std::filesystem::path& folder, const SettingsFile& settings);
     // For looking only: reads `file` without creating, moving, locking or writing anything. A file
     // that does not exist gives an empty store; nullptr with `error` when the file cannot be read,
     // or holds values of which this key reads none. Sets on the result stay in memory.

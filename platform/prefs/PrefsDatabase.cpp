@@ -33,8 +33,7 @@ Failure FailureOf(int rc, PrefsDatabase::Access access) {
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
     case SQLITE_AUTH:
-    case SQLITE_IOERR:
-        return access == PrefsDatabase::Access::ReadWrite ? Failure::Unwritable : Failure::Other;
+    case SQLITE_IOERR: return access == PrefsDatabase::Access::ReadWrite ? Failure::Unwritable : Failure::Other;
     default: return Failure::Other;
     }
 }
@@ -50,8 +49,8 @@ std::string FileUri(const fs::path& file) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string uri = "file:";
     for (const unsigned char c : file.string()) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '-' || c == '.' || c == '_' || c == '~';
         if (plain) {
             uri.push_back(static_cast<char>(c));
         } else {
@@ -89,7 +88,8 @@ int FirstText(sqlite3* db, const char* sql, std::string& first) {
 
 void LibraryLogLine(void*, int code, const char* message) {
     // SQLite forbids calling back into it from here: the code is logged as a number.
-    const std::string line = std::string("sqlite: ") + (message ? message : "") + " (code " + std::to_string(code) + ")";
+    const std::string line =
+        std::string("sqlite: ") + (message ? message : "") + " (code " + std::to_string(code) + ")";
     switch (code & 0xff) {
     case SQLITE_NOTICE: Log::Info(line); break;
     case SQLITE_WARNING:
@@ -142,12 +142,13 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::Open(const fs::path& file, Access 
         // that not even SQLite's lock and index files are made. With one, read through it.
         const bool hasLog = fs::exists(file.string() + "-wal", ec);
         const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
-        rc = sqlite3_open_v2((FileUri(file) + (hasLog ? "?mode=ro" : "?mode=ro&immutable=1")).c_str(),
-                             &database->db, flags, nullptr);
+        rc = sqlite3_open_v2((FileUri(file) + (hasLog ? "?mode=ro" : "?mode=ro&immutable=1")).c_str(), &database->db,
+                             flags, nullptr);
         if (rc != SQLITE_OK && hasLog && (rc & 0xff) == SQLITE_CANTOPEN) {
             // A read-only folder where the log's index cannot be made: the saves still in the log are
             // out of reach.
-            Log::Warn("preferences: " + file.string() + "-wal cannot be read in this folder; the saves still in it "
+            Log::Warn("preferences: " + file.string() +
+                      "-wal cannot be read in this folder; the saves still in it "
                       "are not seen");
             sqlite3_close(database->db);
             database->db = nullptr;
@@ -160,8 +161,10 @@ std::unique_ptr<PrefsDatabase> PrefsDatabase::Open(const fs::path& file, Access 
 
     if (access == Access::ReadWrite) {
         std::string mode;
-        if ((rc = FirstText(database->db, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return fail(rc, errorText(rc));
-        if (mode != "wal") Log::Warn("preferences: " + file.string() + " runs without a write-ahead log (" + mode + ")");
+        if ((rc = FirstText(database->db, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK)
+            return fail(rc, errorText(rc));
+        if (mode != "wal")
+            Log::Warn("preferences: " + file.string() + " runs without a write-ahead log (" + mode + ")");
         if ((rc = sqlite3_exec(database->db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
             return fail(rc, errorText(rc));
     }
@@ -229,8 +232,8 @@ bool PrefsDatabase::Prepare(Failure& failure, std::string& error) {
     int rc = sqlite3_prepare_v3(db, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1,
                                 SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v3(db, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &remove,
-                                nullptr);
+        rc =
+            sqlite3_prepare_v3(db, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &remove, nullptr);
     if (rc == SQLITE_OK) return true;
     failure = FailureOf(rc, access);
     error = sqlite3_errmsg(db);
@@ -250,7 +253,8 @@ fs::path PrefsDatabase::MoveAside(const fs::path& file) {
     const std::string base = file.string() + ".broken-" + TimeStamp();
     std::string aside = base;
     std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) aside = base + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
+        aside = base + "-" + std::to_string(n);
     if (::rename(file.c_str(), aside.c_str()) != 0 && errno != ENOENT) return {};
     for (const char* suffix : {"-wal", "-journal"}) {
         const std::string from = file.string() + suffix;

@@ -127,11 +127,12 @@ SettingsFile SettingsFile::Load(const fs::path& folder, bool mayWrite) {
         }
     }
 
-    if (auto key = document.find("prefsKey"); key != document.end() && key->is_string() &&
-                                              !key->get_ref<const std::string&>().empty()) {
+    if (auto key = document.find("prefsKey");
+        key != document.end() && key->is_string() && !key->get_ref<const std::string&>().empty()) {
         settings.prefsKey = key->get<std::string>();
     } else if (key != document.end()) {
-        Log::Error("settings: " + name + ": \"prefsKey\" must be a non-empty string; saved preferences "
+        Log::Error("settings: " + name +
+                   ": \"prefsKey\" must be a non-empty string; saved preferences "
                    "stay in memory this run");
     } else if (!mayWrite) {
         // Looking only: no key is made, and the caller tells what that means for prefs.db.

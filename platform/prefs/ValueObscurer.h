@@ -17,8 +17,7 @@ public:
     explicit ValueObscurer(std::string_view secret);
 
     // The stored form: version byte, 8-byte nonce, 8-byte tag, obscured bytes.
-    std::string Seal(std::string_view name, std::uint8_t type, std::string_view plain,
-                     std::uint64_t nonce) const;
+    std::string Seal(std::string_view name, std::uint8_t type, std::string_view plain, std::uint64_t nonce) const;
     // The plain bytes, or empty when the stored form was not made by Seal with this key, this
     // name and this type.
     std::optional<std::string> Open(std::string_view name, std::uint8_t type, std::string_view sealed) const;

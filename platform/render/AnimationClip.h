@@ -14,7 +14,7 @@ class Transform;
 // Values between keys are linear (rotations spherical); before the first and after the last key
 // the end values hold.
 struct TransformCurve {
-    std::string path;  // slash-separated child names below the animated object; "" = the object
+    std::string path; // slash-separated child names below the animated object; "" = the object
     std::vector<float> times;
     std::vector<Vector3> positions;
     std::vector<Quaternion> rotations;
@@ -33,7 +33,7 @@ struct TransformPose {
 class AnimationClip {
 public:
     std::string name;
-    float length = 1.0f;  // seconds
+    float length = 1.0f; // seconds
     bool loop = false;
     std::vector<TransformCurve> curves;
 

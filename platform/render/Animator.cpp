@@ -108,7 +108,8 @@ void Animator::ApplyPose() {
     if (!controller || current < 0) return;
     Transform& root = GetTransform();
     const auto& clip = controller->states[static_cast<std::size_t>(current)].clip;
-    const AnimationClip* old = previous >= 0 ? controller->states[static_cast<std::size_t>(previous)].clip.get() : nullptr;
+    const AnimationClip* old = previous >= 0 ? controller->states[static_cast<std::size_t>(previous)].clip.get()
+                                             : nullptr;
     if (!clip) return;
     if (!old) {
         clip->Sample(root, time);

@@ -48,7 +48,7 @@ private:
 
     int current = -1;
     float time = 0;
-    int previous = -1;  // state fading out, -1 = none
+    int previous = -1; // state fading out, -1 = none
     float previousTime = 0;
     float fadeTime = 0, fadeLength = 0;
     std::vector<std::string> triggers;

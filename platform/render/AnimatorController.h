@@ -16,7 +16,7 @@ struct AnimatorState {
     std::shared_ptr<AnimationClip> clip;
     float speed = 1.0f;
     std::string next;
-    float nextDuration = 0.1f;  // cross-fade into `next`, seconds
+    float nextDuration = 0.1f; // cross-fade into `next`, seconds
 };
 
 // A move between states when a trigger is set: from a named state, or from any state when
@@ -25,7 +25,7 @@ struct AnimatorTransition {
     std::string from;
     std::string to;
     std::string trigger;
-    float duration = 0.1f;  // cross-fade, seconds
+    float duration = 0.1f; // cross-fade, seconds
 };
 
 // The states and transitions an Animator runs; shared by every animator that uses it.
@@ -34,7 +34,7 @@ public:
     std::string name;
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions;
-    std::string defaultState;  // empty: the first state
+    std::string defaultState; // empty: the first state
 
     // Index of the named state, -1 when there is none.
     int FindState(std::string_view stateName) const;

@@ -21,7 +21,8 @@ void CameraBlur::OnRenderImage(RenderTexture& source, RenderTexture& destination
 
     // Halve twice (each step averages 2×2 texels through linear filtering), blur there, and blend
     // the soft picture over the sharp one.
-    RenderTexture* half = RenderTexture::GetTemporary(std::max(source.Width() / 2, 1), std::max(source.Height() / 2, 1));
+    RenderTexture* half =
+        RenderTexture::GetTemporary(std::max(source.Width() / 2, 1), std::max(source.Height() / 2, 1));
     RenderTexture* a = RenderTexture::GetTemporary(std::max(half->Width() / 2, 1), std::max(half->Height() / 2, 1));
     RenderTexture* b = RenderTexture::GetTemporary(a->Width(), a->Height());
     Graphics::Blit(source, *half);

@@ -15,7 +15,7 @@ class Material;
 class CameraBlur final : public Component {
 public:
     float blendAmount = 0;
-    int iterations = 2;  // blur passes at quarter size; more is softer
+    int iterations = 2; // blur passes at quarter size; more is softer
 
     void OnRenderImage(RenderTexture& source, RenderTexture& destination) override;
 

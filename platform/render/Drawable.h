@@ -36,7 +36,7 @@ public:
 
 private:
     std::shared_ptr<Material> Instance(std::size_t slot);
-    Transient<std::vector<bool>> owned;  // slots holding this renderer's own copies
+    Transient<std::vector<bool>> owned; // slots holding this renderer's own copies
 };
 
 } // namespace vexa

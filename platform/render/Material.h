@@ -33,10 +33,10 @@ public:
     std::shared_ptr<Texture> mainTexture;
     Vector2 mainTextureScale{1, 1};
     Vector2 mainTextureOffset{0, 0};
-    int renderQueue = -1;  // -1 = the shader's
+    int renderQueue = -1; // -1 = the shader's
 
     void SetFloat(std::string_view property, float value);
-    float GetFloat(std::string_view property) const;  // 0 when never set
+    float GetFloat(std::string_view property) const; // 0 when never set
     bool HasFloat(std::string_view property) const;
     // "_Color" is `color`; other names are extra colour uniforms (vec4).
     void SetColor(std::string_view property, Color value);

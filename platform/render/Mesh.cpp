@@ -171,7 +171,8 @@ int Mesh::Bind() const {
                 d[11] = c.a;
             }
             glBindBuffer(GL_ARRAY_BUFFER, vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                         GL_STATIC_DRAW);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(int)),
                          triangles.data(), GL_STATIC_DRAW);
             uploadedIndexCount = static_cast<int>(triangles.size());
@@ -190,7 +191,7 @@ struct Builder {
 
     void Triangle(Vector3 a, Vector3 b, Vector3 c, Vector2 ua, Vector2 ub, Vector2 uc, Vector3 outward) {
         const Vector3 n = glm::cross(b - a, c - a);
-        if (glm::dot(n, n) < 1e-14f) return;  // pole slivers
+        if (glm::dot(n, n) < 1e-14f) return; // pole slivers
         if (glm::dot(n, outward) < 0) {
             std::swap(b, c);
             std::swap(ub, uc);
@@ -253,16 +254,15 @@ std::vector<Vector2> ArcProfile(float centreY, float startAngle, float endAngle,
 
 std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
     switch (type) {
-    case PrimitiveType::None:
-        break;
+    case PrimitiveType::None: break;
     case PrimitiveType::Cube: {
         Builder b;
         const std::array<std::pair<Vector3, Vector3>, 6> faces{{{{0, 0, -1}, {0, 1, 0}},
-                                                                 {{0, 0, 1}, {0, 1, 0}},
-                                                                 {{1, 0, 0}, {0, 1, 0}},
-                                                                 {{-1, 0, 0}, {0, 1, 0}},
-                                                                 {{0, 1, 0}, {0, 0, 1}},
-                                                                 {{0, -1, 0}, {0, 0, 1}}}};
+                                                                {{0, 0, 1}, {0, 1, 0}},
+                                                                {{1, 0, 0}, {0, 1, 0}},
+                                                                {{-1, 0, 0}, {0, 1, 0}},
+                                                                {{0, 1, 0}, {0, 0, 1}},
+                                                                {{0, -1, 0}, {0, 0, 1}}}};
         for (const auto& [n, up] : faces) {
             const Vector3 right = glm::cross(n, up);
             const Vector3 c = n * 0.5f, r = right * 0.5f, u = up * 0.5f;
@@ -270,16 +270,14 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
         }
         return b.Finish("Cube");
     }
-    case PrimitiveType::Sphere:
-        return Revolve(ArcProfile(0, 0, kPi, 8), 12, "Sphere");
+    case PrimitiveType::Sphere: return Revolve(ArcProfile(0, 0, kPi, 8), 12, "Sphere");
     case PrimitiveType::Capsule: {
         auto profile = ArcProfile(0.5f, 0, kPi / 2, 4);
         auto lower = ArcProfile(-0.5f, kPi / 2, kPi, 4);
         profile.insert(profile.end(), lower.begin(), lower.end());
         return Revolve(profile, 12, "Capsule");
     }
-    case PrimitiveType::Cylinder:
-        return Revolve({{0, 1}, {0.5f, 1}, {0.5f, -1}, {0, -1}}, 16, "Cylinder");
+    case PrimitiveType::Cylinder: return Revolve({{0, 1}, {0.5f, 1}, {0.5f, -1}, {0, -1}}, 16, "Cylinder");
     case PrimitiveType::Plane: {
         Builder b;
         b.Quad({-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, {0, 1, 0});

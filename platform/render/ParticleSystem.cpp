@@ -126,8 +126,7 @@ void ParticleSystem::EmitOne() {
 void ParticleSystem::Finish() {
     state = State::Stopped;
     switch (stopAction) {
-    case ParticleStopAction::None:
-        break;
+    case ParticleStopAction::None: break;
     case ParticleStopAction::Callback: {
         // The callbacks may deactivate or despawn the object, which keeps its components; by index,
         // so that a pooled effect's every stop makes no list.
@@ -135,12 +134,8 @@ void ParticleSystem::Finish() {
         for (std::size_t i = 0; i < components.size(); ++i) components[i]->OnParticleSystemStopped();
         break;
     }
-    case ParticleStopAction::Disable:
-        Object().SetActive(false);
-        break;
-    case ParticleStopAction::Destroy:
-        Destroy(&Object());
-        break;
+    case ParticleStopAction::Disable: Object().SetActive(false); break;
+    case ParticleStopAction::Destroy: Destroy(&Object()); break;
     }
 }
 
@@ -201,10 +196,11 @@ VEXA_REGISTER_ENUM(ParticleSpace, Local, World);
 VEXA_REGISTER_ENUM(ParticleStopAction, None, Callback, Disable, Destroy);
 VEXA_REGISTER_STRUCT(ParticleSystem::Burst, VEXA_FIELD(time), VEXA_FIELD(count));
 VEXA_REGISTER_COMPONENT(ParticleSystem, VEXA_FIELD(duration), VEXA_FIELD(looping), VEXA_FIELD(playOnAwake),
-                        VEXA_FIELD(startLifetime), VEXA_FIELD(startSpeed), VEXA_FIELD(startSize), VEXA_FIELD(startRotation),
-                        VEXA_FIELD(startColor), VEXA_FIELD(gravityModifier), VEXA_FIELD(drag), VEXA_FIELD(maxParticles),
-                        VEXA_FIELD(simulationSpace), VEXA_FIELD(rateOverTime), VEXA_FIELD(bursts), VEXA_FIELD(shape),
-                        VEXA_FIELD(shapeRadius), VEXA_FIELD(coneAngle), VEXA_FIELD(endSize), VEXA_FIELD(endTint),
-                        VEXA_FIELD(stopAction), VEXA_FIELD(materials), VEXA_FIELD(sortingOrder));
+                        VEXA_FIELD(startLifetime), VEXA_FIELD(startSpeed), VEXA_FIELD(startSize),
+                        VEXA_FIELD(startRotation), VEXA_FIELD(startColor), VEXA_FIELD(gravityModifier),
+                        VEXA_FIELD(drag), VEXA_FIELD(maxParticles), VEXA_FIELD(simulationSpace),
+                        VEXA_FIELD(rateOverTime), VEXA_FIELD(bursts), VEXA_FIELD(shape), VEXA_FIELD(shapeRadius),
+                        VEXA_FIELD(coneAngle), VEXA_FIELD(endSize), VEXA_FIELD(endTint), VEXA_FIELD(stopAction),
+                        VEXA_FIELD(materials), VEXA_FIELD(sortingOrder));
 
 } // namespace vexa

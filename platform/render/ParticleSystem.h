@@ -14,13 +14,13 @@ enum class ParticleSpace { Local, World };
 enum class ParticleStopAction { None, Callback, Disable, Destroy };
 
 struct Particle {
-    Vector3 position{0, 0, 0};  // in the effect's simulation space
+    Vector3 position{0, 0, 0}; // in the effect's simulation space
     Vector3 velocity{0, 0, 0};
     float age = 0;
     float lifetime = 1;
     float startSize = 1;
     float size = 1;
-    float rotation = 0;  // degrees, about the view axis
+    float rotation = 0; // degrees, about the view axis
     Color startColor{};
     Color color{};
 };
@@ -33,22 +33,22 @@ struct Particle {
 class ParticleSystem final : public Drawable {
 public:
     // Main settings. Ranges are (min, max), drawn uniformly per particle.
-    float duration = 1.0f;  // seconds of emission per cycle
+    float duration = 1.0f; // seconds of emission per cycle
     bool looping = false;
-    bool playOnAwake = true;  // starts whenever the object is enabled
+    bool playOnAwake = true; // starts whenever the object is enabled
     Vector2 startLifetime{0.6f, 1.0f};
     Vector2 startSpeed{2.0f, 4.0f};
     Vector2 startSize{0.15f, 0.3f};
     Vector2 startRotation{0, 0};
     Color startColor{1, 1, 1, 1};
-    float gravityModifier = 0;  // × 9.81 downwards
-    float drag = 0;             // speed lost per second, fraction
+    float gravityModifier = 0; // × 9.81 downwards
+    float drag = 0;            // speed lost per second, fraction
     int maxParticles = 500;
     static constexpr int kReservedParticles = 64; // made room for at once, up to maxParticles
     ParticleSpace simulationSpace = ParticleSpace::World;
 
     // Emission.
-    float rateOverTime = 10;  // particles per second
+    float rateOverTime = 10; // particles per second
     struct Burst {
         float time = 0;
         int count = 10;
@@ -58,7 +58,7 @@ public:
     // Shape of the emitter, in the object's space, emitting along +z (cone) or outwards.
     ParticleShape shape = ParticleShape::Cone;
     float shapeRadius = 0.1f;
-    float coneAngle = 25;  // degrees
+    float coneAngle = 25; // degrees
 
     // Over each particle's lifetime: size goes from 1× to endSize×, colour from the start colour
     // to the start colour × endTint.
@@ -92,7 +92,8 @@ public:
 
 private:
     enum class State { Stopped, Playing, Finishing };
-    template <typename F> void ForSelfAndChildren(bool withChildren, F&& f);
+    template <typename F>
+    void ForSelfAndChildren(bool withChildren, F&& f);
     void EmitOne();
     void Finish();
 

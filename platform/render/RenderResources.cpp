@@ -243,14 +243,16 @@ std::shared_ptr<AnimationClip> LoadClip(const std::filesystem::path& file, std::
             curve.times.push_back(*f);
         }
         std::vector<Vector3> euler;
-        if (!ReadList<Vector3, 3>(c, "position", curve.positions, error) || !ReadList<Vector3, 3>(c, "rotation", euler, error) ||
+        if (!ReadList<Vector3, 3>(c, "position", curve.positions, error) ||
+            !ReadList<Vector3, 3>(c, "rotation", euler, error) ||
             !ReadList<Vector3, 3>(c, "scale", curve.scales, error)) {
             error = at + ": " + error;
             return nullptr;
         }
         for (const auto& e : euler) curve.rotations.push_back(EulerDegrees(e));
         const std::size_t n = curve.times.size();
-        if ((!curve.positions.empty() && curve.positions.size() != n) || (!curve.rotations.empty() && curve.rotations.size() != n) ||
+        if ((!curve.positions.empty() && curve.positions.size() != n) ||
+            (!curve.rotations.empty() && curve.rotations.size() != n) ||
             (!curve.scales.empty() && curve.scales.size() != n) || n == 0) {
             error = at + ": every list needs one value per time";
             return nullptr;

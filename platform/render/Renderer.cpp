@@ -31,7 +31,7 @@
 
 namespace vexa {
 
-void DrawFullScreenTriangle();  // Graphics.cpp
+void DrawFullScreenTriangle(); // Graphics.cpp
 
 namespace {
 
@@ -57,7 +57,8 @@ bool MayBeSeen(const glm::mat4& objectToClip, const Bounds& box) {
     const Vector3 lo = box.Min(), hi = box.Max();
     int outside[6] = {0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 8; ++i) {
-        const glm::vec4 c = objectToClip * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.0f);
+        const glm::vec4 c =
+            objectToClip * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.0f);
         outside[0] += c.x < -c.w;
         outside[1] += c.x > c.w;
         outside[2] += c.y < -c.w;
@@ -77,8 +78,7 @@ void ApplyState(const RenderState& s) {
         glEnable(GL_BLEND);
         if (s.blend == BlendMode::Alpha)
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        else
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     }
     if (s.cull == CullMode::Back) glEnable(GL_CULL_FACE);
     else glDisable(GL_CULL_FACE);
@@ -93,7 +93,8 @@ std::shared_ptr<Texture> MakeSoftDot() {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(n * n * 4));
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+            const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1,
+                        dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
             const float d = std::sqrt(dx * dx + dy * dy);
             const float a = std::clamp((1.0f - d) * 2.5f, 0.0f, 1.0f);
             std::uint8_t* p = &px[static_cast<std::size_t>((y * n + x) * 4)];
@@ -110,8 +111,8 @@ std::shared_ptr<Texture> MakeSoftDot() {
 
 struct Renderer::Impl {
     std::unique_ptr<RenderTexture> scene;
-    RenderTexture* current = nullptr;  // the frame's picture after the effects so far
-    RenderTexture* held = nullptr;     // scratch image kept as last frame's picture
+    RenderTexture* current = nullptr; // the frame's picture after the effects so far
+    RenderTexture* held = nullptr;    // scratch image kept as last frame's picture
     unsigned context = 0;
     // Multisampled target the cameras draw into, resolved into `scene` before the effects.
     GLuint msFramebuffer = 0, msColor = 0, msDepth = 0;
@@ -245,7 +246,8 @@ struct Renderer::Impl {
         const GLsizei stride = 20 * sizeof(float);
         for (GLuint i = 0; i < 5; ++i) {
             glEnableVertexAttribArray(4 + i);
-            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(i * 4 * sizeof(float)));
+            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(i * 4 * sizeof(float)));
             glVertexAttribDivisor(4 + i, 1);
         }
         glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, count);
@@ -314,7 +316,8 @@ struct Renderer::Impl {
 
 Color Renderer::Capture::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
-    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
 }
 
@@ -354,7 +357,7 @@ void Renderer::Render() {
     d.EnsureMultisample(antiAliasing, w, h);
     d.current = d.scene.get();
     d.BindSceneTarget();
-    glFrontFace(GL_CW);  // clockwise triangles face the viewer
+    glFrontFace(GL_CW); // clockwise triangles face the viewer
     glDisable(GL_SCISSOR_TEST);
 
     std::vector<Camera*> cameras;
@@ -406,18 +409,15 @@ void Renderer::RenderCamera(Camera& camera) {
 
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
-    case CameraClear::Sky:  // drawn after the opaque things, only where they left the far plane
+    case CameraClear::Sky: // drawn after the opaque things, only where they left the far plane
         glClear(GL_DEPTH_BUFFER_BIT);
         break;
     case CameraClear::SolidColor:
         glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
-    case CameraClear::DepthOnly:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        break;
-    case CameraClear::Nothing:
-        break;
+    case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClear::Nothing: break;
     }
 
     // Gather.
@@ -499,7 +499,8 @@ void Renderer::RenderCamera(Camera& camera) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.shader != b.shader) return a.shader < b.shader;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        if (a.material->mainTexture != b.material->mainTexture) return a.material->mainTexture < b.material->mainTexture;
+        if (a.material->mainTexture != b.material->mainTexture)
+            return a.material->mainTexture < b.material->mainTexture;
         return a.material < b.material;
     });
     auto drawItem = [&](std::size_t& i, std::vector<Impl::Item>& list, bool group) {
@@ -627,8 +628,7 @@ void Renderer::DrawDynamicItem(const void* itemPtr) {
         d.FlushDynamic(stats);
         break;
     }
-    case Impl::Item::Kind::Mesh:
-        break;
+    case Impl::Item::Kind::Mesh: break;
     }
 }
 
@@ -641,7 +641,7 @@ void Renderer::RunImageEffects(Camera& camera) {
         if (!c->WantsRenderImage() || !c->IsActiveAndEnabled()) continue;
         RenderTexture* dst = RenderTexture::GetTemporary(d.current->Width(), d.current->Height());
         c->OnRenderImage(*d.current, *dst);
-        if (!c->WantsRenderImage()) {  // the empty default: nothing was drawn
+        if (!c->WantsRenderImage()) { // the empty default: nothing was drawn
             RenderTexture::ReleaseTemporary(dst);
             continue;
         }
@@ -674,7 +674,8 @@ void Renderer::DrawUi() {
         }
         d.BeginDynamic(d.uiMaterial.get(), tex, stats);
         const auto& q = e.quad;
-        d.Quad({q.corners[0], 0}, {q.corners[1], 0}, {q.corners[2], 0}, {q.corners[3], 0}, q.uv.Min(), q.uv.Max(), q.color);
+        d.Quad({q.corners[0], 0}, {q.corners[1], 0}, {q.corners[2], 0}, {q.corners[3], 0}, q.uv.Min(), q.uv.Max(),
+               q.color);
     }
     d.FlushDynamic(stats);
     d.pendingMaterial = nullptr;

@@ -50,8 +50,8 @@ public:
 
     struct Stats {
         int drawCalls = 0;
-        int instances = 0;  // objects drawn
-        int culled = 0;     // meshes skipped as wholly outside a camera's view
+        int instances = 0; // objects drawn
+        int culled = 0;    // meshes skipped as wholly outside a camera's view
         int uiQuads = 0;
     };
     const Stats& LastFrameStats() const { return stats; }

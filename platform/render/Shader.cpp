@@ -12,7 +12,7 @@
 
 namespace vexa {
 
-void RegisterBuiltinShaders();  // ShaderLibrary.cpp
+void RegisterBuiltinShaders(); // ShaderLibrary.cpp
 
 namespace {
 std::map<std::string, std::shared_ptr<Shader>, std::less<>>& Table() {

@@ -18,7 +18,7 @@ struct RenderState {
     CullMode cull = CullMode::Back;
     bool depthWrite = true;
     bool depthTest = true;
-    int queue = 2000;  // draw order: 2000 opaque, 3000 transparent; lower first
+    int queue = 2000; // draw order: 2000 opaque, 3000 transparent; lower first
 };
 
 // A GPU program found by name. The built-in ones:

@@ -199,7 +199,8 @@ void RegisterBuiltinShaders() {
     Shader::Register("Vexa/Sprite", kMeshVertex, kCutoutFragment, transparent);
     Shader::Register("Vexa/Particle", kMeshVertex, kCutoutFragment, transparent);
     Shader::Register("Vexa/ParticleAdditive", kMeshVertex, kCutoutFragment, additive);
-    Shader::Register("Vexa/UI", kMeshVertex, kUnlitFragment, RenderState{BlendMode::Alpha, CullMode::Off, false, false, 4000});
+    Shader::Register("Vexa/UI", kMeshVertex, kUnlitFragment,
+                     RenderState{BlendMode::Alpha, CullMode::Off, false, false, 4000});
     Shader::Register("Hidden/BlitCopy", kFullScreenVertex, kCopyFragment, fullScreen);
     Shader::Register("Hidden/PostEffectShader", kFullScreenVertex, kPostEffectFragment, fullScreen);
     Shader::Register("Hidden/Blur", kFullScreenVertex, kBlurFragment, fullScreen);

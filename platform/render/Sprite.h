@@ -14,8 +14,8 @@ namespace vexa {
 // bottom, right, top, in pixels) marks the unstretched edges of a nine-slice picture.
 struct Sprite {
     std::shared_ptr<Texture> texture;
-    Rect rect;                       // pixels, origin at the texture's bottom-left
-    Vector2 pivot{0.5f, 0.5f};       // fraction of rect
+    Rect rect;                 // pixels, origin at the texture's bottom-left
+    Vector2 pivot{0.5f, 0.5f}; // fraction of rect
     float pixelsPerUnit = 100.0f;
     Vector4 border{0, 0, 0, 0};
     std::string name;

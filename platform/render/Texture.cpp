@@ -19,8 +19,10 @@ std::size_t Channels(TextureFormat f) { return f == TextureFormat::R8 ? 1 : 4; }
 
 Texture::Texture(int w, int h, TextureFormat f, std::vector<std::uint8_t> p)
     : width(w), height(h), format(f), pixels(std::move(p)) {
-    const std::size_t expected = static_cast<std::size_t>(w > 0 ? w : 0) * static_cast<std::size_t>(h > 0 ? h : 0) * Channels(f);
-    if (!VEXA_ASSERT(w > 0 && h > 0 && pixels.size() == expected, "texture pixels must hold width*height*channels bytes")) {
+    const std::size_t expected =
+        static_cast<std::size_t>(w > 0 ? w : 0) * static_cast<std::size_t>(h > 0 ? h : 0) * Channels(f);
+    if (!VEXA_ASSERT(w > 0 && h > 0 && pixels.size() == expected,
+                     "texture pixels must hold width*height*channels bytes")) {
         width = height = 1;
         pixels.assign(Channels(f), 255);
     }
@@ -70,7 +72,8 @@ const std::shared_ptr<Texture>& Texture::White() {
 }
 
 void Texture::SetPixels(int w, int h, std::vector<std::uint8_t> p) {
-    if (!VEXA_ASSERT(w > 0 && h > 0 && p.size() == static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * Channels(format),
+    if (!VEXA_ASSERT(w > 0 && h > 0 &&
+                         p.size() == static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * Channels(format),
                      "SetPixels needs width*height*channels bytes"))
         return;
     width = w;
@@ -95,7 +98,8 @@ void Texture::Bind(int unit) const {
         std::vector<std::uint8_t> flipped(pixels.size());
         for (int y = 0; y < height; ++y) {
             std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes), rowBytes,
-                        flipped.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * rowBytes));
+                        flipped.begin() +
+                            static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * rowBytes));
         }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (format == TextureFormat::R8) {

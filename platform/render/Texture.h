@@ -67,7 +67,7 @@ private:
     TextureFormat format;
     std::vector<std::uint8_t> pixels;
     mutable unsigned gpuName = 0;
-    mutable unsigned gpuContext = 0;  // the GL context generation gpuName belongs to
+    mutable unsigned gpuContext = 0; // the GL context generation gpuName belongs to
     mutable bool dirty = true;
     mutable FilterMode uploadedFilter = FilterMode::Bilinear;
     mutable WrapMode uploadedWrap = WrapMode::Clamp;

@@ -34,7 +34,7 @@ void TrailRenderer::LateUpdate() {
 }
 
 VEXA_REGISTER_COMPONENT(TrailRenderer, VEXA_FIELD(time), VEXA_FIELD(startWidth), VEXA_FIELD(endWidth),
-                        VEXA_FIELD(startColor), VEXA_FIELD(endColor), VEXA_FIELD(minVertexDistance), VEXA_FIELD(emitting),
-                        VEXA_FIELD(materials), VEXA_FIELD(sortingOrder));
+                        VEXA_FIELD(startColor), VEXA_FIELD(endColor), VEXA_FIELD(minVertexDistance),
+                        VEXA_FIELD(emitting), VEXA_FIELD(materials), VEXA_FIELD(sortingOrder));
 
 } // namespace vexa

@@ -23,7 +23,7 @@ public:
 
     struct Point {
         Vector3 position;
-        double time;  // game clock when added
+        double time; // game clock when added
     };
 
     void Clear();
@@ -39,7 +39,7 @@ public:
     void OnEnable() override;
 
 private:
-    std::vector<Point> points;  // oldest first
+    std::vector<Point> points; // oldest first
 };
 
 } // namespace vexa

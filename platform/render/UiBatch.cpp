@@ -6,9 +6,7 @@
 
 namespace vexa {
 
-void UiBatch::DrawQuad(const UiQuad& quad) {
-    entries.push_back({quad, clipStack.empty() ? -1 : clipStack.back()});
-}
+void UiBatch::DrawQuad(const UiQuad& quad) { entries.push_back({quad, clipStack.empty() ? -1 : clipStack.back()}); }
 
 void UiBatch::DrawRect(const Rect& screen, const Rect& uv, Color color, const Texture* texture) {
     UiQuad q;

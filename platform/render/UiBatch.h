@@ -40,7 +40,7 @@ public:
 
     struct Entry {
         UiQuad quad;
-        int clip = -1;  // index into Clips(), -1 = the whole screen
+        int clip = -1; // index into Clips(), -1 = the whole screen
     };
     const std::vector<Entry>& Entries() const { return entries; }
     const std::vector<Rect>& Clips() const { return clips; }

@@ -21,9 +21,7 @@ public:
         std::coroutine_handle<> continuation; // the routine awaiting this one, if any
         std::exception_ptr error;
 
-        Routine get_return_object() {
-            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
-        }
+        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             FinalAwaiter() noexcept {}

@@ -168,8 +168,8 @@ void RoutineScheduler::StopEverything() {
 }
 
 bool RoutineScheduler::IsRunning(RoutineId id) const {
-    return id && id.index < tasks.size() && tasks[id.index].alive &&
-           tasks[id.index].generation == id.generation && !tasks[id.index].stopRequested;
+    return id && id.index < tasks.size() && tasks[id.index].alive && tasks[id.index].generation == id.generation &&
+           !tasks[id.index].stopRequested;
 }
 
 std::size_t RoutineScheduler::RunningCount(const void* owner, std::string_view name) const {

@@ -71,9 +71,7 @@ class WaitUntil {
 public:
     explicit WaitUntil(Predicate p) noexcept : predicate(p) {}
     bool await_ready() { return predicate(); }
-    void await_suspend(std::coroutine_handle<> h) {
-        RoutineScheduler::Active().ParkUntil(h, &Check, this);
-    }
+    void await_suspend(std::coroutine_handle<> h) { RoutineScheduler::Active().ParkUntil(h, &Check, this); }
     void await_resume() const noexcept {}
 
 private:

@@ -31,9 +31,9 @@ public:
     virtual ~Component();
 
     // Lifecycle hooks, in the order the engine calls them.
-    virtual void Awake() {}        // when created (during Instantiate/AddComponent, if active)
-    virtual void OnEnable() {}     // when enabled (also right after Awake)
-    virtual void Start() {}        // before the first physics step or frame update
+    virtual void Awake() {}    // when created (during Instantiate/AddComponent, if active)
+    virtual void OnEnable() {} // when enabled (also right after Awake)
+    virtual void Start() {}    // before the first physics step or frame update
     virtual void FixedUpdate() { wantsFixedUpdate = false; }
     virtual void Update() { wantsUpdate = false; }
     virtual void LateUpdate() { wantsLateUpdate = false; }
@@ -64,9 +64,12 @@ public:
     bool IsActiveAndEnabled() const;
 
     // Finding components, relative to this component's object.
-    template <typename T> T* GetComponent() const;
-    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <typename T> T* GetComponentInParent() const;
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T>
+    T* GetComponentInParent() const;
 
     // Routines owned by this component.
     RoutineId StartRoutine(std::string_view name, Routine routine);

@@ -18,11 +18,11 @@ struct FieldInfo;
 struct ComponentType {
     std::string name;
     std::type_index type;
-    std::unique_ptr<Component> (*create)() = nullptr;                  // null when not default-constructible
-    std::unique_ptr<Component> (*clone)(const Component&) = nullptr;   // null when not copyable
-    std::vector<std::shared_ptr<const FieldInfo>> fields;              // filled by registration
-    bool registered = false;                                           // named in the registry
-    std::size_t index;                                                 // dense, in order of first use
+    std::unique_ptr<Component> (*create)() = nullptr;                // null when not default-constructible
+    std::unique_ptr<Component> (*clone)(const Component&) = nullptr; // null when not copyable
+    std::vector<std::shared_ptr<const FieldInfo>> fields;            // filled by registration
+    bool registered = false;                                         // named in the registry
+    std::size_t index;                                               // dense, in order of first use
     // Whether a component of this type is also the type numbered i (1 yes, -1 no, 0 not asked yet):
     // type tests in scene walks then cost a load instead of a dynamic_cast. Main thread only.
     mutable std::vector<signed char> isKindOf;

@@ -138,18 +138,18 @@ void Engine::Frame(double frameSeconds) {
     routines.SetClock(clock.time, clock.unscaledTime, clock.frameCount);
     tweens.SetClock(clock.time, clock.unscaledTime);
 
-    if (!pendingScene.empty()) PerformSceneLoad();       // 1
-    for (auto& s : systems) s.system->PollInput();         // 2
-    scene->RunStarts();                                    // 3
-    physicsAccumulator += scaled;                          // 4
+    if (!pendingScene.empty()) PerformSceneLoad(); // 1
+    for (auto& s : systems) s.system->PollInput(); // 2
+    scene->RunStarts();                            // 3
+    physicsAccumulator += scaled;                  // 4
     RunPhysicsSteps();
-    scene->RunUpdate();                                    // 5
-    routines.ResumeAfterUpdate();                          // 6
-    tweens.Update(clock.time, clock.unscaledTime);         // 7
-    scene->RunLateUpdate();                                // 8
-    for (auto& s : systems) s.system->Render();            // 9
-    routines.ResumeEndOfFrame();                           // 10
-    scene->FlushDestroyed();                               // 11
+    scene->RunUpdate();                            // 5
+    routines.ResumeAfterUpdate();                  // 6
+    tweens.Update(clock.time, clock.unscaledTime); // 7
+    scene->RunLateUpdate();                        // 8
+    for (auto& s : systems) s.system->Render();    // 9
+    routines.ResumeEndOfFrame();                   // 10
+    scene->FlushDestroyed();                       // 11
     for (auto& s : systems) s.system->EndFrame();
 }
 

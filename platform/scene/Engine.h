@@ -59,7 +59,8 @@ public:
     // A system every engine makes for itself when it is constructed (a module's store). Register
     // once, at static initialisation.
     static void AddStandardSystem(std::function<std::unique_ptr<EngineSystem>(Engine&)> make, int order);
-    template <typename T> T* FindSystem() const {
+    template <typename T>
+    T* FindSystem() const {
         for (const auto& s : systems)
             if (auto* typed = dynamic_cast<T*>(s.system.get())) return typed;
         return nullptr;

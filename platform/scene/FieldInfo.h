@@ -25,8 +25,8 @@ class SceneObject;
 // What kind of value a field holds, as scene and template files write it.
 enum class FieldKind : std::uint8_t {
     Bool,
-    Int,          // any integral type; range-checked
-    Float,        // float or double
+    Int,   // any integral type; range-checked
+    Float, // float or double
     String,
     Vec2,         // Vector2 [x, y]
     Vec3,         // Vector3 [x, y, z]
@@ -111,9 +111,9 @@ struct ValueType {
 struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Bool;
-    const ValueType* type = nullptr;             // null for Base
-    void* (*address)(void* owner) = nullptr;     // null for Base
-    const ComponentType* base = nullptr;         // Base only
+    const ValueType* type = nullptr;         // null for Base
+    void* (*address)(void* owner) = nullptr; // null for Base
+    const ComponentType* base = nullptr;     // Base only
     // Int and Float fields, and arrays of them: the values a file may give. The game does
     // arithmetic on such fields that values beyond these would break (overflow, a cast out of range).
     bool ranged = false;
@@ -123,16 +123,22 @@ struct FieldInfo {
 
 namespace detail {
 
-template <typename T> struct IsVector : std::false_type {};
-template <typename T, typename A> struct IsVector<std::vector<T, A>> : std::true_type {
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T, typename A>
+struct IsVector<std::vector<T, A>> : std::true_type {
     using Element = T;
 };
-template <typename T> struct IsRef : std::false_type {};
-template <typename T> struct IsRef<Ref<T>> : std::true_type {
+template <typename T>
+struct IsRef : std::false_type {};
+template <typename T>
+struct IsRef<Ref<T>> : std::true_type {
     using Target = T;
 };
-template <typename T> struct IsSharedPtr : std::false_type {};
-template <typename T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
+template <typename T>
+struct IsSharedPtr : std::false_type {};
+template <typename T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
     using Target = T;
 };
 
@@ -213,7 +219,8 @@ const ValueType& ValueTypeOf() {
             t.kind = FieldKind::Color;
         } else if constexpr (detail::IsVector<V>::value) {
             using E = typename detail::IsVector<V>::Element;
-            static_assert(!std::is_same_v<E, bool>, "std::vector<bool> fields are not supported; use std::vector<char>");
+            static_assert(!std::is_same_v<E, bool>,
+                          "std::vector<bool> fields are not supported; use std::vector<char>");
             t.kind = FieldKind::Array;
             t.element = &ValueTypeOf<E>();
             t.resize = [](void* value, std::size_t count) { static_cast<V*>(value)->resize(count); };
@@ -322,9 +329,12 @@ bool RegisterEnum(std::string_view name, std::initializer_list<std::pair<const c
 
 // Applies macro(context, item) to every item (C++20 __VA_OPT__ recursion, up to 256 items).
 #define VEXA_DETAIL_PARENS ()
-#define VEXA_DETAIL_EXPAND(...) VEXA_DETAIL_EXPAND3(VEXA_DETAIL_EXPAND3(VEXA_DETAIL_EXPAND3(VEXA_DETAIL_EXPAND3(__VA_ARGS__))))
-#define VEXA_DETAIL_EXPAND3(...) VEXA_DETAIL_EXPAND2(VEXA_DETAIL_EXPAND2(VEXA_DETAIL_EXPAND2(VEXA_DETAIL_EXPAND2(__VA_ARGS__))))
-#define VEXA_DETAIL_EXPAND2(...) VEXA_DETAIL_EXPAND1(VEXA_DETAIL_EXPAND1(VEXA_DETAIL_EXPAND1(VEXA_DETAIL_EXPAND1(__VA_ARGS__))))
+#define VEXA_DETAIL_EXPAND(...) \
+    VEXA_DETAIL_EXPAND3(VEXA_DETAIL_EXPAND3(VEXA_DETAIL_EXPAND3(VEXA_DETAIL_EXPAND3(__VA_ARGS__))))
+#define VEXA_DETAIL_EXPAND3(...) \
+    VEXA_DETAIL_EXPAND2(VEXA_DETAIL_EXPAND2(VEXA_DETAIL_EXPAND2(VEXA_DETAIL_EXPAND2(__VA_ARGS__))))
+#define VEXA_DETAIL_EXPAND2(...) \
+    VEXA_DETAIL_EXPAND1(VEXA_DETAIL_EXPAND1(VEXA_DETAIL_EXPAND1(VEXA_DETAIL_EXPAND1(__VA_ARGS__))))
 #define VEXA_DETAIL_EXPAND1(...) __VA_ARGS__
 #define VEXA_DETAIL_FOR_EACH(macro, context, ...) \
     __VA_OPT__(VEXA_DETAIL_EXPAND(VEXA_DETAIL_FOR_EACH_STEP(macro, context, __VA_ARGS__)))
@@ -336,10 +346,10 @@ bool RegisterEnum(std::string_view name, std::initializer_list<std::pair<const c
 // In a component's source file, next to the class (inside the class's namespace):
 //     VEXA_REGISTER_COMPONENT(Enemy, VEXA_BASE(Human), VEXA_FIELD(type), VEXA_FIELD(shotTime), VEXA_FIELD(gun));
 // names the class "Enemy" for scene files and lists the fields files may set.
-#define VEXA_REGISTER_COMPONENT(T, ...)                                                        \
+#define VEXA_REGISTER_COMPONENT(T, ...)                                                       \
     [[maybe_unused]] static const bool VEXA_DETAIL_CONCAT(vexaComponentRegistered_, T) = [] { \
-        using VexaSelf = T;                                                                    \
-        return ::vexa::RegisterComponent<VexaSelf>(#T, {__VA_ARGS__});                         \
+        using VexaSelf = T;                                                                   \
+        return ::vexa::RegisterComponent<VexaSelf>(#T, {__VA_ARGS__});                        \
     }()
 
 // A field under its member's name, or under another name in files.
@@ -352,14 +362,14 @@ bool RegisterEnum(std::string_view name, std::initializer_list<std::pair<const c
 #define VEXA_BASE(Base) ::vexa::MakeBaseFields<VexaSelf, Base>()
 
 // A plain struct used as a field (or array element): VEXA_REGISTER_STRUCT(Wave, VEXA_FIELD(count));
-#define VEXA_REGISTER_STRUCT(S, ...)                                                         \
+#define VEXA_REGISTER_STRUCT(S, ...)                                                              \
     [[maybe_unused]] static const bool VEXA_DETAIL_CONCAT(vexaStructRegistered_, __LINE__) = [] { \
-        using VexaSelf = S;                                                                  \
-        return ::vexa::RegisterStruct<VexaSelf>(#S, {__VA_ARGS__});                          \
+        using VexaSelf = S;                                                                       \
+        return ::vexa::RegisterStruct<VexaSelf>(#S, {__VA_ARGS__});                               \
     }()
 
 // Value names of an enumeration, so files can write them by name:
 //     VEXA_REGISTER_ENUM(EnemyType, Shotgun, Machinegun, Club);
-#define VEXA_REGISTER_ENUM(E, ...)                                                                 \
-    [[maybe_unused]] static const bool VEXA_DETAIL_CONCAT(vexaEnumRegistered_, __LINE__) =          \
+#define VEXA_REGISTER_ENUM(E, ...)                                                         \
+    [[maybe_unused]] static const bool VEXA_DETAIL_CONCAT(vexaEnumRegistered_, __LINE__) = \
         ::vexa::RegisterEnum<E>(#E, {VEXA_DETAIL_FOR_EACH(VEXA_DETAIL_ENUM_VALUE, E, __VA_ARGS__)})

@@ -8,10 +8,10 @@ namespace vexa {
 struct GameClock {
     static constexpr float kFixedDeltaTime = 0.02f; // one physics step, in scaled seconds
 
-    double time = 0;          // scaled seconds since start
-    double unscaledTime = 0;  // real seconds since start (simulated headless)
-    double fixedTime = 0;     // scaled time of the latest physics step
-    float deltaTime = 0;      // this frame's scaled seconds (kFixedDeltaTime inside a physics step)
+    double time = 0;         // scaled seconds since start
+    double unscaledTime = 0; // real seconds since start (simulated headless)
+    double fixedTime = 0;    // scaled time of the latest physics step
+    float deltaTime = 0;     // this frame's scaled seconds (kFixedDeltaTime inside a physics step)
     float unscaledDeltaTime = 0;
     float timeScale = 1;
     std::uint64_t frameCount = 0;

@@ -365,7 +365,8 @@ void Scene::FlushDestroyed() {
         std::vector<SceneObject*> doomed = TakeSpare(spares.objects);
         std::swap(doomed, pendingDestroy);
         // A destroyed child of a destroyed parent goes with the parent's tree.
-        std::erase_if(doomed, [](SceneObject* o) { return o->transform.parent && o->transform.parent->object->destroyed; });
+        std::erase_if(doomed,
+                      [](SceneObject* o) { return o->transform.parent && o->transform.parent->object->destroyed; });
         for (SceneObject* root : doomed) {
             tree.clear();
             CollectTree(*root, tree);

@@ -48,10 +48,13 @@ public:
     // The first object at a slash-separated path from the roots, active or not.
     SceneObject* FindByPath(std::string_view path) const;
     SceneObject* FindByName(std::string_view name) const;
-    template <typename T> T* FindFirst(bool includeInactive = false) const;
-    template <typename T> std::vector<T*> FindAll(bool includeInactive = false) const;
+    template <typename T>
+    T* FindFirst(bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> FindAll(bool includeInactive = false) const;
     // The same into `out` (cleared first), whose storage a caller can reuse every frame.
-    template <typename T> void FindAll(std::vector<T*>& out, bool includeInactive = false) const;
+    template <typename T>
+    void FindAll(std::vector<T*>& out, bool includeInactive = false) const;
     // What FindAll finds (active, not destroyed), from a list of the T components kept as they are
     // attached instead of a walk over the scene: the cost follows the number of T, not the size of
     // the scene. The order is that of attaching, not the scene's. The first call starts the list.
@@ -81,7 +84,8 @@ public:
 private:
     friend class SceneObject;
     SceneObject* NewObject(std::string name, SceneObject* parent, bool asTemplate);
-    SceneObject* CloneTree(const SceneObject& source, SceneObject* parent, std::vector<std::pair<ObjectId, ObjectId>>& map);
+    SceneObject* CloneTree(const SceneObject& source, SceneObject* parent,
+                           std::vector<std::pair<ObjectId, ObjectId>>& map);
     // Copies the tree and redirects references into it; no lifecycle calls yet.
     SceneObject* CopyTree(const SceneObject& source, SceneObject* parent);
     void RunCreateLifecycle(SceneObject& object);
@@ -99,9 +103,9 @@ private:
     Roster& RosterOf(std::size_t typeIndex, bool (*isKind)(Component*));
 
     Engine* engine;
-    std::vector<std::unique_ptr<SceneObject>> objects;     // every object, in creation order
-    std::vector<SceneObject*> roots;                        // scene roots, templates excluded
-    std::vector<Component*> components;                     // every live component, creation order
+    std::vector<std::unique_ptr<SceneObject>> objects; // every object, in creation order
+    std::vector<SceneObject*> roots;                   // scene roots, templates excluded
+    std::vector<Component*> components;                // every live component, creation order
     // The same, less those that have shown they have no hook for that pass: the passes then skip
     // the many components (colliders, renderers, transforms of a ragdoll) that never take part.
     std::vector<Component*> fixedUpdaters;

@@ -42,18 +42,25 @@ public:
     // A template lives outside the scene: never updated, found or rendered; only copied.
     bool IsTemplate() const { return isTemplate; }
 
-    template <typename T, typename... Args> T* AddComponent(Args&&... args);
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args);
     Component* AddComponent(const ComponentType& type);
-    template <typename T> T* GetComponent() const;
-    template <typename T> std::vector<T*> GetComponents() const;
-    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <typename T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
-    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    std::vector<T*> GetComponents() const;
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         GetComponentsInChildren(out, includeInactive);
         return out;
     }
-    template <typename T> T* GetComponentInParent() const;
+    template <typename T>
+    T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
     // The slash-separated names from the root ("Canvas/StartPanel/ButtonPlay").
@@ -156,11 +163,18 @@ T* SceneObject::GetComponentInParent() const {
     return nullptr;
 }
 
-template <typename T> T* Component::GetComponent() const { return ownerObject->GetComponent<T>(); }
-template <typename T> T* Component::GetComponentInChildren(bool includeInactive) const {
+template <typename T>
+T* Component::GetComponent() const {
+    return ownerObject->GetComponent<T>();
+}
+template <typename T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
     return ownerObject->GetComponentInChildren<T>(includeInactive);
 }
-template <typename T> T* Component::GetComponentInParent() const { return ownerObject->GetComponentInParent<T>(); }
+template <typename T>
+T* Component::GetComponentInParent() const {
+    return ownerObject->GetComponentInParent<T>();
+}
 
 template <typename T>
 ObjectId Ref<T>::IdOf(T* target) {

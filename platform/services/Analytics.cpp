@@ -38,7 +38,8 @@ Analytics::Analytics(std::filesystem::path eventsFile) : file(std::move(eventsFi
 void Analytics::Initialize() {
     if (initialized) return;
     initialized = true;
-    Log::Info("analytics: initialised" + (file.empty() ? std::string(", events kept in memory") : ", events to " + file.string()));
+    Log::Info("analytics: initialised" +
+              (file.empty() ? std::string(", events kept in memory") : ", events to " + file.string()));
 }
 
 void Analytics::Progression(ProgressionStatus status, std::string_view progression) {
@@ -50,7 +51,8 @@ void Analytics::Progression(ProgressionStatus status, std::string_view progressi
     Log::Debug(std::string("analytics: ") + ProgressionStatusName(status) + " " + std::string(progression));
     if (file.empty()) return;
 
-    nlohmann::json line = {{"time", UtcNow()}, {"status", ProgressionStatusName(status)},
+    nlohmann::json line = {{"time", UtcNow()},
+                           {"status", ProgressionStatusName(status)},
                            {"progression", std::string(progression)}};
     // A progression string that is not UTF-8 is written with replacement characters.
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
@@ -67,8 +69,8 @@ void Analytics::Progression(ProgressionStatus status, std::string_view progressi
 }
 
 std::size_t Analytics::Count(ProgressionStatus status) const {
-    return static_cast<std::size_t>(
-        std::count_if(events.begin(), events.end(), [status](const ProgressionEvent& e) { return e.status == status; }));
+    return static_cast<std::size_t>(std::count_if(events.begin(), events.end(),
+                                                  [status](const ProgressionEvent& e) { return e.status == status; }));
 }
 
 } // namespace vexa

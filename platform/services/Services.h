@@ -11,8 +11,8 @@
 namespace vexa {
 
 struct ServicesOptions {
-    bool headless = true;                 // headless: no devices, advertisements take one frame
-    std::filesystem::path dataFolder;     // analytics.jsonl goes here; empty = memory only
+    bool headless = true;             // headless: no devices, advertisements take one frame
+    std::filesystem::path dataFolder; // analytics.jsonl goes here; empty = memory only
     AdsMode adsMode = AdsMode::Complete;
     PurchasesMode purchasesMode = PurchasesMode::Complete;
 };

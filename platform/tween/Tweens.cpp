@@ -102,9 +102,7 @@ Tweens::Record* Tweens::Find(TweenId id) {
     return r.alive && r.generation == id.generation && !r.cancelled ? &r : nullptr;
 }
 
-const Tweens::Record* Tweens::Find(TweenId id) const {
-    return const_cast<Tweens*>(this)->Find(id);
-}
+const Tweens::Record* Tweens::Find(TweenId id) const { return const_cast<Tweens*>(this)->Find(id); }
 
 void Tweens::Cancel(TweenId id) {
     if (Record* r = Find(id)) r->cancelled = true;

@@ -110,7 +110,7 @@ private:
     std::vector<std::uint32_t> active, pending, survivors;
     std::uint32_t freeHead = UINT32_MAX;
     double gameNow = 0, realNow = 0;
-    bool completing = false;  // inside a completion callback
+    bool completing = false;             // inside a completion callback
     double chainGame = 0, chainReal = 0; // end time of the tween that is completing
 };
 

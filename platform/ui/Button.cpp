@@ -12,8 +12,8 @@ namespace vexa {
 
 Button::Button(const Button& other)
     : Behaviour(other), interactable(other.interactable), transition(other.transition),
-      targetGraphic(other.targetGraphic), colors(other.colors), spriteState(other.spriteState),
-      onClick(other.onClick) {}
+      targetGraphic(other.targetGraphic), colors(other.colors), spriteState(other.spriteState), onClick(other.onClick) {
+}
 
 Graphic* Button::TargetGraphic() const {
     if (Graphic* g = targetGraphic.Get()) return g;
@@ -41,7 +41,7 @@ void Button::ApplyTransition() {
     if (transition == ButtonTransition::ColorTint) {
         Color c = current == ButtonState::Pressed    ? colors.pressedColor
                   : current == ButtonState::Disabled ? colors.disabledColor
-                                                   : colors.normalColor;
+                                                     : colors.normalColor;
         float m = colors.colorMultiplier;
         graphic->SetTint(Color{c.r * m, c.g * m, c.b * m, c.a * m});
     } else {
@@ -65,8 +65,8 @@ void Button::Click() {
 VEXA_REGISTER_ENUM(ButtonTransition, None, ColorTint, SpriteSwap);
 VEXA_REGISTER_STRUCT(ColorBlock, VEXA_FIELD(normalColor), VEXA_FIELD(highlightedColor), VEXA_FIELD(pressedColor),
                      VEXA_FIELD(selectedColor), VEXA_FIELD(disabledColor), VEXA_FIELD(colorMultiplier));
-VEXA_REGISTER_STRUCT(SpriteState, VEXA_FIELD(highlightedSprite), VEXA_FIELD(pressedSprite),
-                     VEXA_FIELD(selectedSprite), VEXA_FIELD(disabledSprite));
+VEXA_REGISTER_STRUCT(SpriteState, VEXA_FIELD(highlightedSprite), VEXA_FIELD(pressedSprite), VEXA_FIELD(selectedSprite),
+                     VEXA_FIELD(disabledSprite));
 using PersistentCall = UIEvent::PersistentCall;
 VEXA_REGISTER_STRUCT(PersistentCall, VEXA_FIELD(target), VEXA_FIELD(handler), VEXA_FIELD(argument), VEXA_FIELD(object));
 VEXA_REGISTER_STRUCT(UIEvent, VEXA_FIELD(persistentCalls));

@@ -1,5 +1,5 @@
-#include "platform/ui/ExactComponent.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ExactComponent.h"
 
 #include "platform/scene/FieldInfo.h"
 
@@ -30,9 +30,9 @@ float Canvas::ExpandFactorFor(Vector2 screen, Vector2 reference) {
 float Canvas::ScaleFactor() const {
     const Canvas& root = RootCanvas();
     if (root.scaleMode == CanvasScaleMode::ConstantPixelSize) return root.scaleFactor > 0 ? root.scaleFactor : 1;
-    if (root.scaleMode == CanvasScaleMode::Expand) return ExpandFactorFor(UISystem::ScreenSize(), root.referenceResolution);
-    return ScaleFactorFor(UISystem::ScreenSize(), root.referenceResolution,
-                          root.matchWidthOrHeight);
+    if (root.scaleMode == CanvasScaleMode::Expand)
+        return ExpandFactorFor(UISystem::ScreenSize(), root.referenceResolution);
+    return ScaleFactorFor(UISystem::ScreenSize(), root.referenceResolution, root.matchWidthOrHeight);
 }
 
 bool Canvas::IsRootCanvas() const {

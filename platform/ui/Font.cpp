@@ -22,7 +22,7 @@ constexpr std::array<int, 10> kAtlasSizes{12, 16, 20, 24, 32, 40, 48, 64, 96, 12
 
 // Code points every atlas holds beyond Latin-1.
 constexpr std::array<char32_t, 14> kExtraCodePoints{0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                                     0x2026, 0x20AC, 0x2122, 0x2190, 0x2192, 0x2605, 0xFFFD};
+                                                    0x2026, 0x20AC, 0x2122, 0x2190, 0x2192, 0x2605, 0xFFFD};
 
 } // namespace
 
@@ -64,9 +64,14 @@ std::unique_ptr<FontAtlas> Font::Impl::Bake(int pixelSize) const {
         if (ok) {
             for (std::size_t i = 0; i < codePoints.size(); ++i) {
                 const stbtt_packedchar& p = packed[i];
-                atlas->glyphs[static_cast<char32_t>(codePoints[i])] =
-                    AtlasGlyph{static_cast<float>(p.x0), static_cast<float>(p.y0), static_cast<float>(p.x1),
-                               static_cast<float>(p.y1), p.xoff, p.yoff, p.xoff2, p.yoff2};
+                atlas->glyphs[static_cast<char32_t>(codePoints[i])] = AtlasGlyph{static_cast<float>(p.x0),
+                                                                                 static_cast<float>(p.y0),
+                                                                                 static_cast<float>(p.x1),
+                                                                                 static_cast<float>(p.y1),
+                                                                                 p.xoff,
+                                                                                 p.yoff,
+                                                                                 p.xoff2,
+                                                                                 p.yoff2};
             }
             atlas->texture = Texture::FromR8(atlas->width, atlas->height, std::move(pixels));
             atlas->texture->name = "font atlas " + std::to_string(pixelSize);
@@ -129,8 +134,8 @@ float Font::Advance(char32_t c, char32_t before, float size) const {
     stbtt_GetGlyphHMetrics(&impl->info, glyph, &advance, &bearing);
     int kern = 0;
     if (before != 0) {
-        kern = stbtt_GetGlyphKernAdvance(&impl->info, stbtt_FindGlyphIndex(&impl->info, static_cast<int>(before)),
-                                         glyph);
+        kern =
+            stbtt_GetGlyphKernAdvance(&impl->info, stbtt_FindGlyphIndex(&impl->info, static_cast<int>(before)), glyph);
     }
     return static_cast<float>(advance + kern) * impl->Scale(size);
 }

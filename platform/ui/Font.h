@@ -15,7 +15,7 @@ class Texture;
 // One glyph in an atlas: its pixels in the atlas and its box relative to the pen on the baseline
 // (y down, atlas pixels at the atlas's size), and how far the pen moves.
 struct AtlasGlyph {
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;    // atlas pixels
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0; // atlas pixels
     float xoff = 0, yoff = 0, xoff2 = 0, yoff2 = 0;
 };
 

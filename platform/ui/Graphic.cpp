@@ -1,12 +1,12 @@
-#include "platform/ui/ExactComponent.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/ExactComponent.h"
 
 #include "platform/scene/FieldInfo.h"
 
+#include "platform/render/UiBatch.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/render/UiBatch.h"
 
 namespace vexa {
 

@@ -21,8 +21,8 @@ public:
     std::shared_ptr<Sprite> sprite;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;     // 0 fills from the left (bottom), 1 from the right (top)
-    float fillAmount = 1;   // 0..1
+    int fillOrigin = 0;          // 0 fills from the left (bottom), 1 from the right (top)
+    float fillAmount = 1;        // 0..1
     bool preserveAspect = false; // Simple: fit the picture inside the rectangle keeping its shape
 
     const std::shared_ptr<Sprite>& GetSprite() const { return sprite; }

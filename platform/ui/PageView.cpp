@@ -214,6 +214,7 @@ void PageView::Update() {
 }
 
 VEXA_REGISTER_COMPONENT(PageView, VEXA_FIELD(content), VEXA_FIELD(previousButton), VEXA_FIELD(nextButton),
-                        VEXA_FIELD(spacing), VEXA_FIELD(snapDuration), VEXA_FIELD(swipeThreshold), VEXA_FIELD(clipPages));
+                        VEXA_FIELD(spacing), VEXA_FIELD(snapDuration), VEXA_FIELD(swipeThreshold),
+                        VEXA_FIELD(clipPages));
 
 } // namespace vexa

@@ -19,11 +19,11 @@ public:
     // A copy shows the same page, at rest.
     PageView(const PageView& other);
 
-    Ref<RectTransform> content;     // empty: the first child with a rectangle
+    Ref<RectTransform> content; // empty: the first child with a rectangle
     Ref<Button> previousButton;
     Ref<Button> nextButton;
-    float spacing = 0;              // canvas units between pages
-    float snapDuration = 0.25f;     // real seconds to come to rest
+    float spacing = 0;          // canvas units between pages
+    float snapDuration = 0.25f; // real seconds to come to rest
     // A swipe that travels this fraction of a page turns to the next page in its direction.
     float swipeThreshold = 0.15f;
     // Hides what lies outside the view's rectangle (drawing and taps).

@@ -1,5 +1,5 @@
-#include "platform/ui/ExactComponent.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ExactComponent.h"
 
 #include "platform/scene/FieldInfo.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/core/Id.h"
-#include "platform/scene/Component.h"
 #include "platform/core/Rect.h"
+#include "platform/scene/Component.h"
 
 #include <array>
 
@@ -33,7 +33,10 @@ public:
     Vector2 AnchoredPosition() const;
     void SetAnchoredPosition(Vector2 position);
     // Anchors, pivot and offsets together: the usual way code places an element.
-    void SetAnchors(Vector2 min, Vector2 max) { anchorMin = min; anchorMax = max; }
+    void SetAnchors(Vector2 min, Vector2 max) {
+        anchorMin = min;
+        anchorMax = max;
+    }
     // Sets sizeDelta so that the rectangle is `size` wide/high with the current anchors.
     void SetSize(Vector2 size);
     void SetWidth(float width);

@@ -2,11 +2,11 @@
 
 #include "platform/scene/FieldInfo.h"
 
+#include "platform/render/Texture.h"
+#include "platform/render/UiBatch.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/render/Texture.h"
-#include "platform/render/UiBatch.h"
 
 #include <cmath>
 
@@ -103,8 +103,8 @@ const std::vector<Text::Line>& Text::Layout() const {
     const Font* f = ResolvedFont();
     Rect rect = GetRectTransform().GetRect();
     if (CacheMatches(f, rect.width, rect.height)) return lines;
-    cacheKey = CacheKey{text, f, fontSize, lineSpacing, rect.width, rect.height, alignment, horizontalOverflow,
-                        verticalOverflow};
+    cacheKey = CacheKey{text,        f,         fontSize,           lineSpacing,     rect.width,
+                        rect.height, alignment, horizontalOverflow, verticalOverflow};
     cached = true;
     lines.clear();
     if (!f || text.empty()) return lines;
@@ -138,7 +138,9 @@ const std::vector<Text::Line>& Text::Layout() const {
         line.characters = chars;
         line.width = LineWidth(*f, chars, fontSize);
         line.baseline = baseline;
-        line.x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - line.width) * 0.5f : rect.x + rect.width - line.width;
+        line.x = column == 0   ? rect.x
+                 : column == 1 ? rect.x + (rect.width - line.width) * 0.5f
+                               : rect.x + rect.width - line.width;
         float pen = line.x;
         char32_t before = 0;
         line.pens.reserve(chars.size());

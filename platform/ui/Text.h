@@ -11,7 +11,17 @@ namespace vexa {
 class Font;
 
 // Where a block of text sits in its rectangle.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
@@ -22,9 +32,9 @@ public:
     Text();
 
     std::string text;
-    std::shared_ptr<Font> font;  // empty: the shipped default font
-    float fontSize = 40;         // canvas units, roughly the height of a line without spacing
-    float lineSpacing = 1;       // multiple of the font's line height
+    std::shared_ptr<Font> font; // empty: the shipped default font
+    float fontSize = 40;        // canvas units, roughly the height of a line without spacing
+    float lineSpacing = 1;      // multiple of the font's line height
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     // Truncate drops the lines that do not fit wholly inside the rectangle.

@@ -20,9 +20,9 @@ class UIEvent {
 public:
     struct PersistentCall {
         Ref<Component> target;
-        std::string handler;       // a UIHandlers name
-        int argument = 0;          // for handlers taking an integer
-        Ref<SceneObject> object;   // with handler "SetActive": shows (argument != 0) or hides it
+        std::string handler;     // a UIHandlers name
+        int argument = 0;        // for handlers taking an integer
+        Ref<SceneObject> object; // with handler "SetActive": shows (argument != 0) or hides it
     };
 
     UIEvent() = default;

@@ -1,5 +1,5 @@
-#include "platform/ui/ExactComponent.h"
 #include "platform/ui/UISystem.h"
+#include "platform/ui/ExactComponent.h"
 
 #include "platform/data/Resources.h"
 #include "platform/input/Input.h"
@@ -45,7 +45,8 @@ void Visit(const SceneObject& object, int order, bool raycastable, bool clipped,
     if (object.IsDestroyed() || !object.IsActiveInHierarchy()) return;
     // A page that lies wholly outside its view is neither drawn nor hit: skip all of it.
     if (isPage && clipped) {
-        if (const auto* rect = ExactComponent<RectTransform>(object); rect && !Overlaps(rect->ScreenRect(), clip)) return;
+        if (const auto* rect = ExactComponent<RectTransform>(object); rect && !Overlaps(rect->ScreenRect(), clip))
+            return;
     }
     if (const auto* nested = ExactComponent<Canvas>(object)) {
         if (nested->IsActiveAndEnabled() && nested->overrideSorting) order = nested->sortingOrder;
@@ -120,9 +121,7 @@ namespace {
 [[maybe_unused]] const bool loadersRegistered = (UISystem::RegisterLoaders(), true);
 } // namespace
 
-Vector2 UISystem::ScreenSize() {
-    return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
-}
+Vector2 UISystem::ScreenSize() { return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}; }
 
 void UISystem::AddCanvas(Canvas& canvas) {
     for (const auto& c : canvases) {

@@ -73,7 +73,8 @@ public:
         bool raycastable = false;
     };
     // The graphics of a root canvas's tree (nested canvases included) in drawing order.
-    static void CollectCanvas(const Canvas& canvas, std::vector<DrawItem>& items, std::vector<Button*>* buttons = nullptr);
+    static void CollectCanvas(const Canvas& canvas, std::vector<DrawItem>& items,
+                              std::vector<Button*>* buttons = nullptr);
     static bool Hits(const DrawItem& item, Vector2 screenPoint);
 
 private:

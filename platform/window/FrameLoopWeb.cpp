@@ -19,10 +19,12 @@ void Step(void* arg) {
     const bool more = loop->frame();
     // Frames drawn, and the time the game's own frames took (the budget script compares it with
     // the time between frames, which also holds the browser's drawing).
-    EM_ASM({
-        Module.vexaFrames = (Module.vexaFrames || 0) + 1;
-        Module.vexaFrameWorkMs = (Module.vexaFrameWorkMs || 0) + $0;
-    }, emscripten_get_now() - started);
+    EM_ASM(
+        {
+            Module.vexaFrames = (Module.vexaFrames || 0) + 1;
+            Module.vexaFrameWorkMs = (Module.vexaFrameWorkMs || 0) + $0;
+        },
+        emscripten_get_now() - started);
     if (!loop->firstFrameDone) {
         loop->firstFrameDone = true;
         // The page's first picture: tests and budgets read when it came (ms since navigation).

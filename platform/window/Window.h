@@ -7,7 +7,7 @@
 namespace vexa {
 
 struct WindowOptions {
-    int width = 540;   // pixels; portrait by default
+    int width = 540; // pixels; portrait by default
     int height = 960;
     bool resizable = true;
     bool vsync = true;
@@ -53,8 +53,8 @@ public:
 
 private:
     Window() = default;
-    void* sdlWindow = nullptr;  // SDL_Window*
-    void* glContext = nullptr;  // SDL_GLContext
+    void* sdlWindow = nullptr; // SDL_Window*
+    void* glContext = nullptr; // SDL_GLContext
     int width = 0;
     int height = 0;
     float pixelsPerPointX = 1;

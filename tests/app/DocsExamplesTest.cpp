@@ -55,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(Pages, DocsExample,
                                            Example{"walking-levels.md", "## A worked example", true},
                                            Example{"physics-levels.md", "## Blocks", false},
                                            Example{"physics-levels.md", "A spinner as level 27", false}),
-    [](const auto& row) { return test::CaseName(std::string(row.param.page) + " " + row.param.marker); });
+                         [](const auto& row) {
+                             return test::CaseName(std::string(row.param.page) + " " + row.param.marker);
+                         });
 
 } // namespace
 } // namespace vexa

@@ -75,14 +75,14 @@ TEST_F(LevelFiles, CheckAssetsListsEveryBrokenRuleWithFileAndPath) {
         const char* where;
         const char* words;
     };
-    for (const Expected& e : {Expected{3, "/components/0/fields/colour", "unknown"},
-                              Expected{4, "/components/0/fields/starsMarks", "must ascend"},
-                              Expected{5, "/children/4", "ahead of the start"},
-                              Expected{6, "/children/2", "outside the walls"},
-                              Expected{7, "/children/3", "on no floor"},
-                              Expected{8, "/children", "no finish line"},
-                              Expected{9, "/children/4", "past the finish line"}}) {
-        EXPECT_TRUE(Lists(run.out, e.level, e.where, e.words)) << "Level" << e.level << " " << e.where << "\n" << run.out;
+    for (const Expected& e :
+         {Expected{3, "/components/0/fields/colour", "unknown"},
+          Expected{4, "/components/0/fields/starsMarks", "must ascend"},
+          Expected{5, "/children/4", "ahead of the start"}, Expected{6, "/children/2", "outside the walls"},
+          Expected{7, "/children/3", "on no floor"}, Expected{8, "/children", "no finish line"},
+          Expected{9, "/children/4", "past the finish line"}}) {
+        EXPECT_TRUE(Lists(run.out, e.level, e.where, e.words)) << "Level" << e.level << " " << e.where << "\n"
+                                                               << run.out;
     }
     EXPECT_NE(run.out.find("the game loads the template \"Debris\", and there is none"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Level1.json"), std::string::npos) << "level 1 is sound";

@@ -14,7 +14,8 @@ TEST(LevelsTool, ListsTheAuthoredLevelsLastLevelAndChapters) {
     EXPECT_NE(run.out.find("chapter 0: \"Easy peasy\", levels 1 to 20\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("chapter 1: \"Piece of cake\", levels 21 to 40\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("chapter 6: \"Mission impossible\", levels 121 to 137 (138 to 140 generated)\n"),
-              std::string::npos) << run.out;
+              std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("chapter 7: \"Nerd's corner\", levels 141 to 160 (generated)"), std::string::npos);
 }
 

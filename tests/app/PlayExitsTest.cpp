@@ -57,14 +57,16 @@ TEST(PlayExits, PreferenceValuesOutOfTheirRangeOrTypeAreNamed) {
     test::TempDataDir data("prefs-messages");
     const auto tooLarge = test::RunVexa("prefs " + data.Arg() + " set level 99999999999 --type int");
     EXPECT_EQ(tooLarge.exitCode, 2);
-    EXPECT_NE(tooLarge.err.find("\"99999999999\" is out of range: an int is a whole number from -2147483648 to 2147483647"),
+    EXPECT_NE(tooLarge.err.find(
+                  "\"99999999999\" is out of range: an int is a whole number from -2147483648 to 2147483647"),
               std::string::npos)
         << tooLarge.err;
     // A string where the game keeps an int reads as 0; the game then saves its int there and says so.
     ASSERT_EQ(test::RunVexa("prefs " + data.Arg() + " set level seven --type string").exitCode, 0);
     const auto run = test::RunVexa("--headless --max-seconds 0.1 " + data.Arg());
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.err.find("preference \"level\" held a string, which does not read as an int; it is now saved as an int"),
+    EXPECT_NE(run.err.find(
+                  "preference \"level\" held a string, which does not read as an int; it is now saved as an int"),
               std::string::npos)
         << run.err;
 }
@@ -92,7 +94,8 @@ TEST(PlayExits, TheLogRefusesALinkAndAnOpenFolderIsWarnedAbout) {
 // per shot (those are for --log-level debug).
 TEST(TerminalNoise, TheDefaultLevelShowsNoLibraryLinesNoFalseErrorsAndNoShots) {
     test::TempDataDir data("noise");
-    const auto window = test::RunVexa("--max-seconds 0.3 " + data.Arg(), "env -u SDL_AUDIODRIVER SDL_VIDEODRIVER=offscreen ");
+    const auto window =
+        test::RunVexa("--max-seconds 0.3 " + data.Arg(), "env -u SDL_AUDIODRIVER SDL_VIDEODRIVER=offscreen ");
     EXPECT_EQ(window.exitCode, 0) << window.err;
     EXPECT_EQ(window.err.find("ALSA lib"), std::string::npos) << window.err;
     EXPECT_EQ(window.err.find("Remote config receive error"), std::string::npos) << window.err;

@@ -25,7 +25,8 @@ TEST_P(PlayWindow, StaysOpenUntilClosedUnlessALimitIsGiven) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     test::TempDataDir data(std::string("window-") + GetParam().name);
     const auto script = data.path / "input.jsonl";
-    std::ofstream(script) << R"({"t": 130, "key": "back"})" << "\n";
+    std::ofstream(script) << R"({"t": 130, "key": "back"})"
+                          << "\n";
     app::PlayOptions options;
     options.headless = false;
     options.windowFrameSeconds = 0.25; // the longest step a frame takes: 130 s in 520 frames

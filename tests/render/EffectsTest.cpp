@@ -35,7 +35,7 @@ TEST_F(ParticleTest, StopCallbackComesOnceWhenTheLastParticleHasDied) {
     StepFrames(1);
     EXPECT_EQ(p->ParticleCount(), 5);
     EXPECT_TRUE(p->IsPlaying());
-    StepSeconds(0.4);  // emission is over, the particles still live
+    StepSeconds(0.4); // emission is over, the particles still live
     EXPECT_FALSE(p->IsEmitting());
     EXPECT_TRUE(recorder->frames.empty());
     StepSeconds(0.2);
@@ -66,7 +66,7 @@ TEST_F(ParticleTest, StoppingALoopingEffectLetsItsParticlesPlayOutOrClearsThem) 
     const std::uint64_t frame = engine.Clock().frameCount;
     p->Stop(true, true);
     ASSERT_EQ(recorder->frames.size(), 2u);
-    EXPECT_EQ(recorder->frames[1], frame);  // cleared: stopped at once
+    EXPECT_EQ(recorder->frames[1], frame); // cleared: stopped at once
 }
 
 TEST_F(ParticleTest, PlayAndStopReachChildrenAndStartColourColoursNewParticles) {
@@ -145,7 +145,7 @@ TEST_F(AnimatorTest, TriggerPlaysTheStateAndItsClipLengthThenReturns) {
     EXPECT_EQ(animator->CurrentStateName(), "idle");
     EXPECT_NEAR(leg->LocalPosition().y, 1.0f, 0.05f);
     animator->SetTrigger("kick");
-    EXPECT_FLOAT_EQ(animator->CurrentClipLength(0), 1.0f);  // takes effect at the next update
+    EXPECT_FLOAT_EQ(animator->CurrentClipLength(0), 1.0f); // takes effect at the next update
     StepFrames(1);
     EXPECT_EQ(animator->CurrentStateName(), "kick");
     EXPECT_FLOAT_EQ(animator->CurrentClipLength(0), 0.4f);

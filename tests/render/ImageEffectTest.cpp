@@ -60,7 +60,7 @@ TEST_F(ImageEffectTest, BlendZeroPassesTheImageThroughAndOneTurnsItGrey) {
         }
     }
     EXPECT_LE(maxSpread, 1);
-    EXPECT_GT(colourful, 500);  // the cube and the sphere were in the picture
+    EXPECT_GT(colourful, 500); // the cube and the sphere were in the picture
 
     // Back to 0: the next frame is untouched again.
     effect->blend = 0;

@@ -22,7 +22,9 @@ protected:
     struct Pointer {
         bool down, held, up;
     };
-    static Pointer Read() { return {Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0)}; }
+    static Pointer Read() {
+        return {Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0)};
+    }
 };
 
 TEST_F(InputTest, PressHoldMoveReleaseAsPointerAndTouch) {
@@ -57,7 +59,7 @@ TEST_F(InputTest, PressHoldMoveReleaseAsPointerAndTouch) {
     p = Read();
     EXPECT_TRUE(!p.down && !p.held && !p.up);
     EXPECT_EQ(Input::TouchCount(), 0);
-    EXPECT_EQ(Input::MousePosition(), Vector3(130, 190, 0));  // the last position stays
+    EXPECT_EQ(Input::MousePosition(), Vector3(130, 190, 0)); // the last position stays
 }
 
 TEST_F(InputTest, TapWithinOneFrameShowsPressThenRelease) {
@@ -71,8 +73,10 @@ TEST_F(InputTest, TapWithinOneFrameShowsPressThenRelease) {
         TouchPhase phase;
         float x;
     };
-    const Expected frames[] = {{true, true, false, began, 10}, {false, false, true, ended, 10},
-                               {true, true, false, began, 50}, {false, false, true, ended, 50}};
+    const Expected frames[] = {{true, true, false, began, 10},
+                               {false, false, true, ended, 10},
+                               {true, true, false, began, 50},
+                               {false, false, true, ended, 50}};
     for (const auto& e : frames) {
         Frame();
         const auto p = Read();
@@ -96,7 +100,7 @@ TEST_F(InputTest, SecondFingerIsATouchButNotThePointer) {
     Frame();
     EXPECT_FALSE(Input::GetMouseButtonDown(0));
     ASSERT_EQ(Input::TouchCount(), 2);
-    EXPECT_EQ(Input::GetTouch(0).fingerId, 3);  // in the order they went down
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 3); // in the order they went down
     EXPECT_EQ(Input::GetTouch(1).fingerId, 4);
     EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
     EXPECT_EQ(Input::MousePosition(), Vector3(20, 20, 0));
@@ -106,7 +110,7 @@ TEST_F(InputTest, SecondFingerIsATouchButNotThePointer) {
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
     EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Moved);
     Frame();
-    EXPECT_FALSE(Input::GetMouseButton(0));  // the remaining finger does not take the pointer over
+    EXPECT_FALSE(Input::GetMouseButton(0)); // the remaining finger does not take the pointer over
     EXPECT_EQ(Input::TouchCount(), 1);
 }
 

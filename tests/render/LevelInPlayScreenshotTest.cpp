@@ -119,7 +119,10 @@ double Colourfulness(const Picture& picture) {
 TEST(LevelInPlayScreenshot, ALossDrainsThePictureToBlackAndWhite) {
     test::TempDataDir data("loss");
     const auto script = data.path / "walk.jsonl";
-    std::ofstream(script) << R"({"t": 0.5, "down": [270, 300]})" << "\n" << R"({"t": 0.6, "up": true})" << "\n";
+    std::ofstream(script) << R"({"t": 0.5, "down": [270, 300]})"
+                          << "\n"
+                          << R"({"t": 0.6, "up": true})"
+                          << "\n";
     auto shoot = [&](double at) {
         const auto shot = data.path / ("loss-" + std::to_string(at) + ".png");
         const auto run = test::RunVexa("--headless " + data.Arg() + " --seed 1 --level 8 --start level --input '" +

@@ -26,7 +26,7 @@ TEST(MeshTest, SharedVerticesAverageByAreaAndUnusedOnesGetNone) {
     EXPECT_THAT(m.Normals()[3], VectorNear(Vector3{1, 0, 0}, 1e-5f));
     const Vector3 shared = m.Normals()[0];
     EXPECT_NEAR(glm::length(shared), 1.0f, 1e-5f);
-    EXPECT_GT(shared.y, shared.x * 3.9f);  // area 2 against area 0.5
+    EXPECT_GT(shared.y, shared.x * 3.9f); // area 2 against area 0.5
     EXPECT_THAT(m.Normals()[4], VectorNear(Vector3{0, 0, 0}, 1e-5f));
 }
 
@@ -56,7 +56,8 @@ TEST(MeshTest, BuiltInShapesAreClosedFacetedAndFaceOutwards) {
         const auto& t = mesh->Triangles();
         for (std::size_t i = 0; i < t.size(); i += 3) {
             const Vector3 centre = (v[static_cast<std::size_t>(t[i])] + v[static_cast<std::size_t>(t[i + 1])] +
-                                    v[static_cast<std::size_t>(t[i + 2])]) / 3.0f;
+                                    v[static_cast<std::size_t>(t[i + 2])]) /
+                                   3.0f;
             const Vector3 n = mesh->Normals()[static_cast<std::size_t>(t[i])];
             EXPECT_GT(glm::dot(n, centre), 0.0f) << "triangle " << i / 3 << " faces inwards";
         }

@@ -83,7 +83,8 @@ TEST_F(PresentationTest, LevelSpriteParticlesTextAndButtonAllShow) {
             pink += c.r > 0.6f && c.b > 0.4f && c.g < 0.5f;
         }
     EXPECT_GT(pink, 20) << "the particles";
-    EXPECT_TRUE(Near(image.At(static_cast<int>(w * 0.5f), static_cast<int>(h * 0.07f)), button->color, 0.02f)) << "the button";
+    EXPECT_TRUE(Near(image.At(static_cast<int>(w * 0.5f), static_cast<int>(h * 0.07f)), button->color, 0.02f))
+        << "the button";
     int ink = 0;
     for (int y = static_cast<int>(h * 0.83f); y < static_cast<int>(h * 0.96f); ++y)
         for (int x = 0; x < image.width; ++x) ink += image.At(x, y).r < 0.3f;

@@ -51,7 +51,7 @@ TEST_F(RendererTest, RepeatedMeshesShareOneDrawAndKeepTheirColours) {
         o->AddComponent<MeshFilter>()->primitive = PrimitiveType::Cube;
         auto* r = o->AddComponent<MeshRenderer>();
         r->SetSharedMaterial(shared);
-        if (i % 2) r->GetMaterial()->color = {0, 0, 1, 1};  // its own copy, same look otherwise
+        if (i % 2) r->GetMaterial()->color = {0, 0, 1, 1}; // its own copy, same look otherwise
         spots.push_back(at);
     }
     const auto image = Frame();
@@ -112,7 +112,7 @@ TEST_F(RendererTest, SpritesTransparencyAndParticlesShowInTheirPlaces) {
 TEST_F(RendererTest, InterfaceQuadsDrawOnTopSharpAndClipped) {
     Camera* camera = MakeCamera({0, 0, -10}, {0, 0, 0});
     camera->Object().AddComponent<CameraBlur>()->blendAmount = 1;
-    auto atlas = Texture::FromR8(2, 1, {0, 255});  // left texel clear, right texel solid
+    auto atlas = Texture::FromR8(2, 1, {0, 255}); // left texel clear, right texel solid
     atlas->filterMode = FilterMode::Point;
     UiBatch& ui = renderer->Ui();
     ui.DrawRect({10, 10, 40, 40}, {0, 0, 1, 1}, {1, 0, 0, 1});
@@ -122,12 +122,12 @@ TEST_F(RendererTest, InterfaceQuadsDrawOnTopSharpAndClipped) {
     ui.PopClipRect();
     const auto image = Frame();
     EXPECT_EQ(renderer->LastFrameStats().uiQuads, 3);
-    EXPECT_TRUE(Near(image.At(11, 11), {1, 0, 0, 1}, 0.01f));  // no blur at its edge
+    EXPECT_TRUE(Near(image.At(11, 11), {1, 0, 0, 1}, 0.01f)); // no blur at its edge
     EXPECT_TRUE(Near(image.At(48, 48), {1, 0, 0, 1}, 0.01f));
-    EXPECT_TRUE(Near(image.At(90, 30), {0, 0, 1, 1}, 0.01f));   // solid half of the atlas
-    EXPECT_FALSE(Near(image.At(70, 30), {0, 0, 1, 1}, 0.3f));   // clear half shows the scene
+    EXPECT_TRUE(Near(image.At(90, 30), {0, 0, 1, 1}, 0.01f)); // solid half of the atlas
+    EXPECT_FALSE(Near(image.At(70, 30), {0, 0, 1, 1}, 0.3f)); // clear half shows the scene
     EXPECT_TRUE(Near(image.At(40, 130), {0, 1, 0, 1}, 0.01f));
-    EXPECT_FALSE(Near(image.At(60, 130), {0, 1, 0, 1}, 0.3f));  // clipped away
+    EXPECT_FALSE(Near(image.At(60, 130), {0, 1, 0, 1}, 0.3f)); // clipped away
     // The batch is emptied once drawn.
     EXPECT_EQ(ui.QuadCount(), 0u);
 }
@@ -149,12 +149,13 @@ TEST_F(RendererTest, MeshesWithoutNormalsAreLitByTheirFaces) {
     for (const Vector3& local : spots) {
         const Vector3 world = cube->GetTransform().TransformPoint(local * 0.8f);
         const Vector3 normal = cube->GetTransform().TransformDirection(glm::normalize(local));
-        if (glm::dot(normal, camera->GetTransform().Position() - world) <= 0) continue;  // faces away
+        if (glm::dot(normal, camera->GetTransform().Position() - world) <= 0) continue; // faces away
         ++seen;
         const Vector3 p = camera->WorldToScreenPoint(world);
         const Color a = with.At(static_cast<int>(p.x), static_cast<int>(p.y));
         const Color b = without.At(static_cast<int>(p.x), static_cast<int>(p.y));
-        EXPECT_TRUE(Near(a, b, 0.02f)) << "face " << local.x << "," << local.y << "," << local.z << ": " << a.r << " vs " << b.r;
+        EXPECT_TRUE(Near(a, b, 0.02f)) << "face " << local.x << "," << local.y << "," << local.z << ": " << a.r
+                                       << " vs " << b.r;
         EXPECT_GT(a.r, 0.15f);
     }
     EXPECT_EQ(seen, 3);
@@ -167,7 +168,9 @@ TEST_F(RendererTest, MeshesOutsideTheViewAreSkipped) {
     MakeMesh("Behind", PrimitiveType::Cube, {1, 0, 0, 1}, {0, 0, -15});
     MakeMesh("FarLeft", PrimitiveType::Cube, {1, 0, 0, 1}, {-40, 0, 0});
     MakeMesh("BeyondFar", PrimitiveType::Sphere, {1, 0, 0, 1}, {0, 0, 2000});
-    MakeMesh("OnTheEdge", PrimitiveType::Cube, {0, 0, 1, 1}, edge, "Vexa/Unlit")->GetTransform().SetLocalScale({2, 2, 2});
+    MakeMesh("OnTheEdge", PrimitiveType::Cube, {0, 0, 1, 1}, edge, "Vexa/Unlit")
+        ->GetTransform()
+        .SetLocalScale({2, 2, 2});
     const auto image = Frame();
     EXPECT_EQ(renderer->LastFrameStats().culled, 3);
     EXPECT_EQ(renderer->LastFrameStats().instances, 1);

@@ -14,7 +14,8 @@ namespace {
 
 nlohmann::json PlayLevel(int level, const std::string& extra, const std::string& until = "over") {
     test::TempDataDir data("autoplay-" + std::to_string(level));
-    return test::RunSession(data, {}, "--level " + std::to_string(level) + " --start level --until " + until + " " + extra)
+    return test::RunSession(data, {},
+                            "--level " + std::to_string(level) + " --start level --until " + until + " " + extra)
         .summary;
 }
 
@@ -36,10 +37,10 @@ TEST_P(AuthoredLevel, AutoplayWinsIt) {
     EXPECT_LE(summary["stars"].get<int>(), 3);
 }
 INSTANTIATE_TEST_SUITE_P(FirstChapter, AuthoredLevel, ::testing::Range(1, 21),
-    [](const auto& row) { return "Level" + std::to_string(row.param); });
+                         [](const auto& row) { return "Level" + std::to_string(row.param); });
 // The walking levels after the physics ones (tools/make_walking_levels.py).
 INSTANTIATE_TEST_SUITE_P(LaterChapters, AuthoredLevel, ::testing::Range(31, 138),
-    [](const auto& row) { return "Level" + std::to_string(row.param); });
+                         [](const auto& row) { return "Level" + std::to_string(row.param); });
 
 TEST(GeneratedLevel, NumbersBeyondTheAuthoredOnesAreGeneratedAndPlayedOut) {
     struct Case {

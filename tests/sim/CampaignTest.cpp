@@ -41,8 +41,8 @@ TEST(Campaign, PlaysEachLevelInTurnThroughTheResultPanel) {
     EXPECT_EQ(summary["level"], 4);
     EXPECT_EQ(summary["campaign"]["won"], 3);
     // Each level was started and completed by the game itself, in order.
-    EXPECT_EQ(Events(summary), (std::vector<std::string>{"start:2", "complete:2", "start:3", "complete:3", "start:4",
-                                                         "complete:4"}));
+    EXPECT_EQ(Events(summary),
+              (std::vector<std::string>{"start:2", "complete:2", "start:3", "complete:3", "start:4", "complete:4"}));
 }
 
 // The game's assets with level 2 replaced by level 1 behind a row of spikes as wide as the floor.
@@ -61,15 +61,16 @@ std::filesystem::path AssetsWithASpikedLevel2(const test::TempDataDir& data) {
 TEST(Campaign, ALostLevelIsRecordedAndTheNextOneFollows) {
     test::TempDataDir data("campaign-lost");
     const auto assets = AssetsWithASpikedLevel2(data);
-    const json summary = test::RunSession(data, {}, "--autoplay --levels 1-3 --assets '" + assets.string() + "'").summary;
+    const json summary =
+        test::RunSession(data, {}, "--autoplay --levels 1-3 --assets '" + assets.string() + "'").summary;
     ASSERT_TRUE(summary.is_object());
     ASSERT_EQ(summary["levels"].size(), 3u) << summary.dump();
     EXPECT_EQ(summary["levels"][1]["outcome"], "lost");
     EXPECT_TRUE(summary["levels"][1]["stars"].is_null());
     EXPECT_EQ(summary["levels"][2]["level"], 3);
     EXPECT_EQ(summary["campaign"]["lost"], 1);
-    EXPECT_EQ(Events(summary), (std::vector<std::string>{"start:1", "complete:1", "start:2", "fail:2", "start:3",
-                                                         "complete:3"}));
+    EXPECT_EQ(Events(summary),
+              (std::vector<std::string>{"start:1", "complete:1", "start:2", "fail:2", "start:3", "complete:3"}));
 }
 
 // A level that is still undecided after --max-seconds is left through the next-level step.
@@ -88,11 +89,11 @@ TEST(Campaign, MaxSecondsBoundsEachLevelAndTheCampaignGoesOn) {
 
 TEST(Campaign, BadRangesAndMissingCompanionsAreRefused) {
     test::TempDataDir data("campaign-bad");
-    for (const char* arguments : {"--headless --autoplay --levels 3-1", "--headless --autoplay --levels abc",
-                                  "--headless --autoplay --levels 0-2", "--headless --autoplay --levels 1-",
-                                  "--headless --levels 1-2", "--autoplay --levels 1-2",
-                                  "--headless --autoplay --levels 1-2 --level 3",
-                                  "--headless --autoplay --levels 1-2 --until won"}) {
+    for (const char* arguments :
+         {"--headless --autoplay --levels 3-1", "--headless --autoplay --levels abc",
+          "--headless --autoplay --levels 0-2", "--headless --autoplay --levels 1-", "--headless --levels 1-2",
+          "--autoplay --levels 1-2", "--headless --autoplay --levels 1-2 --level 3",
+          "--headless --autoplay --levels 1-2 --until won"}) {
         const auto run = test::RunVexa(data.Arg() + " " + arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;
         EXPECT_NE(run.err.find("--levels"), std::string::npos) << arguments << ": " << run.err;

@@ -37,7 +37,8 @@ struct Size {
 
 std::string PathOf(const SceneObject& object) {
     std::string path = object.Name();
-    for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent()) path = t->Object().Name() + "/" + path;
+    for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent())
+        path = t->Object().Name() + "/" + path;
     return path;
 }
 
@@ -118,7 +119,8 @@ std::optional<std::string> Unbound(const Button& button) {
             continue;
         }
         if (!call.target) return "calls \"" + call.handler + "\" on a missing component";
-        if (!UIHandlers::Has(*call.target, call.handler)) return "calls \"" + call.handler + "\", which its target lacks";
+        if (!UIHandlers::Has(*call.target, call.handler))
+            return "calls \"" + call.handler + "\", which its target lacks";
     }
     return std::nullopt;
 }

@@ -31,9 +31,11 @@ TEST(MetaFlow, ALevelChosenFromThePagesIsPlayed) {
     test::TempDataDir data("meta-choose");
     SetPref(data, "levels", "0339" + std::string(136, '0'), "string"); // a place for every authored level
     const Session s = RunSession(data,
-                          {Tap(0.3, "Canvas/StartPanel/Menu/ButtonLevels/Button"), Tap(0.8, std::string(kLevelsPage) + "4"),
-                           Tap(1.0, std::string(kLevelsPage) + "3"), {{"t", 1.8}, {"down", {270, 300}}}},
-                          "--max-seconds 2.2");
+                                 {Tap(0.3, "Canvas/StartPanel/Menu/ButtonLevels/Button"),
+                                  Tap(0.8, std::string(kLevelsPage) + "4"),
+                                  Tap(1.0, std::string(kLevelsPage) + "3"),
+                                  {{"t", 1.8}, {"down", {270, 300}}}},
+                                 "--max-seconds 2.2");
     EXPECT_EQ(s.summary["level"], 3);
     EXPECT_EQ(s.Pref("level"), 3);
     EXPECT_EQ(s.summary["activePanels"], json(Names{"inGamePanel"})) << "a chosen level skips the menu";
@@ -51,8 +53,9 @@ TEST(MetaFlow, ARewardedVideoGrantsOnlyWhenWatchedToTheEnd) {
         SCOPED_TRACE(c.mode);
         test::TempDataDir data(std::string("meta-ads-") + c.mode);
         const Session s = RunSession(data,
-                                  {Tap(0.3, "Canvas/StartPanel/Menu/ButtonSkins/Button"), Tap(0.8, "Canvas/SkinsPanel/ButtonCoins")},
-                                  std::string("--max-seconds 1.5 --ads ") + c.mode);
+                                     {Tap(0.3, "Canvas/StartPanel/Menu/ButtonSkins/Button"),
+                                      Tap(0.8, "Canvas/SkinsPanel/ButtonCoins")},
+                                     std::string("--max-seconds 1.5 --ads ") + c.mode);
         EXPECT_EQ(s.Pref("coins").is_null() ? 0 : s.Pref("coins").get<int>(), c.coins);
         EXPECT_EQ(s.summary["activePanels"], json(Names{"skinsPanel"}));
     }
@@ -66,7 +69,8 @@ TEST(MetaFlow, SkipLevelNeedsTheWholeVideoAndGoesAtTheFirstTouch) {
     for (const auto& [mode, level] : {std::pair{"complete", 2}, {"skip", 1}}) {
         SCOPED_TRACE(mode);
         test::TempDataDir data(std::string("meta-skip-") + mode);
-        const Session s = RunSession(data, {Tap(0.6, skip)}, std::string("--start level --max-seconds 1.5 --ads ") + mode);
+        const Session s =
+            RunSession(data, {Tap(0.6, skip)}, std::string("--start level --max-seconds 1.5 --ads ") + mode);
         EXPECT_EQ(s.Pref("level").is_null() ? 1 : s.Pref("level").get<int>(), level);
         EXPECT_EQ(s.summary["level"], level);
     }
@@ -84,15 +88,17 @@ TEST(MetaFlow, SkipLevelNeedsTheWholeVideoAndGoesAtTheFirstTouch) {
 // balance or, for the gift, a second skin owned and the skins panel open over the result.
 TEST(MetaFlow, TheWheelSpinsForAWatchedVideoAndPays) {
     test::TempDataDir probe("meta-wheel-probe");
-    const Session won = RunSession(probe, {Tap(0.2, "Canvas/StartPanel/ButtonPlay")}, "--autoplay --until result --max-seconds 60");
+    const Session won =
+        RunSession(probe, {Tap(0.2, "Canvas/StartPanel/ButtonPlay")}, "--autoplay --until result --max-seconds 60");
     ASSERT_EQ(won.summary["activePanels"], json(Names{"winPanel"}));
     const double resultAt = won.summary["seconds"].get<double>();
     for (const char* mode : {"complete", "never"}) {
         SCOPED_TRACE(mode);
         test::TempDataDir data(std::string("meta-wheel-") + mode);
-        const Session s = RunSession(data, {Tap(0.2, "Canvas/StartPanel/ButtonPlay"),
-                                         Tap(resultAt + 1.5, "Canvas/WinPanel/Card/WheelOfFortune/ButtonSpin")},
-                                  "--autoplay --max-seconds " + std::to_string(resultAt + 13) + " --ads " + mode);
+        const Session s = RunSession(data,
+                                     {Tap(0.2, "Canvas/StartPanel/ButtonPlay"),
+                                      Tap(resultAt + 1.5, "Canvas/WinPanel/Card/WheelOfFortune/ButtonSpin")},
+                                     "--autoplay --max-seconds " + std::to_string(resultAt + 13) + " --ads " + mode);
         const int coins = s.Pref("coins").is_null() ? 0 : s.Pref("coins").get<int>();
         const std::string skins = s.Pref("skins").is_null() ? "" : s.Pref("skins").get<std::string>();
         const bool gift = skins.size() > 1 && skins.find('1', 1) != std::string::npos;
@@ -111,18 +117,19 @@ TEST(MetaFlow, TheWheelSpinsForAWatchedVideoAndPays) {
 // closed early) leaves "No thanks", which closes the wheel and brings next, which plays level 2.
 TEST(MetaFlow, TheWheelCanAlwaysBeLeft) {
     test::TempDataDir probe("meta-leave-probe");
-    const Session won = RunSession(probe, {Tap(0.2, "Canvas/StartPanel/ButtonPlay")}, "--autoplay --until result --max-seconds 60");
+    const Session won =
+        RunSession(probe, {Tap(0.2, "Canvas/StartPanel/ButtonPlay")}, "--autoplay --until result --max-seconds 60");
     const double resultAt = won.summary["seconds"].get<double>();
     const std::string wheel = "Canvas/WinPanel/Card/WheelOfFortune/";
     for (const char* mode : {"skip", "never"}) {
         SCOPED_TRACE(mode);
         test::TempDataDir data(std::string("meta-leave-") + mode);
-        const Session s = RunSession(data,
-                                  {Tap(0.2, "Canvas/StartPanel/ButtonPlay"), Tap(resultAt + 1.5, wheel + "ButtonSpin"),
-                                   Tap(resultAt + 2.5, wheel + "ButtonNoThanks"),
-                                   Tap(resultAt + 3.0, "Canvas/WinPanel/Card/ButtonNext")},
-                                  "--autoplay --until reload --max-seconds " + std::to_string(resultAt + 5) +
-                                      " --ads " + mode);
+        const Session s =
+            RunSession(data,
+                       {Tap(0.2, "Canvas/StartPanel/ButtonPlay"), Tap(resultAt + 1.5, wheel + "ButtonSpin"),
+                        Tap(resultAt + 2.5, wheel + "ButtonNoThanks"),
+                        Tap(resultAt + 3.0, "Canvas/WinPanel/Card/ButtonNext")},
+                       "--autoplay --until reload --max-seconds " + std::to_string(resultAt + 5) + " --ads " + mode);
         EXPECT_EQ(s.summary["level"], 2);
     }
 }
@@ -144,7 +151,7 @@ TEST(MetaFlow, NoAdsIsSavedOnlyWhenThePurchaseCompletes) {
         SCOPED_TRACE(c.name);
         test::TempDataDir data(std::string("meta-noads-") + c.name);
         std::vector<json> taps = {Tap(0.3, "Canvas/StartPanel/Menu/ButtonShop/Button"),
-                                 Tap(0.8, "Canvas/ShopPanel/Card/NoAds")};
+                                  Tap(0.8, "Canvas/ShopPanel/Card/NoAds")};
         if (c.answer) taps.push_back(Tap(1.3, confirm + c.answer));
         const Session s = RunSession(data, taps, std::string("--max-seconds 1.6 --purchases ") + c.mode);
         EXPECT_EQ(s.Pref("noads").is_null() ? false : s.Pref("noads").get<bool>(), c.bought);

@@ -19,7 +19,6 @@ namespace {
 
 using nlohmann::json;
 
-
 struct Size {
     int width, height;
 };
@@ -64,8 +63,9 @@ public:
         for (int y = std::max(0, cy - r); y < std::min(size.height, cy + r); ++y) {
             for (int x = std::max(0, cx - r); x < std::min(size.width, cx + r); ++x) {
                 const std::uint8_t* p =
-                    texture->Pixels().data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width) +
-                                                static_cast<std::size_t>(x)) * 4;
+                    texture->Pixels().data() +
+                    (static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width) + static_cast<std::size_t>(x)) *
+                        4;
                 ++total;
                 hits += std::abs(p[0] - c.colour.r) <= c.tolerance && std::abs(p[1] - c.colour.g) <= c.tolerance &&
                         std::abs(p[2] - c.colour.b) <= c.tolerance;
@@ -123,8 +123,8 @@ double ResultAt() {
         test::TempDataDir probe("fit-probe");
         const auto script = probe.path / "input.jsonl";
         std::ofstream(script) << json{{"t", 0.2}, {"tap", kPlay}}.dump() << "\n";
-        const auto run = test::RunVexa("--headless " + probe.Arg() + " --seed 1 --autoplay --input '" + script.string() +
-                                       "' --until result --max-seconds 60 --summary -");
+        const auto run = test::RunVexa("--headless " + probe.Arg() + " --seed 1 --autoplay --input '" +
+                                       script.string() + "' --until result --max-seconds 60 --summary -");
         const auto summary = json::parse(run.out, nullptr, false);
         return summary.is_object() && summary["stars"] == 3 ? summary["seconds"].get<double>() : -1.0;
     }();
@@ -134,20 +134,18 @@ double ResultAt() {
 class PanelsFit : public ::testing::TestWithParam<Size> {};
 
 TEST_P(PanelsFit, StartPanel) {
-    Expect(Take("start", GetParam(), {}, 1.0),
-           {{"title", {0.5f, 0.76f, 0, 0}, kInk, 0.15f, 60, 40},
-            {"settings", {0, 1, 110, -75}, kInkSoft, 0.8f},
-            {"coins", {1, 1, -200, -95}, kInk, 0.8f, 6},
-            {"levels", {0.5f, 0, -300, 300}, kBlue, 0.8f},
-            {"skins", {0.5f, 0, 0, 300}, kPurple, 0.8f},
-            {"shop", {0.5f, 0, 300, 300}, kOrange, 0.8f}});
+    Expect(Take("start", GetParam(), {}, 1.0), {{"title", {0.5f, 0.76f, 0, 0}, kInk, 0.15f, 60, 40},
+                                                {"settings", {0, 1, 110, -75}, kInkSoft, 0.8f},
+                                                {"coins", {1, 1, -200, -95}, kInk, 0.8f, 6},
+                                                {"levels", {0.5f, 0, -300, 300}, kBlue, 0.8f},
+                                                {"skins", {0.5f, 0, 0, 300}, kPurple, 0.8f},
+                                                {"shop", {0.5f, 0, 300, 300}, kOrange, 0.8f}});
 }
 
 TEST_P(PanelsFit, InGamePanel) {
-    Expect(Take("ingame", GetParam(), {{0.3, kPlay}}, 1.0),
-           {{"main menu", {0, 1, 110, -105}, kInkSoft, 0.8f},
-            {"restart", {0, 1, 270, -105}, kInkSoft, 0.8f},
-            {"hint", {1, 1, -110, -105}, kGold, 0.8f}});
+    Expect(Take("ingame", GetParam(), {{0.3, kPlay}}, 1.0), {{"main menu", {0, 1, 110, -105}, kInkSoft, 0.8f},
+                                                             {"restart", {0, 1, 270, -105}, kInkSoft, 0.8f},
+                                                             {"hint", {1, 1, -110, -105}, kGold, 0.8f}});
 }
 
 // With the wheel open: the title, the stars, the spin button and "No thanks", all on the card and
@@ -219,8 +217,7 @@ TEST(PanelsUnderANotch, TopRowsClearTheInset) {
                      // 60 pixels are 120 units here: the button's old place, under the notch, is bare.
                      {"main menu's old place", {0, 1, 110, -105 + 120}, kInkSoft, 0.3f, 8, 26, true}});
     Expect(Take("start-notch", size, {}, 1.0, "", 60),
-           {{"settings", {0, 1, 110, -75}, kInkSoft, 0.8f},
-            {"the menu row stays", {0.5f, 0, 0, 300}, kPurple, 0.8f}});
+           {{"settings", {0, 1, 110, -75}, kInkSoft, 0.8f}, {"the menu row stays", {0.5f, 0, 0, 300}, kPurple, 0.8f}});
     // The level pages give up the notch's height at their top: the title and the back button,
     // moved down, stay clear of them; the page buttons stay where they were.
     Expect(Take("levels-notch", size, {{0.3, "Canvas/StartPanel/Menu/ButtonLevels/Button"}}, 1.2, "", 60),
@@ -252,8 +249,8 @@ TEST(SteeringStick, ShowsUnderTheFingerWhenSwitchedOn) {
         std::ofstream(script) << json{{"t", 0.3}, {"down", {270, 150}}}.dump() << "\n"
                               << json{{"t", 0.5}, {"move", {330, 150}}}.dump() << "\n";
         const auto png = std::filesystem::current_path() / (std::string("stick-") + (on ? "on" : "off") + ".png");
-        const auto run = test::RunVexa("--headless --start level " + data.Arg() + " --input '" + script.string() + "' --screenshot '" +
-                                       png.string() + "' --at 0.8 --max-seconds 0.9");
+        const auto run = test::RunVexa("--headless --start level " + data.Arg() + " --input '" + script.string() +
+                                       "' --screenshot '" + png.string() + "' --at 0.8 --max-seconds 0.9");
         ASSERT_EQ(run.exitCode, 0);
         const Shot shot(Texture::LoadPng(png), {540, 960}, 0);
         ASSERT_TRUE(shot.Loaded());

@@ -56,8 +56,10 @@ TEST(PanelFlow, WinShowsTheResultThenNextLevelReloadsIntoTheMenu) {
 
     // Next and retry come when the wheel is closed.
     test::TempDataDir nextDir("panels-next");
-    const Session next = Play(nextDir, {{0.2, kPlay}, {resultAt + 0.5, "Canvas/WinPanel/Card/WheelOfFortune/ButtonNoThanks"},
-                                        {resultAt + 0.8, "Canvas/WinPanel/Card/ButtonNext"}},
+    const Session next = Play(nextDir,
+                              {{0.2, kPlay},
+                               {resultAt + 0.5, "Canvas/WinPanel/Card/WheelOfFortune/ButtonNoThanks"},
+                               {resultAt + 0.8, "Canvas/WinPanel/Card/ButtonNext"}},
                               "--autoplay --until reload --max-seconds 60");
     EXPECT_EQ(next.summary["level"], 2);
     EXPECT_EQ(next.Pref("level"), 2);
@@ -120,8 +122,8 @@ TEST(PanelFlow, HintsReplayTheLevelAndWithNoneLeftOpenTheShop) {
     EXPECT_TRUE(replay.analytics.empty());
     EXPECT_TRUE(replay.Pref("currentScore").is_null()) << "no result is saved";
 
-    const Session gotIt = Play(data, {{0.3, tip}, {2.0, "Canvas/HintPanel/Buttons/ButtonGotIt"}},
-                               "--start level --max-seconds 2.5");
+    const Session gotIt =
+        Play(data, {{0.3, tip}, {2.0, "Canvas/HintPanel/Buttons/ButtonGotIt"}}, "--start level --max-seconds 2.5");
     EXPECT_EQ(gotIt.summary["activePanels"], json(Names{"inGamePanel"}));
     EXPECT_EQ(gotIt.Pref("hints"), 1);
 

@@ -14,7 +14,6 @@
 namespace vexa {
 namespace {
 
-
 // A box of the picture, in pixels from the top left.
 struct Box {
     int x0, y0, x1, y1;
@@ -107,7 +106,8 @@ TEST(PanelScreenshot, ResultPanelShowsThreeStarsNextAndRetryOverTheBlurredGame) 
 
     // Next and retry come when the wheel is closed.
     const double resultAt = summary["seconds"].get<double>();
-    const Shot shot = Take("result", {{0.2, kPlay}, {resultAt + 0.8, "Canvas/WinPanel/Card/WheelOfFortune/ButtonNoThanks"}},
+    const Shot shot = Take("result",
+                           {{0.2, kPlay}, {resultAt + 0.8, "Canvas/WinPanel/Card/WheelOfFortune/ButtonNoThanks"}},
                            resultAt + 1.2, "--autoplay");
     ASSERT_TRUE(shot.Loaded());
     EXPECT_GT(shot.Share({264, 446, 276, 458}, kGold), 0.9) << "the middle star";

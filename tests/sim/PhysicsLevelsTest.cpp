@@ -14,7 +14,8 @@ constexpr int kLastPhysicsLevel = 30;
 
 nlohmann::json PlayPhysicsLevel(int level, const std::string& extra) {
     test::TempDataDir data("physics-" + std::to_string(level));
-    return test::RunSession(data, {}, "--level " + std::to_string(level) + " --start level --until over " + extra).summary;
+    return test::RunSession(data, {}, "--level " + std::to_string(level) + " --start level --until over " + extra)
+        .summary;
 }
 
 class PhysicsLevel : public ::testing::TestWithParam<int> {};
@@ -31,7 +32,7 @@ TEST_P(PhysicsLevel, AutoplayWinsIt) {
     EXPECT_EQ(summary["enemiesKilled"].get<int>(), enemies) << "every enemy's death reaches the controller";
 }
 INSTANTIATE_TEST_SUITE_P(SecondChapter, PhysicsLevel, ::testing::Range(kFirstPhysicsLevel, kLastPhysicsLevel + 1),
-    [](const auto& row) { return "Level" + std::to_string(row.param); });
+                         [](const auto& row) { return "Level" + std::to_string(row.param); });
 
 TEST(PhysicsLevelWithoutTaps, IsNeverWon) {
     for (int level = kFirstPhysicsLevel; level <= kLastPhysicsLevel; ++level) {

@@ -71,11 +71,14 @@ TEST_F(SandboxRun, SummaryCountsWhatTheBuildMade) {
 // A press on the bomb in the middle of the view sets it off; a box dropped into a portal comes out
 // of its partner; both counted in the summary, with the placeholders the builder replaced.
 TEST_F(SandboxRun, TapsAndTravelsAreCounted) {
-    const char* const slab = R"({"type": "PolygonCollider2D", "fields": {"points": [[-3, -0.2], [3, -0.2], [3, 0.2], [-3, 0.2]]}},
+    const char* const slab =
+        R"({"type": "PolygonCollider2D", "fields": {"points": [[-3, -0.2], [3, -0.2], [3, 0.2], [-3, 0.2]]}},
         {"type": "MeshFilter"}, {"type": "MeshRenderer"}, {"type": "PolygonMesh"})";
     const std::string file = Write("play.json", std::string(R"({"name": "L", "children": [
-        {"name": "Floor", "position": [0, -0.8, 0], "components": [)") + slab + R"(]},
-        {"name": "Roof", "position": [0, 0.8, 0], "components": [)" + slab + R"(]},
+        {"name": "Floor", "position": [0, -0.8, 0], "components": [)") +
+                                                    slab + R"(]},
+        {"name": "Roof", "position": [0, 0.8, 0], "components": [)" +
+                                                    slab + R"(]},
         {"name": "Bomb", "components": [{"type": "LevelObject", "fields": {"objType": "Bomb"}}]},
         {"name": "In", "position": [-2, -0.1, 0], "components": [{"type": "Teleport", "id": "in",
             "fields": {"objType": "Teleport", "connectedPortal": {"ref": "out"}}}]},

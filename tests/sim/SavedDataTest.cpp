@@ -140,9 +140,9 @@ TEST(DataFolderArgument, AFileOrEmptyTextIsRefused) {
     const fs::path file = data.path / "file";
     std::ofstream(file) << "x";
     for (const std::string& folder : {"'" + file.string() + "'", std::string("''")}) {
-        for (const std::string& command : {"--headless --max-seconds 0.1 --data-dir " + folder,
-                                          "prefs --data-dir " + folder + " show", "--data-dir " + folder + " prefs get level",
-                                          "prefs --data-dir " + folder + " set level 2 --type int"}) {
+        for (const std::string& command :
+             {"--headless --max-seconds 0.1 --data-dir " + folder, "prefs --data-dir " + folder + " show",
+              "--data-dir " + folder + " prefs get level", "prefs --data-dir " + folder + " set level 2 --type int"}) {
             const auto run = test::RunVexa(command);
             EXPECT_EQ(run.exitCode, 2) << command;
             EXPECT_TRUE(run.err.find("is a file, not a folder") != std::string::npos ||

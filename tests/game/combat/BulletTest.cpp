@@ -64,11 +64,10 @@ TEST_P(ReflectionAngle, MirrorsTheDirectionInTheShieldFace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Incidence, ReflectionAngle,
-                         ::testing::Values(AngleCase{0, {0, 0, -1}},            // head on: straight back
-                                           AngleCase{45, {-1, 0, 0}},           // a right angle
-                                           AngleCase{-45, {1, 0, 0}},
-                                           AngleCase{85, {-0.173648f, 0, 0.984808f}}),
-    [](const auto& row) { return "Yaw" + NumberName(row.param.reflectorYaw); }); // grazing
+                         ::testing::Values(AngleCase{0, {0, 0, -1}},  // head on: straight back
+                                           AngleCase{45, {-1, 0, 0}}, // a right angle
+                                           AngleCase{-45, {1, 0, 0}}, AngleCase{85, {-0.173648f, 0, 0.984808f}}),
+                         [](const auto& row) { return "Yaw" + NumberName(row.param.reflectorYaw); }); // grazing
 
 using BulletMasks = CombatScene;
 

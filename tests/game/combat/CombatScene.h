@@ -61,7 +61,9 @@ protected:
         hits.push_back({h ? h->Object().Name() : "", b});
         if (killOnHit && h) h->Die();
     }
-    void ListenTo(Character& c) { characterHits.push_back(c.OnHit.Connect([this](Human* h, Bullet* b) { Record(h, b); })); }
+    void ListenTo(Character& c) {
+        characterHits.push_back(c.OnHit.Connect([this](Human* h, Bullet* b) { Record(h, b); }));
+    }
 
     static int Layer(const char* name) { return Layers::NameToLayer(name); }
 

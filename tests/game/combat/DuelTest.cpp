@@ -6,9 +6,9 @@
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/scene/Engine.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

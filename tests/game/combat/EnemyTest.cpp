@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
     Headings, EnemyWatch,
     ::testing::Values(WatchCase{"TargetAlongZ", 0, {0, 0, 10}, 4.5f, 45},
                       WatchCase{"AcrossZeroUpwards", 300, {0, 0, 10}, 310.5f, 45},   // 300 -> 405, not down to 45
-                      WatchCase{"TargetAlongMinusX", 100, {-10, 0, 0}, 85.5f, 315}),  // 100 -> -45
+                      WatchCase{"TargetAlongMinusX", 100, {-10, 0, 0}, 85.5f, 315}), // 100 -> -45
     [](const auto& tc) { return std::string(tc.param.name); });
 
 using EnemyTurn = CombatScene;

@@ -50,7 +50,8 @@ TEST_F(ShotTrace, TwoPointsMakeATriangleFromAPointToFullWidthAtHeightOne) {
     for (std::size_t i = 4; i < 8; ++i) EXPECT_THAT(mesh.Vertices()[i], VectorNear(Vector3{0, 0, 0}, 1e-5f));
     EXPECT_EQ(mesh.Triangles(), (std::vector<int>{0, 1, 3, 0, 3, 2}));
     ASSERT_EQ(mesh.UVs().size(), 8u);
-    const std::vector<Vector2> uvs{{0, 1}, {0, 0}, {0.25f, 1}, {0.25f, 0}, {0.5f, 1}, {0.5f, 0}, {0.75f, 1}, {0.75f, 0}};
+    const std::vector<Vector2> uvs{{0, 1},    {0, 0},    {0.25f, 1}, {0.25f, 0},
+                                   {0.5f, 1}, {0.5f, 0}, {0.75f, 1}, {0.75f, 0}};
     EXPECT_EQ(mesh.UVs(), uvs);
     // Flat in the horizontal plane and facing up, toward the camera above the field.
     ASSERT_EQ(mesh.Normals().size(), 8u);

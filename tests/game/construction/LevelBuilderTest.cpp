@@ -1,5 +1,5 @@
-#include "game/construction/Chains.h"
 #include "game/construction/LevelBuilder.h"
+#include "game/construction/Chains.h"
 #include "game/construction/MyJoint.h"
 #include "game/objects/LevelObject.h"
 #include "game/objects/Teleport.h"
@@ -167,7 +167,8 @@ TEST_F(LevelBuilderTest, JointMarkers) {
     // Two bodies under the weld: the first reported gets the joint, both get kinematic bodies.
     SceneObject& plank = level->GetTransform().Find("Plank")->Object();
     SceneObject& post = level->GetTransform().Find("Post")->Object();
-    auto* weld = plank.GetComponent<FixedJoint2D>() ? plank.GetComponent<FixedJoint2D>() : post.GetComponent<FixedJoint2D>();
+    auto* weld = plank.GetComponent<FixedJoint2D>() ? plank.GetComponent<FixedJoint2D>()
+                                                    : post.GetComponent<FixedJoint2D>();
     ASSERT_NE(weld, nullptr);
     SceneObject& other = &weld->Object() == &plank ? post : plank;
     EXPECT_EQ(weld->ConnectedBody(), other.GetComponent<Rigidbody2D>());
@@ -183,7 +184,7 @@ struct PortalCase {
     const char* firstLink;  // the first placeholder's connectedPortal (an id or null)
     const char* secondLink; // the second's
     bool errorLine;
-    bool firstPaired;       // the first new portal ends up pointing at the second
+    bool firstPaired; // the first new portal ends up pointing at the second
     bool secondPaired;
 };
 
@@ -194,10 +195,11 @@ TEST_P(PortalPairs, ReplacementsKeepColourAndPair) {
     const auto portal = [](const char* name, const char* id, float x, const char* colour, const char* link) {
         return std::string(R"({"name": ")") + name + R"(", "position": [)" + std::to_string(x) +
                R"(, 0, 0], "components": [{"type": "Teleport", "id": ")" + id + R"(", "fields": {"objType": "Teleport",
-               "color": ")" + colour + R"(", "connectedPortal": )" + link + "}}]}";
+               "color": ")" +
+               colour + R"(", "connectedPortal": )" + link + "}}]}";
     };
-    SceneObject* level = Place(R"({"name": "Level", "children": [)" + portal("In", "in", 0, "#FF0000", c.firstLink) + "," +
-                               portal("Out", "out", 5, "#0000FF", c.secondLink) + "]}");
+    SceneObject* level = Place(R"({"name": "Level", "children": [)" + portal("In", "in", 0, "#FF0000", c.firstLink) +
+                               "," + portal("Out", "out", 5, "#0000FF", c.secondLink) + "]}");
     ASSERT_NE(level, nullptr);
     std::string log;
     Log::SetCapture(&log);
@@ -217,10 +219,11 @@ TEST_P(PortalPairs, ReplacementsKeepColourAndPair) {
     EXPECT_EQ(newOut->connectedPortal.Get() == newIn, c.secondPaired);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, PortalPairs, ::testing::Values(
-    PortalCase{"EachToTheOther", R"({"ref": "out"})", R"({"ref": "in"})", false, true, true},
-    PortalCase{"PartnerWithoutLinkStillPairs", R"({"ref": "out"})", "null", true, true, true},
-    PortalCase{"NoLinkStaysUnpaired", "null", "null", true, false, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Links, PortalPairs,
+    ::testing::Values(PortalCase{"EachToTheOther", R"({"ref": "out"})", R"({"ref": "in"})", false, true, true},
+                      PortalCase{"PartnerWithoutLinkStillPairs", R"({"ref": "out"})", "null", true, true, true},
+                      PortalCase{"NoLinkStaysUnpaired", "null", "null", true, false, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 struct ChainCase {
@@ -243,14 +246,16 @@ TEST_P(ChainLayout, LinksFillThePath) {
     }
     SceneObject* level = Place(R"({"name": "Level", "children": [{"name": "Chain", "components": [
         {"type": "Chains", "fields": {"chainLinkPrefab": {"resource": "Link"}, "linkScale": 0.1}}],
-        "children": [)" + points + "]}]}");
+        "children": [)" + points +
+                               "]}]}");
     ASSERT_NE(level, nullptr);
     builder->ProcessLevel(*level);
     std::vector<SceneObject*> links;
     for (Transform* child : level->GetTransform().Children())
         if (child->Object().Name() == "link" && !child->Object().IsDestroyed()) links.push_back(&child->Object());
     ASSERT_EQ(static_cast<int>(links.size()), c.links);
-    const float seg = glm::distance(c.path[0], c.path[1]) / static_cast<float>(c.path.size() == 2 ? c.links : c.links / 2);
+    const float seg =
+        glm::distance(c.path[0], c.path[1]) / static_cast<float>(c.path.size() == 2 ? c.links : c.links / 2);
     for (int i = 0; i < c.links; ++i) {
         const Vector3 scale = links[i]->GetTransform().LocalScale();
         EXPECT_NEAR(scale.x, 0.1f * c.stretch, 1e-4f) << i;
@@ -267,17 +272,18 @@ TEST_P(ChainLayout, LinksFillThePath) {
     }
     if (c.path.size() == 2) {
         for (int i = 0; i < c.links; ++i) {
-            EXPECT_NEAR(links[i]->GetComponent<Rigidbody2D>()->Position().x, c.path[0].x + seg * (static_cast<float>(i) + 0.5f), 1e-5f);
+            EXPECT_NEAR(links[i]->GetComponent<Rigidbody2D>()->Position().x,
+                        c.path[0].x + seg * (static_cast<float>(i) + 0.5f), 1e-5f);
         }
     }
     EXPECT_EQ(level->GetTransform().Find("Chain"), nullptr); // gone at once to lookups
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ChainLayout, ::testing::Values(
-    ChainCase{"OneMetre", {{0, 0}, {1, 0}}, 10, 1.0f},
-    ChainCase{"Short", {{0, 0}, {0.95f, 0}}, 9, 0.95f / 9 / 0.1f},
-    ChainCase{"ThreePoints", {{0, 0}, {0.5f, 0}, {0.5f, -0.5f}}, 10, 1.0f}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, ChainLayout,
+                         ::testing::Values(ChainCase{"OneMetre", {{0, 0}, {1, 0}}, 10, 1.0f},
+                                           ChainCase{"Short", {{0, 0}, {0.95f, 0}}, 9, 0.95f / 9 / 0.1f},
+                                           ChainCase{"ThreePoints", {{0, 0}, {0.5f, 0}, {0.5f, -0.5f}}, 10, 1.0f}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // The links weigh half the heavier end's share (mass / 4.5) and break at 800 N per kilogram; the
 // first link hangs on the body under the origin, the last on the world over fixed scenery.
@@ -301,7 +307,8 @@ TEST_F(LevelBuilderTest, ChainEndsAndMasses) {
     EXPECT_FLOAT_EQ(hinges(links[1])[0]->BreakForce(), 800.0f);
     // The origin link: only its binding to the weight, unbreakable, at its left end.
     ASSERT_EQ(hinges(links[0]).size(), 1u);
-    EXPECT_EQ(hinges(links[0])[0]->ConnectedBody(), level->GetTransform().Find("Weight")->Object().GetComponent<Rigidbody2D>());
+    EXPECT_EQ(hinges(links[0])[0]->ConnectedBody(),
+              level->GetTransform().Find("Weight")->Object().GetComponent<Rigidbody2D>());
     EXPECT_EQ(hinges(links[0])[0]->Anchor(), Vector2(-0.5f, 0));
     EXPECT_EQ(hinges(links[0])[0]->BreakForce(), Joint2D::kUnbreakable);
     // The end link: its chain hinge, then the binding to the world.

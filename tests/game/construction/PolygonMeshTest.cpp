@@ -38,7 +38,9 @@ protected:
 };
 
 TEST(PolygonMeshRotationDiff, WrapsOnce) {
-    struct Case { float a, b, expected; };
+    struct Case {
+        float a, b, expected;
+    };
     for (const Case c : {Case{3.0f, -3.0f, -0.2831855f}, Case{-3.0f, 3.0f, 0.2831855f}, Case{1.0f, 0.5f, 0.5f},
                          Case{0.5f, -0.5f, 1.0f}, Case{0.0f, 3.1415927f, -3.1415927f}}) {
         EXPECT_NEAR(PolygonMesh::RotationDiff(c.a, c.b), c.expected, 1e-6f) << c.a << " " << c.b;
@@ -174,7 +176,8 @@ TEST_F(PolygonMeshTest, TwoPointStripProfileAndEnds) {
     EXPECT_NEAR(v[21].x, v[14].x + 0.002f, 1e-6f);
     EXPECT_FLOAT_EQ(v[21].z, -v[14].z);
     EXPECT_NEAR(v[31].x, v[7].x - 0.002f, 1e-6f);
-    EXPECT_THAT(std::vector<int>(mesh.Triangles().begin(), mesh.Triangles().begin() + 6), ElementsAre(0, 2, 1, 1, 2, 3));
+    EXPECT_THAT(std::vector<int>(mesh.Triangles().begin(), mesh.Triangles().begin() + 6),
+                ElementsAre(0, 2, 1, 1, 2, 3));
     EXPECT_THAT(std::vector<int>(mesh.Triangles().end() - 3, mesh.Triangles().end()), ElementsAre(31, 29, 30));
 }
 

@@ -61,7 +61,8 @@ TEST(Triangulator, SmallCases) {
     EXPECT_EQ(Triangulator::Triangulate(square), (std::vector<int>{3, 2, 1, 1, 0, 3}));
     for (const auto& outline : {square, std::vector<Vector2>(square.rbegin(), square.rend())}) {
         const std::vector<int> t = Triangulator::Triangulate(outline);
-        for (std::size_t k = 0; k < t.size(); k += 3) EXPECT_LT(Signed(outline[t[k]], outline[t[k + 1]], outline[t[k + 2]]), 0);
+        for (std::size_t k = 0; k < t.size(); k += 3)
+            EXPECT_LT(Signed(outline[t[k]], outline[t[k + 1]], outline[t[k + 2]]), 0);
     }
     // A bow tie crosses itself: the countdown stops the search.
     const std::vector<Vector2> bowTie{{0, 0}, {2, 2}, {2, 0}, {0, 2}};

@@ -1,6 +1,6 @@
+#include "game/objects/LevelObject.h"
 #include "game/objects/Breakable.h"
 #include "game/objects/Electric.h"
-#include "game/objects/LevelObject.h"
 #include "game/objects/Spikes.h"
 #include "game/objects/Target.h"
 #include "platform/data/SceneFile.h"
@@ -18,7 +18,8 @@ TEST_F(LevelObjectTest, KindsFromTheFileUnlessTheClassFixesIt) {
         {"name": "Ball", "components": [{"type": "Electric", "fields": {"objType": "Bomb"}}]},
         {"name": "Spawn", "components": [{"type": "Target", "fields": {"objType": 7}}]},
         {"name": "Portal", "components": [{"type": "LevelObject", "fields": {"objType": "Teleport"}}]}
-    ]})", "Props.json", errors);
+    ]})",
+                                                   "Props.json", errors);
     ASSERT_NE(source, nullptr) << (errors.empty() ? "" : errors[0].ToString());
     SceneObject* props = scene.Instantiate(*source);
     const auto kind = [&](const char* child) {

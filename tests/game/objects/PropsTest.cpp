@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Separations, BombPush,
                          ::testing::Values(PushCase{0, 1300}, PushCase{1, 650}, PushCase{1.9f, 1300 / 2.9f},
                                            PushCase{2, 0}, PushCase{3, 0}, PushCase{-0.25f, 1300 / 0.75f},
                                            PushCase{-0.9f, 2600}),
-    [](const auto& row) { return "Gap" + NumberName(row.param.separation); });
+                         [](const auto& row) { return "Gap" + NumberName(row.param.separation); });
 
 TEST_F(PropsTest, TappedBombBurstsOnce) {
     SceneObject* level = Place("Level", {0, 0});
@@ -177,9 +177,10 @@ TEST_P(DynamicPolyRam, KillsOnlyLighterEnemiesWhenMoving) {
 INSTANTIATE_TEST_SUITE_P(Rams, DynamicPolyRam,
                          ::testing::Values(RamCase{0, 1, false}, RamCase{4, 7.9f, true}, RamCase{4, 8, false},
                                            RamCase{4, 20, false}),
-    [](const auto& row) {
-        return "Speed" + NumberName(row.param.blockSpeed) + "Mass" + NumberName(row.param.enemyMass);
-    });
+                         [](const auto& row) {
+                             return "Speed" + NumberName(row.param.blockSpeed) + "Mass" +
+                                    NumberName(row.param.enemyMass);
+                         });
 
 TEST_F(PropsTest, SawStartsClockwiseAndKillsWhoItTouches) {
     SceneObject* sawObject = Place("Saw", {0, 0});

@@ -1,5 +1,5 @@
-#include "game/combat/Enemy.h"
 #include "game/objects/Teleport.h"
+#include "game/combat/Enemy.h"
 #include "game/play/GlobalManager.h"
 #include "game/play/LevelManager.h"
 #include "platform/physics2d/HingeJoint2D.h"

@@ -63,7 +63,7 @@ TEST_P(CharacterSteering, WalksAtFourUnitsPerSecondTowardsTheFingerAndOnAfterItL
 
 INSTANTIATE_TEST_SUITE_P(Fingers, CharacterSteering,
                          ::testing::Values(SteerCase{"Centre", 270, 0},
-                                           SteerCase{"LeftOfCentre", 70, -28.647890f},   // -0.5 rad
+                                           SteerCase{"LeftOfCentre", 70, -28.647890f}, // -0.5 rad
                                            SteerCase{"FarRightClamped", 870, 63},      // 1.5 rad -> 63 degrees
                                            SteerCase{"FarLeftClamped", -400, -63}),
                          [](const auto& tc) { return std::string(tc.param.name); });
@@ -80,7 +80,10 @@ protected:
         controller->states.push_back({"walk", clip, 1.0f, "", 0.1f});
         character->GetComponent<Animator>()->controller = controller;
         ListenTo(*character);
-        character->OnHit.Subscribe([this](Human* h, Bullet*) { hitTimes.push_back(engine.Clock().time); (void)h; });
+        character->OnHit.Subscribe([this](Human* h, Bullet*) {
+            hitTimes.push_back(engine.Clock().time);
+            (void)h;
+        });
     }
     Character* character = nullptr;
     std::vector<double> hitTimes;

@@ -131,12 +131,12 @@ TEST_F(GlobalManagerTest, AWinKeepsTheBestStarsAndOpensTheNextLevel) {
         std::string after;
     };
     const Case cases[] = {
-        {ResultsWith({{1, '9'}}), 1, 2, ResultsWith({{1, '2'}, {2, '9'}})},             // first win
-        {ResultsWith({{1, '2'}, {2, '9'}}), 1, 3, ResultsWith({{1, '3'}, {2, '9'}})},   // better
-        {ResultsWith({{1, '3'}, {2, '1'}}), 1, 1, ResultsWith({{1, '3'}, {2, '1'}})},   // worse kept
-        {ResultsWith({{7, '0'}, {8, 'x'}}), 7, 3, ResultsWith({{7, '3'}, {8, '9'}})},   // chosen, not reached
-        {ResultsWith({{243, '9'}}), 243, 3, ResultsWith({{243, '3'}})},                 // the last place
-        {ResultsWith({}), 244, 3, ResultsWith({})},                                     // no place
+        {ResultsWith({{1, '9'}}), 1, 2, ResultsWith({{1, '2'}, {2, '9'}})},           // first win
+        {ResultsWith({{1, '2'}, {2, '9'}}), 1, 3, ResultsWith({{1, '3'}, {2, '9'}})}, // better
+        {ResultsWith({{1, '3'}, {2, '1'}}), 1, 1, ResultsWith({{1, '3'}, {2, '1'}})}, // worse kept
+        {ResultsWith({{7, '0'}, {8, 'x'}}), 7, 3, ResultsWith({{7, '3'}, {8, '9'}})}, // chosen, not reached
+        {ResultsWith({{243, '9'}}), 243, 3, ResultsWith({{243, '3'}})},               // the last place
+        {ResultsWith({}), 244, 3, ResultsWith({})},                                   // no place
         {ResultsWith({}), 2147483647, 3, ResultsWith({})},
     };
     for (const Case& c : cases) {
@@ -179,9 +179,14 @@ struct VersionCase {
 };
 
 TEST(GlobalManagerVersion, LeadingDigitAfterThePhonePrefix) {
-    const VersionCase cases[] = {{"iPhone OS 9.3", 9},  {"iPhone OS 12.1", 1}, {"Linux 6.1.0", 0},
-                                 {"iPhone OS iPhone OS 7", 7}, {"", 0}, {"8.0", 8}};
-    for (const VersionCase& c : cases) EXPECT_EQ(GlobalManager::GetIOSVersion(c.description), c.version) << c.description;
+    const VersionCase cases[] = {{"iPhone OS 9.3", 9},
+                                 {"iPhone OS 12.1", 1},
+                                 {"Linux 6.1.0", 0},
+                                 {"iPhone OS iPhone OS 7", 7},
+                                 {"", 0},
+                                 {"8.0", 8}};
+    for (const VersionCase& c : cases)
+        EXPECT_EQ(GlobalManager::GetIOSVersion(c.description), c.version) << c.description;
 }
 
 } // namespace

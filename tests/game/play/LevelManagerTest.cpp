@@ -1,10 +1,10 @@
+#include "game/play/LevelManager.h"
 #include "game/combat/Bullet.h"
 #include "game/combat/Enemy.h"
 #include "game/construction/PolygonMesh.h"
 #include "game/play/Character.h"
 #include "game/play/GlobalManager.h"
 #include "game/play/Level.h"
-#include "game/play/LevelManager.h"
 #include "game/screen/PostEffect.h"
 #include "game/ui/UIManager.h"
 #include "platform/data/Resources.h"
@@ -12,11 +12,11 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/physics3d/Physics3D.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderResources.h"
-#include "platform/render/Camera.h"
-#include "platform/prefs/Prefs.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/window/Screen.h"
@@ -137,7 +137,7 @@ TEST_P(MachineGunBurst, FiresItsShotsAFifthOfASecondApartToTheFrame) {
 INSTANTIATE_TEST_SUITE_P(ShotTimes, MachineGunBurst,
                          ::testing::Values(BurstCase{1.4f, 8}, BurstCase{1.5f, 9}, BurstCase{1.6f, 9},
                                            BurstCase{1.7f, 9}, BurstCase{2.5f, 13}, BurstCase{3.0f, 16}),
-    [](const auto& row) { return "At" + test::NumberName(row.param.shotTime) + "s"; });
+                         [](const auto& row) { return "At" + test::NumberName(row.param.shotTime) + "s"; });
 
 TEST_F(LevelManagerTest, SingleShootersTakeTurnsAtTheLevelsPause) {
     Level* level = MakeLevel(2.0f);
@@ -156,9 +156,9 @@ TEST_F(LevelManagerTest, SingleShootersTakeTurnsAtTheLevelsPause) {
 
 TEST_F(LevelManagerTest, OnlyEnemiesAheadAndWithinFiftyAreAdmitted) {
     Level* level = MakeLevel();
-    AddEnemy(*level, {0, 0, 3.0f});   // not more than 3 ahead
-    AddEnemy(*level, {0, 0, -10});    // behind
-    AddEnemy(*level, {0, 0, 50.5f});  // too far
+    AddEnemy(*level, {0, 0, 3.0f});  // not more than 3 ahead
+    AddEnemy(*level, {0, 0, -10});   // behind
+    AddEnemy(*level, {0, 0, 50.5f}); // too far
     Enemy* admitted = AddEnemy(*level, {10, 0, 40});
     LevelManager* controller = MakeController();
     StepFrames(2);
@@ -348,7 +348,8 @@ TEST_F(LevelManagerTest, APhysicsLevelsBlocksTakeItsStyleWhenTheyArePlaced) {
     EXPECT_EQ(ground->ThemeId(), 2);
     Transform* strip = ground->GetTransform().GetChild(0);
     ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip->Object().GetComponent<MeshRenderer>()->SharedMaterial(), Resources::Load<Material>("LevelStyle2/Surface"));
+    EXPECT_EQ(strip->Object().GetComponent<MeshRenderer>()->SharedMaterial(),
+              Resources::Load<Material>("LevelStyle2/Surface"));
 }
 
 TEST_F(LevelManagerTest, ASecondControllerRemovesItselfAndTheFirstStaysRegistered) {

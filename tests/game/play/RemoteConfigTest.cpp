@@ -29,8 +29,8 @@ struct ConfigCase {
     const char* name;
     int status;
     const char* body;
-    int stored;             // "config_timeBetweenAds" afterwards (45 = the first-launch value kept)
-    const char* errorLine;  // expected in the log, or nullptr when the download succeeds
+    int stored;            // "config_timeBetweenAds" afterwards (45 = the first-launch value kept)
+    const char* errorLine; // expected in the log, or nullptr when the download succeeds
 };
 
 class RemoteConfiguration : public ProgressStoreScene, public ::testing::WithParamInterface<ConfigCase> {
@@ -111,7 +111,7 @@ TEST_P(SlowServer, HeadlessRunsApplyTheDocumentInTheSameFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AnswerDelayMs, SlowServer, ::testing::Values(0, 40, 400),
-    [](const auto& row) { return std::to_string(row.param) + "ms"; });
+                         [](const auto& row) { return std::to_string(row.param) + "ms"; });
 
 } // namespace
 } // namespace vexa::test

@@ -1,5 +1,5 @@
-#include "game/play/GlobalManager.h"
 #include "game/play/SfxModule.h"
+#include "game/play/GlobalManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -36,13 +36,22 @@ protected:
 };
 
 TEST_F(SfxModuleTest, NamesMapToTheirClips) {
-    const std::pair<const char*, const char*> table[] = {
-        {"spawnBlob", "bulk1"},        {"killBlob", "bulk2"},       {"slugMovement", "slugMovement"},
-        {"explosion", "explosion"},    {"electric", "electric"},    {"suck", "suck"},
-        {"fart", "fart2"},             {"starArrived", "starArrived3"}, {"goldStar", "goldStar"},
-        {"hitInARow1", "hitInARow1"},  {"hitInARow2", "hitInARow2"}, {"hitInARow3", "hitInARow3"},
-        {"water", "waterSplash"},      {"click", "click"},          {"coin", "coin"},
-        {"teleport", "tel"}};
+    const std::pair<const char*, const char*> table[] = {{"spawnBlob", "bulk1"},
+                                                         {"killBlob", "bulk2"},
+                                                         {"slugMovement", "slugMovement"},
+                                                         {"explosion", "explosion"},
+                                                         {"electric", "electric"},
+                                                         {"suck", "suck"},
+                                                         {"fart", "fart2"},
+                                                         {"starArrived", "starArrived3"},
+                                                         {"goldStar", "goldStar"},
+                                                         {"hitInARow1", "hitInARow1"},
+                                                         {"hitInARow2", "hitInARow2"},
+                                                         {"hitInARow3", "hitInARow3"},
+                                                         {"water", "waterSplash"},
+                                                         {"click", "click"},
+                                                         {"coin", "coin"},
+                                                         {"teleport", "tel"}};
     EXPECT_EQ(sfx->sfxList.size(), std::size(table));
     for (const auto& [name, clip] : table) {
         ASSERT_TRUE(sfx->sfxList.contains(name)) << name;

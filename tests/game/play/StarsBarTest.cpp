@@ -1,5 +1,5 @@
-#include "game/play/Level.h"
 #include "game/play/StarsBar.h"
+#include "game/play/Level.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tests/support/TestScene.h"

@@ -41,7 +41,7 @@ protected:
 struct CornerCase {
     P corner;
     int width, height;
-    Vector2 pixel;   // where the object must show on the screen
+    Vector2 pixel; // where the object must show on the screen
     bool stretched;
 };
 
@@ -67,20 +67,19 @@ std::string CornerName(const ::testing::TestParamInfo<CornerCase>& row) {
     return kCorners[static_cast<int>(c.corner)] + std::to_string(c.width) + "x" + std::to_string(c.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Anchors, FitterCorner,
-    ::testing::Values(CornerCase{P::TopLeft, 1080, 1920, {0, 1920}, false},
-                      CornerCase{P::TopRight, 1080, 1920, {1080, 1920}, false},
-                      CornerCase{P::BottomLeft, 1080, 1920, {0, 0}, false},
-                      CornerCase{P::BottomRight, 1080, 1920, {1080, 0}, false},
-                      CornerCase{P::TopCenter, 1080, 1920, {540, 1920}, true},
-                      CornerCase{P::BottomCenter, 1080, 1920, {540, 0}, true},
-                      CornerCase{P::LeftCenter, 1080, 1920, {0, 960}, false},
-                      CornerCase{P::RightCenter, 1080, 1920, {1080, 960}, false},
-                      // Odd sizes: the middle pixel is rounded down.
-                      CornerCase{P::TopCenter, 1081, 1920, {540, 1920}, true},
-                      CornerCase{P::RightCenter, 1080, 1921, {1080, 960}, false}),
-    CornerName);
+INSTANTIATE_TEST_SUITE_P(Anchors, FitterCorner,
+                         ::testing::Values(CornerCase{P::TopLeft, 1080, 1920, {0, 1920}, false},
+                                           CornerCase{P::TopRight, 1080, 1920, {1080, 1920}, false},
+                                           CornerCase{P::BottomLeft, 1080, 1920, {0, 0}, false},
+                                           CornerCase{P::BottomRight, 1080, 1920, {1080, 0}, false},
+                                           CornerCase{P::TopCenter, 1080, 1920, {540, 1920}, true},
+                                           CornerCase{P::BottomCenter, 1080, 1920, {540, 0}, true},
+                                           CornerCase{P::LeftCenter, 1080, 1920, {0, 960}, false},
+                                           CornerCase{P::RightCenter, 1080, 1920, {1080, 960}, false},
+                                           // Odd sizes: the middle pixel is rounded down.
+                                           CornerCase{P::TopCenter, 1081, 1920, {540, 1920}, true},
+                                           CornerCase{P::RightCenter, 1080, 1921, {1080, 960}, false}),
+                         CornerName);
 
 TEST_F(ScreenFit, CentreStaysPutAndTheStretchFollowsTheRightEdge) {
     struct Case {
@@ -180,12 +179,12 @@ TEST_F(Stick, KnobPointsTowardTheMovingFingerAtItsFixedDistance) {
         Vector3 knob;
     };
     const float d = 65.0f / std::sqrt(2.0f);
-    for (const Case c : {Case{{310, 400}, {65, 0, 0}}, Case{{300, 100}, {0, -65, 0}},
-                         Case{{200, 500}, {-d, d, 0}}, Case{{300, 400}, {0, 0, 0}}}) {
+    for (const Case c : {Case{{310, 400}, {65, 0, 0}}, Case{{300, 100}, {0, -65, 0}}, Case{{200, 500}, {-d, d, 0}},
+                         Case{{300, 400}, {0, 0, 0}}}) {
         const Vector3 before = Knob();
         Input::InjectTouchDown(1, {700, 900});
         StepFrames(1);
-        ExpectKnob(before);  // a touch that only began moves nothing
+        ExpectKnob(before); // a touch that only began moves nothing
         Input::InjectTouchMove(1, c.finger);
         StepFrames(1);
         ExpectKnob(c.knob);
@@ -204,11 +203,11 @@ TEST_F(Stick, WorksInTheStickOwnFrameAndTheLastMovingTouchWins) {
     Input::InjectTouchDown(1, {800, 800});
     Input::InjectTouchDown(2, {800, 900});
     StepFrames(1);
-    Input::InjectTouchMove(1, {300, 700});  // above
-    Input::InjectTouchMove(2, {305, 400});  // right, later in touch order
+    Input::InjectTouchMove(1, {300, 700}); // above
+    Input::InjectTouchMove(2, {305, 400}); // right, later in touch order
     StepFrames(1);
     ExpectKnob({0, -65, 0});
-    Input::InjectTouchMove(1, {300, 900});  // only the first moves now
+    Input::InjectTouchMove(1, {300, 900}); // only the first moves now
     StepFrames(1);
     ExpectKnob({65, 0, 0});
 }

@@ -90,9 +90,7 @@ protected:
         return o;
     }
     // The saved results with `digits` from level 1 on, every later level locked.
-    void SaveResults(const std::string& digits) {
-        Prefs::SetString("levels", "0" + digits + std::string(200, '0'));
-    }
+    void SaveResults(const std::string& digits) { Prefs::SetString("levels", "0" + digits + std::string(200, '0')); }
     void Build(int lastLevel) {
         GlobalManager::lastLevel = lastLevel;
         engine.Frame(Engine::kHeadlessFrameTime);
@@ -103,7 +101,7 @@ protected:
         if (!p) return nullptr;
         auto buttons = p->GetComponentsInChildren<UIButtonLevel>(true);
         return levelIndex - 1 < static_cast<int>(buttons.size()) ? buttons[static_cast<std::size_t>(levelIndex - 1)]
-                                                                  : nullptr;
+                                                                 : nullptr;
     }
 
     Engine engine{EngineOptions{.assetsDir = VEXA_SOURCE_ASSETS}};
@@ -146,7 +144,7 @@ TEST_F(LevelSelectionTest, EachResultsDigitShowsItsState) {
         char digit;
         bool complete, available;
     };
-    const Case cases[] = {{'0', false, false}, {'1', true, false}, {'2', true, false}, {'3', true, false},
+    const Case cases[] = {{'0', false, false}, {'1', true, false},  {'2', true, false}, {'3', true, false},
                           {'4', false, false}, {'8', false, false}, {'9', false, true}};
     std::string digits;
     for (const Case& c : cases) digits += c.digit;

@@ -15,8 +15,8 @@ namespace vexa::test {
 namespace {
 
 TEST(LevelCaption, ChapterAndPlaceCountFromOne) {
-    const std::pair<int, const char*> cases[] = {{1, "Level 1 | 1"},   {20, "Level 1 | 20"}, {21, "Level 2 | 1"},
-                                                 {40, "Level 2 | 20"}, {137, "Level 7 | 17"}};
+    const std::pair<int, const char*> cases[] = {
+        {1, "Level 1 | 1"}, {20, "Level 1 | 20"}, {21, "Level 2 | 1"}, {40, "Level 2 | 20"}, {137, "Level 7 | 17"}};
     for (const auto& [level, caption] : cases) EXPECT_EQ(UIInGamePanel::Caption(level), caption) << level;
 }
 

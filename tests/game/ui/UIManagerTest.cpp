@@ -1,6 +1,6 @@
-#include "game/ui/ButtonAvailSwitcher.h"
 #include "game/ui/UIManager.h"
 #include "game/play/GlobalManager.h"
+#include "game/ui/ButtonAvailSwitcher.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/Prefs.h"
@@ -28,9 +28,12 @@ protected:
         blur = cam->AddComponent<CameraBlur>();
         blur->SetEnabled(false);
         manager = Make("GameManager")->AddComponent<UIManager>();
-        for (auto [field, name] : {std::pair{&manager->startPanel, "StartPanel"}, {&manager->inGamePanel, "InGamePanel"},
-                                   {&manager->winPanel, "WinPanel"}, {&manager->shopPanel, "ShopPanel"},
-                                   {&manager->settingsPanel, "SettingsPanel"}, {&manager->skinsPanel, "SkinsPanel"},
+        for (auto [field, name] : {std::pair{&manager->startPanel, "StartPanel"},
+                                   {&manager->inGamePanel, "InGamePanel"},
+                                   {&manager->winPanel, "WinPanel"},
+                                   {&manager->shopPanel, "ShopPanel"},
+                                   {&manager->settingsPanel, "SettingsPanel"},
+                                   {&manager->skinsPanel, "SkinsPanel"},
                                    {&manager->hintPanel, "HintPanel"}}) {
             SceneObject* panel = Make(name);
             panel->SetActive(field == &manager->startPanel);
@@ -265,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LevelChange{"lose", [](UIManager& m) { m.Lose(); }, 3, 7, StartCondition::MainMenu},
                       LevelChange{"restart", [](UIManager& m) { m.OnRestartLevel(); }, 3, 7, StartCondition::MainMenu},
                       LevelChange{"next", [](UIManager& m) { m.OnNextLevel(); }, 0, 8, StartCondition::MainMenu},
-                      LevelChange{"choose", [](UIManager& m) { m.OnChooseLevel(45); }, 0, 45, StartCondition::ChooseLevel},
+                      LevelChange{"choose", [](UIManager& m) { m.OnChooseLevel(45); }, 0, 45,
+                                  StartCondition::ChooseLevel},
                       LevelChange{"reset", [](UIManager& m) { m.OnResetProgress(); }, 2, 1, StartCondition::MainMenu},
                       LevelChange{"gotIt", [](UIManager& m) { m.OnGotIt(); }, 2, 7, StartCondition::ChooseLevel},
                       LevelChange{"mainMenu", [](UIManager& m) { m.OnMainMenu(); }, 2, 7, StartCondition::MainMenu}),

@@ -68,7 +68,8 @@ protected:
     void ExpectOwned(int i, bool owned) {
         SCOPED_TRACE("skin " + std::to_string(i));
         EXPECT_EQ(Skin(i)->GetComponent<Image>()->GetColor(), owned ? kBlue : kWhite);
-        EXPECT_EQ(Skin(i)->GetTransform().GetChild(0)->Object().GetComponent<Image>()->GetColor(), owned ? kWhite : kDark);
+        EXPECT_EQ(Skin(i)->GetTransform().GetChild(0)->Object().GetComponent<Image>()->GetColor(),
+                  owned ? kWhite : kDark);
         EXPECT_EQ(Skin(i)->GetComponent<Button>()->interactable, owned);
     }
 

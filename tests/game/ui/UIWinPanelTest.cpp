@@ -1,6 +1,6 @@
+#include "game/ui/UIWinPanel.h"
 #include "game/play/GlobalManager.h"
 #include "game/play/SfxModule.h"
-#include "game/ui/UIWinPanel.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"

@@ -1,10 +1,10 @@
+#include "game/ui/WheelOfFortune.h"
 #include "game/combat/Enemy.h"
 #include "game/play/GlobalManager.h"
 #include "game/play/LevelManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UISkinsPanel.h"
 #include "game/ui/UIWinPanel.h"
-#include "game/ui/WheelOfFortune.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/Prefs.h"
@@ -38,10 +38,10 @@ TEST(WheelPrizes, BoundariesPayFiveCoins) {
         float z;
         int prize;
     };
-    for (const Case& c : {Case{0, 5}, Case{30, 5}, Case{30.5f, WheelOfFortune::kGift}, Case{89.5f, WheelOfFortune::kGift},
-                          Case{90, 5}, Case{90.5f, 5}, Case{89.99999f, 5}, Case{150, 5}, Case{150.5f, 20},
-                          Case{209.5f, 20}, Case{210, 5}, Case{270, 5}, Case{270.5f, 10}, Case{330, 5},
-                          Case{359.9f, 5}, Case{240, 5}}) {
+    for (const Case& c :
+         {Case{0, 5}, Case{30, 5}, Case{30.5f, WheelOfFortune::kGift}, Case{89.5f, WheelOfFortune::kGift}, Case{90, 5},
+          Case{90.5f, 5}, Case{89.99999f, 5}, Case{150, 5}, Case{150.5f, 20}, Case{209.5f, 20}, Case{210, 5},
+          Case{270, 5}, Case{270.5f, 10}, Case{330, 5}, Case{359.9f, 5}, Case{240, 5}}) {
         EXPECT_EQ(WheelOfFortune::PrizeOf(c.z), c.prize) << c.z;
     }
 }

@@ -1,6 +1,6 @@
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/data/Resources.h"
 #include "platform/scene/SceneObject.h"
@@ -85,14 +85,14 @@ TEST_F(AudioSourceTest, PlaysForItsClipsLengthOfGameClock) {
     EXPECT_FALSE(source->IsPlaying()) << "playOnAwake needs the clip set before the source wakes";
     source->Play();
     EXPECT_TRUE(source->IsPlaying());
-    EXPECT_EQ(FramesUntilSilent(*source), 30);  // 0.5 s at 60 frames a second
+    EXPECT_EQ(FramesUntilSilent(*source), 30); // 0.5 s at 60 frames a second
     EXPECT_EQ(source->Time(), 0);
 }
 
 TEST_F(AudioSourceTest, PlayRestartsFromTheStartAndStopEndsAtOnce) {
     AudioSource* source = MakeSource(Clip(0.5));
     source->Play();
-    StepFrames(18);  // 0.3 s in
+    StepFrames(18); // 0.3 s in
     EXPECT_NEAR(source->Time(), 0.3f, 1e-4f);
     source->Play();
     EXPECT_EQ(source->Time(), 0);
@@ -117,7 +117,7 @@ TEST_F(AudioSourceTest, BusyStateFollowsLoopingActivationAndPause) {
     AudioSource* source = MakeSource(Clip(1));
     source->Play();
     StepFrames(3);
-    source->Object().SetActive(false);  // a hidden source falls silent
+    source->Object().SetActive(false); // a hidden source falls silent
     EXPECT_FALSE(source->IsPlaying());
 
     // Sound goes on in real time while the game is paused.
@@ -140,7 +140,7 @@ TEST_F(AudioSourceTest, BusyStateFollowsLoopingActivationAndPause) {
 TEST_F(AudioSourceTest, CopiesTakeTheSettingsNotTheSound) {
     AudioSource* source = MakeSource(Clip(0.5));
     source->volume = 0.3f;
-    source->playOnAwake = false;  // else the copy starts its own sound as it wakes
+    source->playOnAwake = false; // else the copy starts its own sound as it wakes
     source->Play();
     StepFrames(6);
     SceneObject* copy = scene.Instantiate(source->Object());

@@ -85,7 +85,8 @@ TEST(SummaryTest, FieldsKeepTheirOrderAndTypes) {
     summary.Set("outcome", "won");
     summary.Set("enemies", std::map<std::string, int>{{"Shotgun", 5}, {"Machinegun", 1}});
     summary.Set("generated", false);
-    summary.Set("analytics", std::vector<std::map<std::string, std::string>>{{{"status", "start"}, {"progression", "3"}}});
+    summary.Set("analytics",
+                std::vector<std::map<std::string, std::string>>{{{"status", "start"}, {"progression", "3"}}});
     EXPECT_EQ(summary.Text(), R"({"level":3,"outcome":"won","enemies":{"Machinegun":1,"Shotgun":5},"generated":false,)"
                               R"("analytics":[{"progression":"3","status":"start"}]})");
 }

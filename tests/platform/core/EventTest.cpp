@@ -14,7 +14,8 @@ using Hit = Event<void(int, const char*)>;
 TEST(Event, CallsHandlersInOrderAndStopsCallingRemovedOnes) {
     Hit event;
     std::vector<std::string> heard;
-    const EventHandle first = event.Subscribe([&](int n, const char* s) { heard.push_back("a" + std::to_string(n) + s); });
+    const EventHandle first =
+        event.Subscribe([&](int n, const char* s) { heard.push_back("a" + std::to_string(n) + s); });
     {
         EventConnection scoped = event.Connect([&](int n, const char*) { heard.push_back("b" + std::to_string(n)); });
         EXPECT_TRUE(scoped.IsConnected());

@@ -1,5 +1,5 @@
-#include "platform/core/Math.h"
 #include "platform/core/Random.h"
+#include "platform/core/Math.h"
 
 #include <gtest/gtest.h>
 

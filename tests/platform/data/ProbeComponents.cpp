@@ -19,10 +19,10 @@ VEXA_REGISTER_ENUM(ProbeMood, Calm, Angry);
 VEXA_REGISTER_STRUCT(ProbeWave, VEXA_FIELD(count), VEXA_FIELD_RANGE(delay, 0, 60));
 VEXA_REGISTER_COMPONENT(ProbeGun, VEXA_FIELD(spread));
 VEXA_REGISTER_COMPONENT(ProbeHuman, VEXA_FIELD(body));
-VEXA_REGISTER_COMPONENT(ProbeGuard, VEXA_BASE(ProbeHuman), VEXA_FIELD(mood), VEXA_FIELD(calmMood),
-                        VEXA_FIELD(shotTime), VEXA_FIELD(ammo), VEXA_FIELD(small), VEXA_FIELD(alert),
-                        VEXA_FIELD(label), VEXA_FIELD(offset), VEXA_FIELD(aim), VEXA_FIELD(tint), VEXA_FIELD(glow),
-                        VEXA_FIELD(path), VEXA_FIELD_RANGE(marks, 0, 100), VEXA_FIELD(gun), VEXA_FIELD(spareGuns), VEXA_FIELD(target),
+VEXA_REGISTER_COMPONENT(ProbeGuard, VEXA_BASE(ProbeHuman), VEXA_FIELD(mood), VEXA_FIELD(calmMood), VEXA_FIELD(shotTime),
+                        VEXA_FIELD(ammo), VEXA_FIELD(small), VEXA_FIELD(alert), VEXA_FIELD(label), VEXA_FIELD(offset),
+                        VEXA_FIELD(aim), VEXA_FIELD(tint), VEXA_FIELD(glow), VEXA_FIELD(path),
+                        VEXA_FIELD_RANGE(marks, 0, 100), VEXA_FIELD(gun), VEXA_FIELD(spareGuns), VEXA_FIELD(target),
                         VEXA_FIELD(bullet), VEXA_FIELD(waves), VEXA_FIELD(clip));
 
 namespace {

@@ -1,5 +1,5 @@
-#include "platform/data/AssetCheck.h"
 #include "platform/data/Resources.h"
+#include "platform/data/AssetCheck.h"
 #include "tests/platform/data/DataFixture.h"
 #include "tests/platform/data/ProbeComponents.h"
 
@@ -39,8 +39,8 @@ TEST_F(ResourcesStore, AMissingPathGivesEmptyAndADebugLine) {
 }
 
 TEST_F(ResourcesStore, PathsThatLeaveTheAssetsFolderAreRefused) {
-    for (const char* path : {"../assets/Resources/Guard", "/etc/passwd", "Props/../../Scenes/Arena", "..",
-                             "Props/..\\..\\Guard"}) {
+    for (const char* path :
+         {"../assets/Resources/Guard", "/etc/passwd", "Props/../../Scenes/Arena", "..", "Props/..\\..\\Guard"}) {
         log.clear();
         EXPECT_EQ(Resources::LoadTemplate(path), nullptr) << path;
         EXPECT_THAT(log, HasSubstr("refused resource path")) << path;
@@ -169,10 +169,10 @@ TEST_F(ResourcesBroken, BrokenFilesGiveEmptyAndLogTheirErrors) {
 TEST_F(ResourcesBroken, TheAssetCheckListsEveryBrokenFileAndLeavesTheSceneAlone) {
     const AssetCheck::Report report = AssetCheck::Run(engine);
     std::vector<std::string> lines;
-    for (const AssetError& e : report.errors) lines.push_back(fs::path(e.file).filename().string() + ": " + e.where + ": " + e.message);
+    for (const AssetError& e : report.errors)
+        lines.push_back(fs::path(e.file).filename().string() + ": " + e.where + ": " + e.message);
     EXPECT_THAT(lines, ::testing::UnorderedElementsAre(
-                           HasSubstr("Empty.clip: : empty clip"),
-                           HasSubstr("physics.json: : invalid JSON"),
+                           HasSubstr("Empty.clip: : empty clip"), HasSubstr("physics.json: : invalid JSON"),
                            "Broken.json: /components/0/fields/spread: expected a number",
                            HasSubstr("Loop.json: /components/0/fields/bullet/resource: no template 'Loop'"),
                            "Bad.json: /objects/0/components/0/type: unknown component type 'NoSuchThing'",
@@ -204,7 +204,8 @@ TEST(CheckAssetsTool, ExitStatusAndListing) {
     std::ofstream(root / "good" / "Resources" / "Empty.json") << R"({"name": "Empty", "children": [{}]})";
     std::ofstream(root / "good" / "Scenes" / "Start.json") << R"({"objects": [{"name": "A"}]})";
     fs::create_directories(root / "bad" / "Resources");
-    std::ofstream(root / "bad" / "Resources" / "Odd.json") << R"({"name": "Odd", "components": [{"type": "NoSuchThing"}]})";
+    std::ofstream(root / "bad" / "Resources" / "Odd.json")
+        << R"({"name": "Odd", "components": [{"type": "NoSuchThing"}]})";
 
     auto run = [&](const std::string& folder) {
         const std::string command = std::string(VEXA_BINARY) + " check-assets --assets " + (root / folder).string() +

@@ -1,15 +1,15 @@
-#include "platform/data/Resources.h"
 #include "platform/data/SceneFile.h"
+#include "platform/data/Resources.h"
 #include "tests/platform/data/DataFixture.h"
 #include "tests/platform/data/ProbeComponents.h"
 #include "tests/support/CaseName.h"
 
-#include <gmock/gmock.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -61,7 +61,7 @@ TEST_F(SceneFileTemplate, SetsTransformLayerAndEveryKindOfField) {
     ASSERT_NE(guard, nullptr);
     SceneObject* body = &root->GetTransform().Find("Body")->Object();
     EXPECT_FALSE(body->IsActiveSelf());
-    EXPECT_EQ(guard->body.Get(), body); // a field of the registered base class
+    EXPECT_EQ(guard->body.Get(), body);          // a field of the registered base class
     EXPECT_EQ(guard->mood, ProbeMood::Angry);    // by name
     EXPECT_EQ(guard->calmMood, ProbeMood::Calm); // by number
     EXPECT_FLOAT_EQ(guard->shotTime, 1.5f);
@@ -198,20 +198,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "unknown field 'sprad' of ProbeGun"},
         BadFile{R"({"children": [{}, {}, {"components": [{"type": "ProbeGuard", "fields": {"shotTime": "soon"}}]}]})",
                 "/children/2/components/0/fields/shotTime", "expected a number"},
-        BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"a/b~": 1}}]})",
-                "/components/0/fields/a~1b~0", "unknown field"},
+        BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"a/b~": 1}}]})", "/components/0/fields/a~1b~0",
+                "unknown field"},
         BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"shotTime": 1e300}}]})",
                 "/components/0/fields/shotTime", "1e+300 is out of range"},
         BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"marks": [5, -2147483648, 2147483647]}}]})",
                 "/components/0/fields/marks/1", "-2147483648 is outside 0..100, the values marks takes"},
         BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"waves": [{"delay": -0.5}]}}]})",
                 "/components/0/fields/waves/0/delay", "-0.5 is outside 0..60"},
-        BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"ammo": 1.5}}]})",
-                "/components/0/fields/ammo", "expected an integer"},
-        BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"small": 300}}]})",
-                "/components/0/fields/small", "300 is out of range"},
-        BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"alert": 1}}]})",
-                "/components/0/fields/alert", "expected true or false"},
+        BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"ammo": 1.5}}]})", "/components/0/fields/ammo",
+                "expected an integer"},
+        BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"small": 300}}]})", "/components/0/fields/small",
+                "300 is out of range"},
+        BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"alert": 1}}]})", "/components/0/fields/alert",
+                "expected true or false"},
         BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"mood": "Furious"}}]})",
                 "/components/0/fields/mood", "'Furious' is not a value of ProbeMood (Calm, Angry)"},
         BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"mood": 3}}]})", "/components/0/fields/mood",
@@ -228,8 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "/components/0/fields/gun/ref", "dangling reference: no object or component has id 'nowhere'"},
         BadFile{R"({"components": [{"type": "ProbeGuard", "fields": {"spareGuns": [{"ref": 7}]}}]})",
                 "/components/0/fields/spareGuns/0/ref", "dangling reference"},
-        BadFile{R"({"id": "root", "components": [{"type": "ProbeGuard", "id": "me", "fields": {"gun": {"ref": "me"}}}]})",
-                "/components/0/fields/gun/ref", "'me' is a ProbeGuard; expected a ProbeGun"},
+        BadFile{
+            R"({"id": "root", "components": [{"type": "ProbeGuard", "id": "me", "fields": {"gun": {"ref": "me"}}}]})",
+            "/components/0/fields/gun/ref", "'me' is a ProbeGuard; expected a ProbeGun"},
         BadFile{R"({"id": "root", "components": [{"type": "ProbeGuard", "fields": {"gun": {"ref": "root"}}}]})",
                 "/components/0/fields/gun/ref", "object 'root' has no ProbeGun"},
         BadFile{R"({"components": [{"type": "ProbeGuard", "id": "me", "fields": {"target": {"ref": "me"}}}]})",
@@ -257,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SceneFileTemplate, ListsEveryErrorOfAFile) {
     std::vector<AssetError> errors;
-    const char* text = R"({"layer": 40, "components": [{"type": "ProbeGun", "fields": {"spread": true}}, {"type": "Nope"}]})";
+    const char* text =
+        R"({"layer": 40, "components": [{"type": "ProbeGun", "fields": {"spread": true}}, {"type": "Nope"}]})";
     EXPECT_EQ(SceneFile::ParseTemplate(scene, text, "Two.json", errors), nullptr);
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[0].where, "/layer");

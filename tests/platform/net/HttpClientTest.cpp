@@ -164,14 +164,14 @@ TEST_P(HttpFailure, EndsWithAnErrorAndALogLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Server, HttpFailure,
-    ::testing::Values(FailureCase{"Status500", "/fails", 10, 500, "HTTP status 500"},
-                      FailureCase{"Oversized", "/huge", 10, 200, "larger than 1048576 bytes"},
-                      FailureCase{"OversizedChunked", "/huge-chunked", 10, 200, "larger than 1048576 bytes"},
-                      FailureCase{"NeverAnswers", nullptr, 0.3, 0, "timed out after 0.3 s"},
-                      FailureCase{"NotFound", "/nothing-here", 10, 404, "HTTP status 404"}),
-    [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Server, HttpFailure,
+                         ::testing::Values(FailureCase{"Status500", "/fails", 10, 500, "HTTP status 500"},
+                                           FailureCase{"Oversized", "/huge", 10, 200, "larger than 1048576 bytes"},
+                                           FailureCase{"OversizedChunked", "/huge-chunked", 10, 200,
+                                                       "larger than 1048576 bytes"},
+                                           FailureCase{"NeverAnswers", nullptr, 0.3, 0, "timed out after 0.3 s"},
+                                           FailureCase{"NotFound", "/nothing-here", 10, 404, "HTTP status 404"}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST(HttpClient, TimeoutsBecomeMillisecondsWithoutOverflow) {
     struct Case {

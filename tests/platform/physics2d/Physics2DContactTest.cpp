@@ -45,7 +45,7 @@ TEST_F(Contacts2D, ContactEnterReachesBothSidesOnceWithPointsAndImpactSpeed) {
     EXPECT_EQ(seenByBox.otherCollider, box);
     EXPECT_EQ(seenByBox.rigidbody, nullptr);
     EXPECT_EQ(seenByBox.otherRigidbody, box->AttachedRigidbody());
-    ASSERT_EQ(seenByBox.Contacts().size(), 2u); // a box flat on the ground: both corners
+    ASSERT_EQ(seenByBox.Contacts().size(), 2u);              // a box flat on the ground: both corners
     EXPECT_NEAR(seenByBox.Contacts()[0].normal.y, 1, 1e-5f); // from the ground up into the box
     EXPECT_NEAR(seenByBox.Contacts()[0].point.y, 0.5f, 0.05f);
     EXPECT_NEAR(groundLog->collisions[0].Contacts()[0].normal.y, -1, 1e-5f);

@@ -51,8 +51,8 @@ TEST_P(JointBreak, BreaksOnlyWhenPulledHarderThanItsBreakForce) {
     if (c.breaks) {
         EXPECT_EQ(counter->breaks, 1);
         EXPECT_EQ(counter->brokenForce, c.breakForce);
-        EXPECT_EQ(object.GetComponent<Joint2D>(), nullptr); // destroyed
-        EXPECT_LT(object.GetTransform().Position().y, 4.5f);  // and the box fell
+        EXPECT_EQ(object.GetComponent<Joint2D>(), nullptr);  // destroyed
+        EXPECT_LT(object.GetTransform().Position().y, 4.5f); // and the box fell
     } else {
         EXPECT_EQ(counter->breaks, 0);
         ASSERT_EQ(object.GetComponent<Joint2D>(), joint);
@@ -64,9 +64,10 @@ TEST_P(JointBreak, BreaksOnlyWhenPulledHarderThanItsBreakForce) {
 INSTANTIATE_TEST_SUITE_P(Loads, JointBreak,
                          ::testing::Values(BreakCase{true, 150, false}, BreakCase{true, 60, true},
                                            BreakCase{false, 150, false}, BreakCase{false, 60, true}),
-    [](const auto& row) {
-        return std::string(row.param.hinge ? "Hinge" : "Fixed") + "BreakForce" + test::NumberName(row.param.breakForce);
-    });
+                         [](const auto& row) {
+                             return std::string(row.param.hinge ? "Hinge" : "Fixed") + "BreakForce" +
+                                    test::NumberName(row.param.breakForce);
+                         });
 
 TEST_F(Joints2D, MotorReachesItsSpeed) {
     auto* hinge = Hung<HingeJoint2D>({0, 0});
@@ -178,9 +179,10 @@ TEST_F(Joints2D, TargetJointDragsTheGrabbedPoint) {
     Steps(5);
     drag->SetTarget({3.5f, 2});
     Steps(150);
-    const Vector2 grabbed = box->AttachedRigidbody()->Position() +
-                            Vector2(std::cos(box->AttachedRigidbody()->Rotation() * kDeg2Rad),
-                                    std::sin(box->AttachedRigidbody()->Rotation() * kDeg2Rad)) * 0.5f;
+    const Vector2 grabbed =
+        box->AttachedRigidbody()->Position() + Vector2(std::cos(box->AttachedRigidbody()->Rotation() * kDeg2Rad),
+                                                       std::sin(box->AttachedRigidbody()->Rotation() * kDeg2Rad)) *
+                                                   0.5f;
     EXPECT_NEAR(grabbed.x, 3.5f, 0.1f);
     EXPECT_NEAR(grabbed.y, 2.0f, 0.1f);
     Destroy(drag);

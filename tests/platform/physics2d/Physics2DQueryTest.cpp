@@ -19,13 +19,13 @@ TEST_F(Queries2D, ConcaveOutlineAnswersPointsInsideAndOutside) {
         bool inside;
     };
     const Probe probes[] = {
-        {{8.6f, 0.9f}, true},   // left arm
-        {{11.4f, 0.9f}, true},  // right arm
-        {{10, -0.5f}, true},    // base, below the notch
-        {{10, 0.5f}, false},    // in the notch
-        {{10, 0}, true},        // the notch's floor is an edge
-        {{12, 0}, false},       // outside
-        {{10.5f, 0.5f}, true},  // the notch's side wall
+        {{8.6f, 0.9f}, true},  // left arm
+        {{11.4f, 0.9f}, true}, // right arm
+        {{10, -0.5f}, true},   // base, below the notch
+        {{10, 0.5f}, false},   // in the notch
+        {{10, 0}, true},       // the notch's floor is an edge
+        {{12, 0}, false},      // outside
+        {{10.5f, 0.5f}, true}, // the notch's side wall
     };
     for (const auto& p : probes) {
         EXPECT_EQ(u->OverlapPoint(p.at), p.inside) << p.at.x << "," << p.at.y;
@@ -153,10 +153,10 @@ TEST_F(Queries2D, QueriesTheLibraryCannotTakeAreRefused) {
 }
 
 TEST_F(Queries2D, CircleOverlapSkipsTriggersAndStopsAtCapacity) {
-    Box("a", {1, 0}, {1, 1});           // its edge is exactly at x = 0.5: touching counts
-    Box("b", {-1.2f, 0}, {1, 1});       // edge at -0.7
-    Circle("c", {0, 1.2f}, 0.5f);       // rim at 0.7
-    Box("apart", {0, -1.52f}, {1, 1});  // edge at -1.02: just outside
+    Box("a", {1, 0}, {1, 1});          // its edge is exactly at x = 0.5: touching counts
+    Box("b", {-1.2f, 0}, {1, 1});      // edge at -0.7
+    Circle("c", {0, 1.2f}, 0.5f);      // rim at 0.7
+    Box("apart", {0, -1.52f}, {1, 1}); // edge at -1.02: just outside
     Circle("trigger", {0, 0}, 3)->SetTrigger(true);
     std::array<Collider2D*, 8> found{};
     EXPECT_EQ(Physics2D::OverlapCircleNonAlloc({0, 0}, 1.0f, found), 3);

@@ -62,10 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
     Outlines, ConvexPieces,
     ::testing::Values(
         OutlineCase{"clockwise_square", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 1},
-        OutlineCase{"u_shape", {{-1.5f, -1}, {1.5f, -1}, {1.5f, 1}, {0.5f, 1}, {0.5f, 0}, {-0.5f, 0}, {-0.5f, 1}, {-1.5f, 1}}, 5},
+        OutlineCase{"u_shape",
+                    {{-1.5f, -1}, {1.5f, -1}, {1.5f, 1}, {0.5f, 1}, {0.5f, 0}, {-0.5f, 0}, {-0.5f, 1}, {-1.5f, 1}},
+                    5},
         // Repeated points and points on straight runs are dropped, not turned into slivers.
         OutlineCase{"redundant_points",
-                    {{0, 0}, {0.5f, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 1.0001f}, {1, 1}, {0, 1}, {0, 0.5f}}, 2},
+                    {{0, 0}, {0.5f, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 1.0001f}, {1, 1}, {0, 1}, {0, 0.5f}},
+                    2},
         OutlineCase{"twenty_gon", Regular(20, 1), 10 * std::sin(2 * kPi / 20)},
         OutlineCase{"star", Star(7), 7 * 2.0f * 0.7f * std::sin(kPi / 7)}),
     [](const auto& param) { return param.param.name; });

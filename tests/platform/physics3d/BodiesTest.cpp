@@ -99,13 +99,12 @@ TEST_P(Push3D, ForcesActForOneStepImpulsesAtOnce) {
     EXPECT_NEAR(body->Velocity().x, GetParam().expectedAfterTwo, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, Push3D,
-    ::testing::Values(PushCase{"Force", ForceMode::Force, 0, 10 / 2.0f * kDt, 10 / 2.0f * kDt},
-                      PushCase{"Acceleration", ForceMode::Acceleration, 0, 10 * kDt, 10 * kDt},
-                      PushCase{"Impulse", ForceMode::Impulse, 5, 5, 5},
-                      PushCase{"VelocityChange", ForceMode::VelocityChange, 10, 10, 10}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, Push3D,
+                         ::testing::Values(PushCase{"Force", ForceMode::Force, 0, 10 / 2.0f * kDt, 10 / 2.0f * kDt},
+                                           PushCase{"Acceleration", ForceMode::Acceleration, 0, 10 * kDt, 10 * kDt},
+                                           PushCase{"Impulse", ForceMode::Impulse, 5, 5, 5},
+                                           PushCase{"VelocityChange", ForceMode::VelocityChange, 10, 10, 10}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Bodies3D, ForceAtAPointAlsoTurnsTheBody) {
     Rigidbody* body = BoxBody("body", {0, 5, 0});

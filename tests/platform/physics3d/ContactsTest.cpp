@@ -98,8 +98,8 @@ protected:
 TEST_F(Matrix3DFile, IgnoredLayerPairsPassThroughAndBadEntriesAreNamed) {
     std::string log;
     Log::SetCapture(&log);
-    const bool clean = physics->LoadSettings(Write(
-        R"({"gravity": [0, -5, 0], "ignoreCollisions": [["dead", "Default"], ["dead", "nowhere"], 7]})"));
+    const bool clean = physics->LoadSettings(
+        Write(R"({"gravity": [0, -5, 0], "ignoreCollisions": [["dead", "Default"], ["dead", "nowhere"], 7]})"));
     Log::SetCapture(nullptr);
     EXPECT_FALSE(clean);
     EXPECT_NE(log.find("ignoreCollisions[1]"), std::string::npos) << log;

@@ -97,8 +97,8 @@ TEST_F(Queries3D, MaskSkipsLayersAndTriggersCanBeIgnored) {
     EXPECT_EQ(hit.collider->Object().Name(), "onGun");
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::kInfinity, ~Layers::Bit(10)));
     EXPECT_EQ(hit.collider->Object().Name(), "trigger");
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::kInfinity, ~Layers::Bit(10),
-                                 QueryTriggers::Ignore));
+    ASSERT_TRUE(
+        Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::kInfinity, ~Layers::Bit(10), QueryTriggers::Ignore));
     EXPECT_EQ(hit.collider->Object().Name(), "back");
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::kInfinity, Layers::Bit(5)));
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit)); // no direction, no ray
@@ -116,11 +116,11 @@ TEST_F(Queries3D, LayerChangesReachTheQueriesAtTheNextStep) {
 
 TEST_F(Queries3D, SphereOverlapFindsTouchingCollidersInCreationOrder) {
     StaticBox("far", {10, 0, 0}, {1, 1, 1});
-    StaticBox("box", {2, 0, 0}, {1, 1, 1});           // surface at x = 1.5
+    StaticBox("box", {2, 0, 0}, {1, 1, 1});                                 // surface at x = 1.5
     Make("ball", {0, 2, 0})->AddComponent<SphereCollider>()->radius = 0.5f; // surface at y = 1.5
     auto* capsule = Make("capsule", {-1.0f, 0, 0})->AddComponent<CapsuleCollider>();
     capsule->radius = 0.2f;                         // surface at x = -0.8
-    StaticBox("dead", {0, -1.2f, 0}, {1, 1, 1}, 8);   // surface at y = -0.7
+    StaticBox("dead", {0, -1.2f, 0}, {1, 1, 1}, 8); // surface at y = -0.7
 
     auto names = [](const std::vector<Collider*>& list) {
         std::vector<std::string> out;

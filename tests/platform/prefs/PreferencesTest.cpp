@@ -1,5 +1,5 @@
-#include "platform/core/Log.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/core/Log.h"
 #include "tests/support/TempDataDir.h"
 #include "tests/support/WithoutFileOverride.h"
 
@@ -193,7 +193,8 @@ TEST_F(PreferencesTest, AnotherKeyLeavesTheFileUntouchedAndTheRightKeyBringsEver
         EXPECT_FALSE(prefs->DeleteKey("levels"));
         EXPECT_EQ(prefs->GetInt("level"), 1);
         EXPECT_NE(log.find("none of the 2 values saved in " + file.string() + " can be read with this preferences key"),
-                  std::string::npos) << log;
+                  std::string::npos)
+            << log;
         EXPECT_NE(log.find("put back the settings.json"), std::string::npos) << log;
     }
     EXPECT_EQ(FolderBytes(folder), before);
@@ -362,45 +363,46 @@ TEST_P(PreferencesBroken, IsMovedAsideAndPlayGoesOnFromDefaults) {
     EXPECT_EQ(Open()->GetInt("level"), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, PreferencesBroken,
-    ::testing::Values(
-        BrokenCase{"Garbage",
-                   [](const fs::path& f) {
-                       std::string bytes;
-                       for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>((i * 7919) & 0xff));
-                       WriteBytes(f, bytes);
-                       return bytes;
-                   }},
-        BrokenCase{"TruncatedDatabase",
-                   [](const fs::path& f) {
-                       {
-                           auto prefs = Preferences::Open(f, kKey);
-                           for (int i = 0; i < 200; ++i) prefs->SetString("k" + std::to_string(i), std::string(100, 'v'));
-                       }
-                       std::string bytes = ReadBytes(f);
-                       bytes.resize(bytes.size() / 2);
-                       WriteBytes(f, bytes);
-                       return bytes;
-                   }},
-        BrokenCase{"ForeignTable",
-                   [](const fs::path& f) {
-                       // An SQLite file with a "prefs" table of another layout.
-                       {
-                           auto prefs = Preferences::Open(f, kKey);
-                       }
-                       const fs::path other = f.parent_path() / "other.db";
-                       fs::copy_file(f, other);
-                       // Rewrite the schema text in place: same length, another column name.
-                       std::string bytes = ReadBytes(other);
-                       const std::string from = "type INTEGER NOT NULL", to = "kind INTEGER NOT NULL";
-                       const auto at = bytes.find(from);
-                       if (at != std::string::npos) bytes.replace(at, from.size(), to);
-                       WriteBytes(f, bytes);
-                       fs::remove(other);
-                       return bytes;
-                   }}),
-    [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, PreferencesBroken,
+                         ::testing::Values(BrokenCase{"Garbage",
+                                                      [](const fs::path& f) {
+                                                          std::string bytes;
+                                                          for (int i = 0; i < 5000; ++i)
+                                                              bytes.push_back(static_cast<char>((i * 7919) & 0xff));
+                                                          WriteBytes(f, bytes);
+                                                          return bytes;
+                                                      }},
+                                           BrokenCase{"TruncatedDatabase",
+                                                      [](const fs::path& f) {
+                                                          {
+                                                              auto prefs = Preferences::Open(f, kKey);
+                                                              for (int i = 0; i < 200; ++i)
+                                                                  prefs->SetString("k" + std::to_string(i),
+                                                                                   std::string(100, 'v'));
+                                                          }
+                                                          std::string bytes = ReadBytes(f);
+                                                          bytes.resize(bytes.size() / 2);
+                                                          WriteBytes(f, bytes);
+                                                          return bytes;
+                                                      }},
+                                           BrokenCase{"ForeignTable",
+                                                      [](const fs::path& f) {
+                                                          // An SQLite file with a "prefs" table of another layout.
+                                                          { auto prefs = Preferences::Open(f, kKey); }
+                                                          const fs::path other = f.parent_path() / "other.db";
+                                                          fs::copy_file(f, other);
+                                                          // Rewrite the schema text in place: same length, another column name.
+                                                          std::string bytes = ReadBytes(other);
+                                                          const std::string from = "type INTEGER NOT NULL",
+                                                                            to = "kind INTEGER NOT NULL";
+                                                          const auto at = bytes.find(from);
+                                                          if (at != std::string::npos)
+                                                              bytes.replace(at, from.size(), to);
+                                                          WriteBytes(f, bytes);
+                                                          fs::remove(other);
+                                                          return bytes;
+                                                      }}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // A child process writes a stream of preferences and reports each set that returned; it is killed
 // in the middle. Every reported set must be in the database afterwards.

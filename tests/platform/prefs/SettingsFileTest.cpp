@@ -1,7 +1,7 @@
+#include "platform/prefs/SettingsFile.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/prefs/SettingsFile.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TempDataDir.h"
 
@@ -165,10 +165,10 @@ INSTANTIATE_TEST_SUITE_P(Environment, DataFolderDefault,
                                            FolderCase{"relative/data", "/home/p", "/home/p/.local/share/vexa"},
                                            FolderCase{nullptr, "/home/p", "/home/p/.local/share/vexa"},
                                            FolderCase{"", "/home/p", "/home/p/.local/share/vexa"}),
-    [](const auto& row) {
-        const char* xdg = row.param.xdg;
-        return "Xdg" + (xdg == nullptr ? std::string("Unset") : test::CaseName(xdg));
-    });
+                         [](const auto& row) {
+                             const char* xdg = row.param.xdg;
+                             return "Xdg" + (xdg == nullptr ? std::string("Unset") : test::CaseName(xdg));
+                         });
 
 TEST(DataFolderEnsure, MakesAPrivateFolderWithParents) {
     test::TempDataDir parent("folder");

@@ -141,12 +141,12 @@ std::vector<double> SlowingSteps() {
     return steps;
 }
 
-INSTANTIATE_TEST_SUITE_P(Chains, RoutineWaits,
-                         ::testing::Values(WaitsCase{"OneSecond", {1.0}, 60},
-                                           WaitsCase{"FloatFifths", std::vector<double>(15, static_cast<double>(0.2f)), 180},
-                                           WaitsCase{"SlowingSteps", SlowingSteps(), 261},
-                                           WaitsCase{"ZeroTakesAFrame", {0.0, 0.0}, 2}),
-                         [](const ::testing::TestParamInfo<WaitsCase>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Chains, RoutineWaits,
+    ::testing::Values(WaitsCase{"OneSecond", {1.0}, 60},
+                      WaitsCase{"FloatFifths", std::vector<double>(15, static_cast<double>(0.2f)), 180},
+                      WaitsCase{"SlowingSteps", SlowingSteps(), 261}, WaitsCase{"ZeroTakesAFrame", {0.0, 0.0}, 2}),
+    [](const ::testing::TestParamInfo<WaitsCase>& c) { return std::string(c.param.name); });
 
 TEST_F(RoutineTest, AwaitingAChildRunsItInline) {
     runner->StartRoutine("parent", runner->Parent());

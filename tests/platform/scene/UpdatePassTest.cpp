@@ -32,7 +32,8 @@ class NoHooks : public Behaviour {};
 
 class UpdatePassTest : public test::TestScene {
 protected:
-    template <typename T> T* Add(SceneObject* object, Calls& calls) {
+    template <typename T>
+    T* Add(SceneObject* object, Calls& calls) {
         T* c = object->AddComponent<T>();
         c->calls = &calls;
         return c;
@@ -60,9 +61,9 @@ TEST_F(UpdatePassTest, EveryComponentWhoseTypeHasTheHookKeepsGettingIt) {
     fresh->AddComponent<NoHooks>();
     const Calls before = early;
     StepFrames(30); // half a second: 25 physics steps
-    for (const auto& [what, calls, base] : {std::tuple{"active from the start", early, before},
-                                            std::tuple{"activated later", late, Calls{}},
-                                            std::tuple{"made later", made, Calls{}}}) {
+    for (const auto& [what, calls, base] :
+         {std::tuple{"active from the start", early, before}, std::tuple{"activated later", late, Calls{}},
+          std::tuple{"made later", made, Calls{}}}) {
         SCOPED_TRACE(what);
         EXPECT_EQ(calls.update - base.update, 30);
         EXPECT_EQ(calls.late - base.late, 30);

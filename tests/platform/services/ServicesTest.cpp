@@ -1,6 +1,6 @@
+#include "platform/services/Services.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
-#include "platform/services/Services.h"
 #include "tests/support/TempDataDir.h"
 
 #include <gtest/gtest.h>
@@ -126,8 +126,7 @@ TEST_P(AdvertisingMode, RewardedVideoFollowsTheMode) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, AdvertisingMode,
     ::testing::Values(AdsCase{AdsMode::Complete, true, {"loaded", "completed", "closed", "loaded"}},
-                      AdsCase{AdsMode::Skip, true, {"loaded", "closed", "loaded"}},
-                      AdsCase{AdsMode::Never, false, {}}),
+                      AdsCase{AdsMode::Skip, true, {"loaded", "closed", "loaded"}}, AdsCase{AdsMode::Never, false, {}}),
     [](const auto& c) { return std::string(AdsModeName(c.param.mode)); });
 
 TEST(Advertising, WindowPanelCountsDownAndCanBeClosedEarly) {

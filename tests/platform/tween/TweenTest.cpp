@@ -25,16 +25,14 @@ std::string EaseName(const ::testing::TestParamInfo<EaseCase>& row) {
     return kEases[static_cast<int>(row.param.ease)] + ("At" + test::NumberName(row.param.t));
 }
 
-INSTANTIATE_TEST_SUITE_P(Curves, EaseAt,
-                         ::testing::Values(EaseCase{Ease::Linear, 0.3f, 0.3f}, EaseCase{Ease::InQuad, 0.5f, 0.25f},
-                                           EaseCase{Ease::OutQuad, 0.5f, 0.75f},
-                                           EaseCase{Ease::InOutQuad, 0.25f, 0.125f},
-                                           EaseCase{Ease::InCubic, 0.5f, 0.125f},
-                                           EaseCase{Ease::OutCubic, 0.5f, 0.875f},
-                                           EaseCase{Ease::InOutCubic, 0.25f, 0.0625f},
-                                           EaseCase{Ease::InOutCubic, 0.75f, 0.9375f},
-                                           EaseCase{Ease::OutBounce, 0.5f, 0.765625f},
-                                           EaseCase{Ease::OutBounce, 1.0f, 1.0f}, EaseCase{Ease::OutBounce, 0.0f, 0.0f}),
+INSTANTIATE_TEST_SUITE_P(
+    Curves, EaseAt,
+    ::testing::Values(EaseCase{Ease::Linear, 0.3f, 0.3f}, EaseCase{Ease::InQuad, 0.5f, 0.25f},
+                      EaseCase{Ease::OutQuad, 0.5f, 0.75f}, EaseCase{Ease::InOutQuad, 0.25f, 0.125f},
+                      EaseCase{Ease::InCubic, 0.5f, 0.125f}, EaseCase{Ease::OutCubic, 0.5f, 0.875f},
+                      EaseCase{Ease::InOutCubic, 0.25f, 0.0625f}, EaseCase{Ease::InOutCubic, 0.75f, 0.9375f},
+                      EaseCase{Ease::OutBounce, 0.5f, 0.765625f}, EaseCase{Ease::OutBounce, 1.0f, 1.0f},
+                      EaseCase{Ease::OutBounce, 0.0f, 0.0f}),
     EaseName);
 
 class TweenTest : public test::TestScene {
@@ -69,7 +67,8 @@ TEST_F(TweenTest, ChainOfFourDoesNotDrift) {
     // Each link ends in the very frame its end time falls on (15 frames of 1/60 s each), though
     // the clock's sums of frame times read a hair short of it; links inherit end times, so the
     // fourth ends at 1 s exactly, not a frame per link later.
-    for (std::size_t i = 0; i < endTimes.size(); ++i) EXPECT_NEAR(endTimes[i], 0.25 * static_cast<double>(i + 1), 1e-9) << i;
+    for (std::size_t i = 0; i < endTimes.size(); ++i)
+        EXPECT_NEAR(endTimes[i], 0.25 * static_cast<double>(i + 1), 1e-9) << i;
 }
 
 // Makes a delayed call from its first update, as game code does, and notes the frames.
@@ -139,7 +138,9 @@ TEST_F(TweenTest, TimeScaleZeroStopsScaledTweensOnly) {
 TEST_F(TweenTest, DelayedStartReadsTheValueWhenTheDelayEnds) {
     float position = 0;
     float from = -1;
-    tweens.Create(0.5f, [&](float t) { position = from + (10 - from) * t; }, [&] { from = position; })
+    tweens
+        .Create(
+            0.5f, [&](float t) { position = from + (10 - from) * t; }, [&] { from = position; })
         .SetDelay(0.5f);
     position = 4; // moved by someone else during the delay
     StepSeconds(0.51);

@@ -27,7 +27,7 @@ TEST_P(ButtonTap, ClicksOnlyOnDownAndUpInside) {
     SceneObject* canvas = MakeCanvas("Canvas");
     int clicks = 0;
     Button* button = MakeButton("Button", canvas, 100, 100, 200, 100, &clicks);
-    MakeImage("Label", &button->Object(), 20, 20, 50, 50);  // a child on top passes the tap on
+    MakeImage("Label", &button->Object(), 20, 20, 50, 50); // a child on top passes the tap on
     MakeImage("Panel", canvas, 600, 0, 400, 1000);
     button->interactable = c.interactable;
     StepFrames(1);
@@ -36,16 +36,15 @@ TEST_P(ButtonTap, ClicksOnlyOnDownAndUpInside) {
     EXPECT_EQ(clicks, c.clicks) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Taps, ButtonTap,
-    ::testing::Values(TapCase{"down and up inside", {150, 150}, {150, 150}, true, 1},
-                      TapCase{"moved but still inside", {110, 110}, {290, 190}, true, 1},
-                      TapCase{"on the child label", {130, 130}, {130, 130}, true, 1},
-                      TapCase{"down outside, up inside", {50, 50}, {150, 150}, true, 0},
-                      TapCase{"down inside, up outside", {150, 150}, {400, 150}, true, 0},
-                      TapCase{"not interactable", {150, 150}, {150, 150}, false, 0},
-                      TapCase{"up on the panel above", {150, 150}, {700, 150}, true, 0}),
-    PrintedName());
+INSTANTIATE_TEST_SUITE_P(Taps, ButtonTap,
+                         ::testing::Values(TapCase{"down and up inside", {150, 150}, {150, 150}, true, 1},
+                                           TapCase{"moved but still inside", {110, 110}, {290, 190}, true, 1},
+                                           TapCase{"on the child label", {130, 130}, {130, 130}, true, 1},
+                                           TapCase{"down outside, up inside", {50, 50}, {150, 150}, true, 0},
+                                           TapCase{"down inside, up outside", {150, 150}, {400, 150}, true, 0},
+                                           TapCase{"not interactable", {150, 150}, {150, 150}, false, 0},
+                                           TapCase{"up on the panel above", {150, 150}, {700, 150}, true, 0}),
+                         PrintedName());
 
 TEST_F(UiTestScene, CoveredButtonTakesNoTap) {
     SceneObject* canvas = MakeCanvas("Canvas");

@@ -48,7 +48,7 @@ TEST_F(GraphicRaycasterTest, SkipsWhatCannotBeHit) {
     hidden->Object().SetActive(false);
     disabled->SetEnabled(false);
     decoration->raycastTarget = false;
-    faded->SetAlpha(0);  // still blocks taps: a faded-out panel is still there
+    faded->SetAlpha(0); // still blocks taps: a faded-out panel is still there
     shrunk->GetTransform().SetLocalScale({0, 0, 1});
     inactiveParent->SetActive(false);
     StepFrames(1);

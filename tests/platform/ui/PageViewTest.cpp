@@ -60,7 +60,7 @@ TEST_F(PageViewTest, ButtonsTurnPagesAndStopAtTheEnds) {
     EXPECT_EQ(view->CurrentPage(), 0);
     EXPECT_FALSE(previous->interactable);
     EXPECT_TRUE(next->interactable);
-    Tap({100, 100}, {100, 100});  // previous at the first page: nothing
+    Tap({100, 100}, {100, 100}); // previous at the first page: nothing
     EXPECT_EQ(view->CurrentPage(), 0);
     Tap({980, 100}, {980, 100});
     EXPECT_EQ(view->CurrentPage(), 1);
@@ -70,7 +70,7 @@ TEST_F(PageViewTest, ButtonsTurnPagesAndStopAtTheEnds) {
     EXPECT_FLOAT_EQ(PageLeft(1), 0);
     EXPECT_FLOAT_EQ(PageLeft(0), -1080);
     view->NextPage();
-    view->NextPage();  // already heading for the last page
+    view->NextPage(); // already heading for the last page
     Settle();
     EXPECT_EQ(view->CurrentPage(), 2);
     EXPECT_FLOAT_EQ(PageLeft(2), 0);
@@ -103,15 +103,14 @@ TEST_P(PageViewSwipe, SnapsToAPage) {
     EXPECT_NEAR(PageLeft(c.endPage), 0, 1e-3f) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Swipes, PageViewSwipe,
-    ::testing::Values(SwipeCase{"left by a third: next page", 0, 700, 340, 1},
-                      SwipeCase{"right by a third: previous page", 1, 340, 700, 0},
-                      SwipeCase{"a nudge springs back", 1, 540, 480, 1},
-                      SwipeCase{"past the first page", 0, 200, 1000, 0},
-                      SwipeCase{"past the last page", 2, 1000, 100, 2},
-                      SwipeCase{"almost a whole page: the next one", 0, 1060, 10, 1}),
-    PrintedName());
+INSTANTIATE_TEST_SUITE_P(Swipes, PageViewSwipe,
+                         ::testing::Values(SwipeCase{"left by a third: next page", 0, 700, 340, 1},
+                                           SwipeCase{"right by a third: previous page", 1, 340, 700, 0},
+                                           SwipeCase{"a nudge springs back", 1, 540, 480, 1},
+                                           SwipeCase{"past the first page", 0, 200, 1000, 0},
+                                           SwipeCase{"past the last page", 2, 1000, 100, 2},
+                                           SwipeCase{"almost a whole page: the next one", 0, 1060, 10, 1}),
+                         PrintedName());
 
 TEST_F(PageViewTest, TapOnAPageButtonStillWorks) {
     Build(2);
@@ -135,7 +134,7 @@ TEST_F(PageViewTest, AppendCopiesAndRemoveAtIndex) {
     }
     EXPECT_EQ(view->PageCount(), 4);
     EXPECT_EQ(view->GetPage(3)->Name(), "Chapter2");
-    view->RemoveAt(0);  // the template's place
+    view->RemoveAt(0); // the template's place
     EXPECT_EQ(view->PageCount(), 3);
     StepFrames(1);
     for (int i = 0; i < 3; ++i) {
@@ -148,12 +147,12 @@ TEST_F(PageViewTest, AppendCopiesAndRemoveAtIndex) {
         << "copies carry no code listeners";
 
     view->GoToPage(2, false);
-    view->RemoveAt(0);  // a page before the one shown: the shown page stays in view
+    view->RemoveAt(0); // a page before the one shown: the shown page stays in view
     EXPECT_EQ(view->CurrentPage(), 1);
     EXPECT_EQ(view->GetPage(1)->Name(), "Chapter2");
     StepFrames(1);
     EXPECT_FLOAT_EQ(PageLeft(1), 0);
-    view->RemoveAt(1);  // the shown last page: its neighbour takes its place
+    view->RemoveAt(1); // the shown last page: its neighbour takes its place
     EXPECT_EQ(view->CurrentPage(), 0);
     EXPECT_EQ(view->PageCount(), 1);
     EXPECT_FALSE(next->interactable);

@@ -18,7 +18,8 @@ class CanvasScale : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(CanvasScale, FromReferenceResolution) {
     const auto& c = GetParam();
-    EXPECT_NEAR(Canvas::ScaleFactorFor({static_cast<float>(c.width), static_cast<float>(c.height)}, {1080, 1920}, c.match),
+    EXPECT_NEAR(Canvas::ScaleFactorFor({static_cast<float>(c.width), static_cast<float>(c.height)}, {1080, 1920},
+                                       c.match),
                 c.scale, 1e-4f);
 }
 
@@ -28,16 +29,17 @@ INSTANTIATE_TEST_SUITE_P(Screens, CanvasScale,
                                            ScreenCase{1080, 2400, 1, 1.25f},
                                            // Log blend: half way between 1 and 2 is sqrt 2.
                                            ScreenCase{2160, 1920, 0.5f, 1.41421356f}),
-    [](const auto& row) {
-        const ScreenCase& c = row.param;
-        return std::to_string(c.width) + "x" + std::to_string(c.height) + "Match" + NumberName(c.match);
-    });
+                         [](const auto& row) {
+                             const ScreenCase& c = row.param;
+                             return std::to_string(c.width) + "x" + std::to_string(c.height) + "Match" +
+                                    NumberName(c.match);
+                         });
 
 // One element anchored in a canvas, read back in screen pixels at two screen sizes.
 struct AnchorCase {
     const char* what;
     Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-    Rect at1080;   // screen 1080 × 1920 (scale 1)
+    Rect at1080;     // screen 1080 × 1920 (scale 1)
     Rect at540x1200; // screen 540 × 1200, width matched (scale 0.5: canvas 1080 × 2400)
 };
 void PrintTo(const AnchorCase& c, std::ostream* os) { *os << c.what; }
@@ -68,18 +70,40 @@ TEST_P(Anchoring, ScreenRectFollowsTheScreen) {
     EXPECT_EQ(rect->AnchoredPosition(), c.anchoredPosition) << "a resize keeps the anchored position";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Elements, Anchoring,
-    ::testing::Values(
-        AnchorCase{"centred box", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-                   {440, 910, 200, 100}, {220, 575, 100, 50}},
-        AnchorCase{"top-right corner, inset", {1, 1}, {1, 1}, {1, 1}, {-20, -30}, {100, 50},
-                   {960, 1840, 100, 50}, {480, 1160, 50, 25}},
-        AnchorCase{"bar stretched along the bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {-40, 120},
-                   {20, 40, 1040, 120}, {10, 20, 520, 60}},
-        AnchorCase{"full screen with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -100},
-                   {50, 50, 980, 1820}, {25, 25, 490, 1150}}),
-    PrintedName());
+INSTANTIATE_TEST_SUITE_P(Elements, Anchoring,
+                         ::testing::Values(AnchorCase{"centred box",
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {200, 100},
+                                                      {440, 910, 200, 100},
+                                                      {220, 575, 100, 50}},
+                                           AnchorCase{"top-right corner, inset",
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {-20, -30},
+                                                      {100, 50},
+                                                      {960, 1840, 100, 50},
+                                                      {480, 1160, 50, 25}},
+                                           AnchorCase{"bar stretched along the bottom",
+                                                      {0, 0},
+                                                      {1, 0},
+                                                      {0.5f, 0},
+                                                      {0, 40},
+                                                      {-40, 120},
+                                                      {20, 40, 1040, 120},
+                                                      {10, 20, 520, 60}},
+                                           AnchorCase{"full screen with margins",
+                                                      {0, 0},
+                                                      {1, 1},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {-100, -100},
+                                                      {50, 50, 980, 1820},
+                                                      {25, 25, 490, 1150}}),
+                         PrintedName());
 
 TEST_F(UiTestScene, MovingTheTransformMovesTheAnchoredPosition) {
     SceneObject* canvas = MakeCanvas("Canvas");

@@ -1,5 +1,5 @@
-#include "platform/ui/Font.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Font.h"
 #include "tests/platform/ui/UiTestScene.h"
 #include "tests/support/CaseName.h"
 
@@ -52,8 +52,8 @@ TEST_F(TextTest, WrapsAtWordsInsideTheWidth) {
 struct AlignCase {
     const char* what;
     TextAnchor alignment;
-    float expectedLeft;      // of the line, in rectangle-local units (rect spans -150..150)
-    bool top;                // first line hangs from the top, else the last sits on the bottom
+    float expectedLeft; // of the line, in rectangle-local units (rect spans -150..150)
+    bool top;           // first line hangs from the top, else the last sits on the bottom
 };
 void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.what; }
 
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Anchors, TextAlignment,
                                            AlignCase{"upper right", TextAnchor::UpperRight, 1, true},
                                            AlignCase{"lower centre", TextAnchor::LowerCenter, 0, false},
                                            AlignCase{"lower right", TextAnchor::LowerRight, 1, false}),
-    PrintedName());
+                         PrintedName());
 
 TEST_F(TextTest, TruncatesLinesThatDoNotFitAndDrawsOneQuadPerVisibleLetter) {
     Text* text = MakeText("one\ntwo\nthree\nfour", 300, 100);
@@ -94,7 +94,7 @@ TEST_F(TextTest, TruncatesLinesThatDoNotFitAndDrawsOneQuadPerVisibleLetter) {
     text->text = "NICE TRY";
     StepFrames(1);
     const auto& entries = ui->Batch().Entries();
-    ASSERT_EQ(entries.size(), 7u);  // the space draws nothing
+    ASSERT_EQ(entries.size(), 7u); // the space draws nothing
     const Texture* atlas = entries[0].quad.texture;
     ASSERT_NE(atlas, nullptr);
     Rect area = text->GetRectTransform().ScreenRect();

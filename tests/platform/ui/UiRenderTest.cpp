@@ -23,7 +23,8 @@ std::shared_ptr<Sprite> RoundedBox(int size, float radius) {
         for (int x = 0; x < size; ++x) {
             float px = std::abs(static_cast<float>(x) + 0.5f - half) - (half - radius);
             float py = std::abs(static_cast<float>(y) + 0.5f - half) - (half - radius);
-            float outside = std::hypot(std::max(px, 0.0f), std::max(py, 0.0f)) + std::min(std::max(px, py), 0.0f) - radius;
+            float outside =
+                std::hypot(std::max(px, 0.0f), std::max(py, 0.0f)) + std::min(std::max(px, py), 0.0f) - radius;
             rgba[static_cast<std::size_t>((y * size + x) * 4 + 3)] =
                 static_cast<std::uint8_t>(std::clamp(0.5f - outside, 0.0f, 1.0f) * 255.0f);
         }
@@ -100,7 +101,9 @@ TEST_F(UiRenderTest, PanelDrawsOverTheScene) {
     Make("Sun")->AddComponent<Light>();
     SceneObject* sun = scene.FindByName("Sun");
     sun->GetTransform().SetEulerAngles({50, -30, 0});
-    MakeMesh("Cube", PrimitiveType::Cube, {0.95f, 0.45f, 0.2f, 1}, {0.3f, -4.9f, 0})->GetTransform().SetEulerAngles({20, 35, 0});
+    MakeMesh("Cube", PrimitiveType::Cube, {0.95f, 0.45f, 0.2f, 1}, {0.3f, -4.9f, 0})
+        ->GetTransform()
+        .SetEulerAngles({20, 35, 0});
 
     auto box = RoundedBox(96, 40);
     auto star = Star(128);
@@ -179,8 +182,10 @@ TEST_F(UiRenderTest, PanelDrawsOverTheScene) {
     EXPECT_TRUE(Near(at({button.x + button.width * 0.1f, button.Center().y}), {0.20f, 0.62f, 0.98f, 1}, 0.05f));
     // Its label put white pixels somewhere in its middle.
     int white = 0;
-    for (int x = static_cast<int>(button.x + button.width * 0.3f); x < static_cast<int>(button.x + button.width * 0.7f); ++x) {
-        for (int y = static_cast<int>(button.y + button.height * 0.3f); y < static_cast<int>(button.y + button.height * 0.7f); ++y) {
+    for (int x = static_cast<int>(button.x + button.width * 0.3f); x < static_cast<int>(button.x + button.width * 0.7f);
+         ++x) {
+        for (int y = static_cast<int>(button.y + button.height * 0.3f);
+             y < static_cast<int>(button.y + button.height * 0.7f); ++y) {
             if (Near(image.At(x, y), {1, 1, 1, 1}, 0.1f)) ++white;
         }
     }
@@ -193,7 +198,8 @@ TEST_F(UiRenderTest, PanelDrawsOverTheScene) {
     Color corner = image.At(2, Screen::Height() - 3);
     EXPECT_LT(corner.r + corner.g + corner.b, 1.5f);
     // A dull star and a gold one.
-    auto [gx, gy] = centre(scene.FindByName("Card")->GetTransform().GetChild(1)->Object().GetComponent<RectTransform>());
+    auto [gx, gy] =
+        centre(scene.FindByName("Card")->GetTransform().GetChild(1)->Object().GetComponent<RectTransform>());
     EXPECT_TRUE(Near(image.At(gx, gy), {1.0f, 0.78f, 0.16f, 1}, 0.06f));
     EXPECT_GT(renderer->LastFrameStats().uiQuads, 30);
 }

@@ -44,7 +44,8 @@ constexpr const char* kMenu = R"({"objects": [
 TEST_F(UiTestScene, ButtonsWiredInSceneFilesTapTheirHandlers) {
     UIHandlers::Register<UiFileMenu>("OnChooseLevel", &UiFileMenu::OnChooseLevel);
     std::vector<AssetError> errors;
-    ASSERT_TRUE(SceneFile::ParseScene(scene, kMenu, "menu.json", errors)) << (errors.empty() ? "" : errors[0].ToString());
+    ASSERT_TRUE(SceneFile::ParseScene(scene, kMenu, "menu.json", errors))
+        << (errors.empty() ? "" : errors[0].ToString());
     auto* menu = scene.FindFirst<UiFileMenu>();
     auto* caption = scene.FindFirst<Text>();
     ASSERT_TRUE(menu && caption);

@@ -52,8 +52,7 @@ protected:
     Image* MakeImage(const std::string& name, SceneObject* parent, float x, float y, float w, float h) {
         return MakeRect(name, parent, x, y, w, h)->AddComponent<Image>();
     }
-    Button* MakeButton(const std::string& name, SceneObject* parent, float x, float y, float w, float h,
-                       int* clicks) {
+    Button* MakeButton(const std::string& name, SceneObject* parent, float x, float y, float w, float h, int* clicks) {
         Image* image = MakeImage(name, parent, x, y, w, h);
         auto* button = image->Object().AddComponent<Button>();
         if (clicks) button->onClick.AddListener([clicks] { ++*clicks; });
