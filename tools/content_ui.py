@@ -562,6 +562,21 @@ def levels_panel():
                 children=[panel])
 
 
+def ad_panel():
+    """The stand-in advertisement's screen, over every panel (the canvas's last child): the window
+    build plays rewarded videos and interstitials as a few seconds' count-down."""
+    ad = {"type": "UIAdPanel", "id": "adUi",
+          "fields": {"screen": {"ref": "adScreen"}, "title": {"ref": "adTitle"}, "secondsLeft": {"ref": "adSeconds"}}}
+    screen = ui_image("Screen", INK, full(), raycast=True, oid="adScreen", active=False, children=[
+        ui_image("Video", WHITE, at((0.5, 0.5), (220, 220), (0, 260)), sprite="Video"),
+        ui_text("Title", "VIDEO", 96, WHITE, at((0.5, 0.5), (900, 120), (0, 60)), oid="adTitle"),
+        ui_text("SecondsLeft", "Reward in 5", 64, GOLD, at((0.5, 0.5), (900, 90), (0, -60)), oid="adSeconds"),
+        ui_text("Note", "A stand-in advertisement", 40, GREY, at((0.5, 0.5), (900, 70), (0, -160)), shadow=False),
+        *top_row([close_button("ButtonClose", [calls("OnCloseAd", target="adUi")])]),
+    ])
+    return node("AdPanel", full(), [ad], children=[screen])
+
+
 def level_style_backgrounds():
     """The "LevelStyle<n>/Background" templates the chapter pages take their picture from. A physics
     level hangs the same template under the camera: 60 units ahead and large enough to fill the
@@ -596,7 +611,7 @@ def canvas():
                        {"type": "UIFirstTouch", "fields": {"onFirstTouch": {"persistentCalls": [
                            calls("OnFirstTouch")]}}}],
         "children": [start_panel(), in_game_panel(), win_panel(), settings_panel(), shop_panel(), levels_panel(),
-                     skins_panel(), hint_panel()],
+                     skins_panel(), hint_panel(), ad_panel()],
     }
 
 

@@ -14,7 +14,8 @@ std::filesystem::path EventsFile(const ServicesOptions& options) {
 
 Services::Services(const ServicesOptions& options)
     : analytics(EventsFile(options)), haptics(!options.headless),
-      advertising(options.adsMode, options.headless ? AdTiming{} : Advertising::WindowTiming()),
+      advertising(options.adsMode,
+                  options.adTiming.value_or(options.headless ? AdTiming{} : Advertising::WindowTiming())),
       purchases(options.purchasesMode) {}
 
 Services* Services::Find() { return Engine::Exists() ? Engine::Get().FindSystem<Services>() : nullptr; }

@@ -7,6 +7,7 @@
 #include "platform/services/Purchases.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace vexa {
 
@@ -15,6 +16,7 @@ struct ServicesOptions {
     std::filesystem::path dataFolder; // analytics.jsonl goes here; empty = memory only
     AdsMode adsMode = AdsMode::Complete;
     PurchasesMode purchasesMode = PurchasesMode::Complete;
+    std::optional<AdTiming> adTiming; // unset: no time headless, Advertising::WindowTiming() in a window
 };
 
 // The small services the game calls (analytics, haptics, advertising, purchases), as one engine
