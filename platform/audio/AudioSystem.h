@@ -13,8 +13,9 @@ class AudioSource;
 class Engine;
 
 // The sound of the game: the mixer in windowed runs (silent, with a log line, when there is no
-// sound device), silence headless. Once a frame, after rendering, it ends the voices of sources
-// whose clips have run their length and follows volume changes (the master volume too).
+// sound device), silence headless. Once a frame, in the render step just before the picture is
+// drawn, it ends the voices of sources whose clips have run their length and follows volume
+// changes (the master volume too).
 // Audio clips load through Resources (".wav" under assets/Resources).
 class AudioSystem final : public EngineSystem {
 public:
