@@ -437,6 +437,9 @@ def hint_panel():
                 oid="hintPanel", active=False, children=[
                     ui_image("Banner", "#1B2440CC", at((0.5, 1), (1080, 260), (0, 0), (0.5, 1)),
                              extra=[{"type": "IphoneXTopFitter"}], children=[
+                        # Under a notch the banner moves down; this strip above it keeps the band
+                        # reaching the screen's top edge (off screen where there is no notch).
+                        ui_image("Cover", "#1B2440CC", at((0.5, 1), (1080, 480), (0, 0), (0.5, 0))),
                         ui_text("Title", "HINT", 96, GOLD, at((0.5, 1), (900, 110), (0, -40), (0.5, 1))),
                         ui_text("Subtitle", "Follow the hand: keep the shield on the shooter", 44, WHITE,
                                 at((0.5, 0), (1000, 70), (0, 30), (0.5, 0)))]),
