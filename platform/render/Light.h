@@ -14,10 +14,15 @@ public:
 };
 
 // Scene-wide lighting: the ambient light from the sky (faces turned up) and the ground (faces
-// turned down) that keeps shaded sides readable.
+// turned down) that keeps shaded sides readable, and a linear fog on lit surfaces: nothing nearer
+// than fogStart to the camera, all fogColor from fogEnd on. The fog is off while fogEnd is not
+// beyond fogStart (the default).
 struct RenderSettings {
     static Color ambientSky;
     static Color ambientGround;
+    static Color fogColor;
+    static float fogStart;
+    static float fogEnd;
 };
 
 } // namespace vexa

@@ -234,6 +234,9 @@ struct Renderer::Impl {
         const Color sky = RenderSettings::ambientSky, ground = RenderSettings::ambientGround;
         if (int l = s.Uniform("u_AmbientSky"); l >= 0) glUniform3f(l, sky.r, sky.g, sky.b);
         if (int l = s.Uniform("u_AmbientGround"); l >= 0) glUniform3f(l, ground.r, ground.g, ground.b);
+        const Color fog = RenderSettings::fogColor;
+        if (int l = s.Uniform("u_FogColor"); l >= 0) glUniform3f(l, fog.r, fog.g, fog.b);
+        if (int l = s.Uniform("u_FogRange"); l >= 0) glUniform2f(l, RenderSettings::fogStart, RenderSettings::fogEnd);
     }
 
     // Draws the collected instances of one mesh with one material.

@@ -2,7 +2,8 @@
 //   0 a_Position vec3, 1 a_Normal vec3, 2 a_UV vec2, 3 a_Color vec4,
 //   4..7 i_Model mat4 and 8 i_Color vec4 (per instance: object matrix and material colour).
 // Standard uniforms: u_ViewProj, u_CameraPos, u_LightDir (the way the light travels), u_LightColor,
-// u_AmbientSky, u_AmbientGround, _MainTex (unit 0), _MainTex_ST (tiling xy, offset zw).
+// u_AmbientSky, u_AmbientGround, u_FogColor, u_FogRange (start, end; off unless end > start),
+// _MainTex (unit 0), _MainTex_ST (tiling xy, offset zw).
 // Full-screen programs get v_UV over the destination, _MainTex = the source image, _SecondTex on
 // unit 1 and u_TexelSize (1/width, 1/height of the source).
 #include "platform/render/Shader.h"
@@ -34,7 +35,7 @@ void main() {
 )";
 
 // Soft light: wrapped diffuse from the sun plus a sky/ground ambient, so shaded sides stay
-// readable and faces keep distinct tones.
+// readable and faces keep distinct tones; far surfaces fade into the fog colour.
 const char* kLitFragment = R"(#version 330 core
 in vec3 v_World;
 in vec3 v_Normal;
@@ -45,6 +46,9 @@ uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
 uniform vec3 u_AmbientSky;
 uniform vec3 u_AmbientGround;
+uniform vec3 u_CameraPos;
+uniform vec3 u_FogColor;
+uniform vec2 u_FogRange;
 out vec4 o_Color;
 void main() {
     // Derivatives only in uniform control flow: the face normal is worked out for every pixel and
@@ -55,7 +59,10 @@ void main() {
     float wrap = max((dot(n, -u_LightDir) + 0.3) / 1.3, 0.0);
     vec3 ambient = mix(u_AmbientGround, u_AmbientSky, n.y * 0.5 + 0.5);
     vec4 base = texture(_MainTex, v_UV) * v_Color;
-    o_Color = vec4(base.rgb * (ambient + u_LightColor * wrap), base.a);
+    vec3 lit = base.rgb * (ambient + u_LightColor * wrap);
+    float span = u_FogRange.y - u_FogRange.x;
+    float fog = span > 0.0 ? clamp((distance(v_World, u_CameraPos) - u_FogRange.x) / span, 0.0, 1.0) : 0.0;
+    o_Color = vec4(mix(lit, u_FogColor, fog), base.a);
 }
 )";
 

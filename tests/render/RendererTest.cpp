@@ -36,6 +36,35 @@ TEST_F(RendererTest, LitCubeShowsWhereTheCameraSeesIt) {
     EXPECT_TRUE(Near(empty, camera->skyHorizon, 0.2f)) << empty.r << " " << empty.g << " " << empty.b;
 }
 
+// Fog fades lit surfaces with their distance from the camera: untouched before its start, wholly
+// the fog colour past its end, and off again when its end is not beyond its start.
+TEST_F(RendererTest, FogFadesFarLitSurfacesIntoItsColour) {
+    Camera* camera = MakeCamera({0, 0, -10}, {0, 0, 0});
+    camera->clearFlags = CameraClear::SolidColor;
+    camera->backgroundColor = {0, 0, 0, 1};
+    MakeMesh("Near", PrimitiveType::Cube, {0.9f, 0.2f, 0.2f, 1}, {-0.8f, 0, -5});
+    MakeMesh("Far", PrimitiveType::Cube, {0.9f, 0.2f, 0.2f, 1}, {6, 0, 30});
+    const Color fogColour{0.2f, 0.9f, 0.3f, 1};
+    RenderSettings::fogColor = fogColour;
+    auto pixel = [&](const Renderer::Capture& image, Vector3 world) {
+        const Vector3 p = camera->WorldToScreenPoint(world);
+        return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    struct Case {
+        float start, end;
+        bool farFogged;
+    };
+    for (const Case c : {Case{10, 30, true}, Case{30, 30, false}, Case{30, 10, false}}) {
+        RenderSettings::fogStart = c.start;
+        RenderSettings::fogEnd = c.end;
+        const auto image = Frame();
+        EXPECT_GT(pixel(image, {-0.8f, 0, -5.5f}).r, pixel(image, {-0.8f, 0, -5.5f}).g + 0.1f)
+            << c.start << " " << c.end;
+        EXPECT_EQ(Near(pixel(image, {6, 0, 29.5f}), fogColour, 0.02f), c.farFogged) << c.start << " " << c.end;
+    }
+    RenderSettings::fogStart = RenderSettings::fogEnd = 0;
+}
+
 // Many copies of one mesh with one look are drawn in one call, each in its own colour.
 TEST_F(RendererTest, RepeatedMeshesShareOneDrawAndKeepTheirColours) {
     Camera* camera = MakeCamera({0, 0, -20}, {0, 0, 0});
