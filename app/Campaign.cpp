@@ -12,6 +12,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
 
 #include <charconv>
 #include <chrono>
@@ -126,6 +127,8 @@ void Campaign::Fail(const std::string& reason) {
 bool Campaign::Press(SceneObject& button) {
     auto* rect = button.GetComponent<RectTransform>();
     if (!rect) return false;
+    // Laid out as the frame left it (an unwatched run skips the layout of the render pass).
+    if (auto* ui = rect->GetEngine().FindSystem<UISystem>()) ui->Layout();
     Input::InjectPointerDown(rect->ScreenRect().Center());
     return true;
 }

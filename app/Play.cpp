@@ -17,6 +17,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
 #include "platform/window/FrameLoop.h"
 #include "platform/window/Screen.h"
 #include "platform/window/Window.h"
@@ -172,7 +173,11 @@ bool PlaySession::TapByPath(Engine& engine, const std::string& path, int line) {
         return false;
     }
     Vector2 centre{static_cast<float>(Screen::Width()) * 0.5f, static_cast<float>(Screen::Height()) * 0.5f};
-    if (auto* rect = object->GetComponent<RectTransform>()) centre = rect->ScreenRect().Center();
+    if (auto* rect = object->GetComponent<RectTransform>()) {
+        // Laid out as the frame left it (an unwatched run skips the layout of the render pass).
+        if (auto* ui = engine.FindSystem<UISystem>()) ui->Layout();
+        centre = rect->ScreenRect().Center();
+    }
     Input::InjectPointerDown(centre);
     pendingTapRelease = true;
     return true;

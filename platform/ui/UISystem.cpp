@@ -272,14 +272,22 @@ void UISystem::PollInput() {
 }
 
 void UISystem::Render() {
-    Layout();
-    CollectAll(scratch, &buttonScratch);
-    for (Button* button : buttonScratch) button->ApplyTransition();
+    // Without a renderer and without anyone reading Batch(), nothing is drawn: the second layout
+    // and the walk over every canvas are left out (the input pass of the next frame lays out
+    // before anything else reads a rectangle; readers between frames call Layout()). The buttons
+    // still show their state on their graphics, for code that asks a graphic how it looks.
     Renderer* renderer = engine->FindSystem<Renderer>();
     if (!renderer && !quadsWithoutRenderer) {
         ownBatch.Clear();
+        engine->GetScene().FindAllListed(buttonScratch);
+        for (Button* button : buttonScratch) {
+            if (button->IsEnabled()) button->ApplyTransition();
+        }
         return;
     }
+    Layout();
+    CollectAll(scratch, &buttonScratch);
+    for (Button* button : buttonScratch) button->ApplyTransition();
 
     // Every graphic's quads go to a staging batch first, so they can be handed on grouped by
     // texture: each change of texture is a draw call.

@@ -50,7 +50,7 @@ public:
     void Render() override;
     void BeforeSceneLoad() override;
 
-    // Fits every canvas and places every rectangle.
+    // Fits every canvas and places every rectangle (again: a second call changes nothing).
     void Layout();
     // Graphics under a screen point across all canvases with a ray caster, topmost first.
     std::vector<Graphic*> RaycastAll(Vector2 screenPoint);
@@ -59,9 +59,10 @@ public:
     bool IsPointerOverElement();
     // This frame's interface quads when no renderer draws them.
     const UiBatch& Batch() const { return ownBatch; }
-    // Whether frames without a renderer still build their quads into Batch() (the default, for
-    // whoever wants to look). A headless run that no one watches turns it off; layout and button
-    // states go on as before.
+    // Whether frames without a renderer still run the render pass into Batch() (the default, for
+    // whoever wants to look). A headless run that no one watches turns it off: the pass then does
+    // nothing (no second layout, no button looks, no quads); the input pass still lays out and
+    // takes taps as before, and whoever reads a rectangle between frames calls Layout() first.
     void SetQuadsWithoutRenderer(bool build) { quadsWithoutRenderer = build; }
 
     // One graphic in drawing order, with the viewport that clips it.

@@ -1,5 +1,5 @@
-// A headless run that no one watches may skip building the interface's quads; the interface must
-// still lay out and take taps exactly as before.
+// A headless run that no one watches may skip the interface's render pass; the interface must
+// still lay out, show button states and take taps exactly as before.
 #include "tests/platform/ui/UiTestScene.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,11 @@ TEST_F(UiQuadsWithoutRenderer, SkippedQuadsLeaveLayoutAndTapsAlone) {
     Tap({550, 150}, {550, 150});
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(ui->Batch().QuadCount(), 0u);
+    // Nothing is drawn, but the button still shows its state on its graphic.
+    button->interactable = false;
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(button->TargetGraphic()->Tint().a, button->colors.disabledColor.a);
+    button->interactable = true;
 
     ui->SetQuadsWithoutRenderer(true);
     StepFrames(1);
