@@ -10,6 +10,7 @@ namespace vexa {
 
 class Collider;
 class Engine;
+class Joint;
 class Rigidbody;
 
 // The engine's 3D world: owns the simulation, keeps it in step with the scene's Rigidbody and
@@ -76,6 +77,11 @@ public:
     void EnsureBuilt(const Rigidbody& body);
     // The velocities of a sleeping kinematic body, from the poses of its last step.
     void ResolveKinematicVelocity(Rigidbody& body);
+    void AddJoint(Joint& joint);
+    void RemoveJoint(Joint& joint);
+    bool JointActive(const Joint& joint) const;
+    // Joints in the simulation (those whose bodies are both there, one of them dynamic).
+    std::size_t WorldJointCount() const;
 
 private:
     struct World;

@@ -133,6 +133,7 @@ void Physics3D::World::AddToWorld(std::uint32_t index) {
         dynamics->addCollisionObject(o.object.get(), 1, -1);
     }
     o.inWorld = true;
+    if (liveJoints != 0) jointsStale = true;
 }
 
 void Physics3D::World::Build(std::uint32_t index) {

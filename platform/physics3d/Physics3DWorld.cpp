@@ -48,6 +48,7 @@ Physics3D::World::World() {
 Physics3D::World::~World() {
     if (activeMatrix == &matrix) activeMatrix = nullptr;
     for (std::uint32_t i = 0; i < objects.size(); ++i) RemoveFromWorld(i);
+    ForgetJoints();
     for (ColliderRec& rec : colliders) {
         if (rec.collider) rec.collider->system = nullptr;
     }
@@ -138,6 +139,7 @@ void Physics3D::World::MarkDirty(std::uint32_t index) {
 void Physics3D::World::RemoveFromWorld(std::uint32_t index) {
     ObjectRec& o = objects[index];
     if (!o.inWorld || !o.object) return;
+    if (jointsInWorld != 0) DropJointsOf(index);
     if (auto* body = btRigidBody::upcast(o.object.get())) {
         dynamics->removeRigidBody(body);
     } else {
@@ -552,6 +554,7 @@ void Physics3D::World::Step(float dt) {
     Activate();
     DetectChanges();
     Flush();
+    if (jointsStale) UpdateJoints();
     UpdateDormancy();
     PushPoses();
     PushDynamics(dt);

@@ -4,10 +4,11 @@
 // Its parts live in one file each: Physics3DWorld.cpp (records, keeping the world in step with the
 // scene, the step), Physics3DShapes.cpp (colliders, the shapes and bodies built for them),
 // Physics3DContacts.cpp (contacts and sending them), Physics3DQueries.cpp (rays and overlaps) and
-// Physics3DSettings.cpp (gravity, the layer matrix and the settings file). Physics3D.cpp only
-// forwards to it.
+// Physics3DSettings.cpp (gravity, the layer matrix and the settings file), Physics3DJoints.cpp (the
+// joints between bodies). Physics3D.cpp only forwards to it.
 
 #include "platform/physics3d/Collider.h"
+#include "platform/physics3d/Joint.h"
 #include "platform/physics3d/Layers.h"
 #include "platform/physics3d/Physics3D.h"
 #include "platform/physics3d/Rigidbody.h"
@@ -18,7 +19,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <glm/geometric.hpp>
 #include <memory>
@@ -275,5 +278,37 @@ struct Physics3D::World {
     void Overlap(Vector3 centre, float radius, std::uint32_t mask, bool triggers, bool any,
                  std::vector<std::uint32_t>& out);
     void BeforeQuery(std::uint32_t mask);
+
+    // ---- joints (Physics3DJoints.cpp) ----
+
+    static constexpr std::size_t kConstraintRoom = std::max(sizeof(btHingeConstraint), sizeof(btConeTwistConstraint));
+    // A joint and, while it is in the world, its constraint: built in place, so that a ragdoll's
+    // joints entering the world at its death take no memory then.
+    struct JointRec {
+        Joint* joint = nullptr;
+        std::uint32_t bodyA = physics3d::kNone; // the objects the constraint holds, while it exists
+        std::uint32_t bodyB = physics3d::kNone; // kNone: held to the world
+        btTypedConstraint* constraint = nullptr;
+        alignas(16) std::array<std::byte, kConstraintRoom> storage;
+    };
+    std::vector<std::unique_ptr<JointRec>> joints; // by slot (nullptr: free); Bullet keeps pointers into them
+    std::vector<std::uint32_t> freeJoints;
+    std::size_t liveJoints = 0;
+    std::size_t jointsInWorld = 0;
+    bool jointsStale = false; // a joint or a body came or went: look at which joints belong in the world
+
+    void AddJoint(Physics3D& system, Joint& joint);
+    void RemoveJointRec(std::uint32_t index);
+    // Puts into the world the joints whose bodies are both there (one of them dynamic) and takes out
+    // the rest. Runs only after something changed, so joints cost nothing while nothing does.
+    void UpdateJoints();
+    // The body object is about to leave the world: its joints go first (Bullet holds no constraint
+    // to a body it no longer has) and come back with it.
+    void DropJointsOf(std::uint32_t object);
+    void DropConstraint(JointRec& rec);
+    bool BuildConstraint(JointRec& rec, std::uint32_t a, std::uint32_t b);
+    // The body object a joint's Rigidbody has in the world; kNone when it has none.
+    std::uint32_t JointBody(const Rigidbody* body) const;
+    void ForgetJoints();
 };
 } // namespace vexa
