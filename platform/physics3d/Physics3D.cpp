@@ -93,7 +93,6 @@ void Physics3D::EnsureBuilt(const Rigidbody& body) {
     if (body.system != this) return;
     World& w = *world;
     if (w.resetPending || w.structureDirty || w.objects[body.slot].dirty) {
-        w.Activate();
         w.Flush();
     }
 }

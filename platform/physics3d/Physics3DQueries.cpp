@@ -271,7 +271,6 @@ void Physics3D::World::Overlap(Vector3 centre, float radius, std::uint32_t mask,
 }
 
 void Physics3D::World::BeforeQuery(std::uint32_t mask) {
-    Activate();
     if (resetPending || structureDirty || !dirty.empty()) Flush();
     if (aabbsStale) {
         dynamics->updateAabbs();

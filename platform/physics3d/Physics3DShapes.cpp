@@ -115,7 +115,9 @@ void Physics3D::World::BuildShape(ColliderRec& rec) {
         break;
     }
     }
-    if (rec.shape) rec.shape->setUserIndex(rec.layer);
+    if (!rec.shape) return;
+    rec.shape->setUserIndex(rec.layer);
+    rec.shape->setUserPointer(this);
 }
 
 btTransform Physics3D::World::ColliderPose(const ColliderRec& rec) {

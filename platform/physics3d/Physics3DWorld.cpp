@@ -16,22 +16,19 @@ namespace vexa {
 
 using namespace physics3d;
 
-namespace {
-
-// The layer matrix of the world that is stepping; Bullet's compound filters are free functions.
-const std::array<std::uint32_t, Layers::kCount>* activeMatrix = nullptr;
-
-bool ChildPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
+bool Physics3D::World::ChildPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
     const int la = a->getUserIndex();
     const int lb = b->getUserIndex();
-    if (!activeMatrix || la < 0 || lb < 0 || la >= Layers::kCount || lb >= Layers::kCount) return true;
-    return ((*activeMatrix)[static_cast<std::size_t>(la)] & Layers::Bit(lb)) != 0;
+    const auto* world = static_cast<const World*>(a->getUserPointer());
+    if (!world || la < 0 || lb < 0 || la >= Layers::kCount || lb >= Layers::kCount) return true;
+    return (world->matrix[static_cast<std::size_t>(la)] & Layers::Bit(lb)) != 0;
 }
-
-} // namespace
 
 Physics3D::World::World() {
     matrix.fill(Layers::kAll);
+    // Bullet asks about the child pairs of compound shapes through these free-function hooks.
+    gCompoundChildShapePairCallback = &ChildPairAllowed;
+    gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
     queryObject.setCollisionShape(&querySphere);
     CreateBullet();
     // Room for a crowded level's contacts and queries from the start, so that a burst of
@@ -46,7 +43,6 @@ Physics3D::World::World() {
 }
 
 Physics3D::World::~World() {
-    if (activeMatrix == &matrix) activeMatrix = nullptr;
     for (std::uint32_t i = 0; i < objects.size(); ++i) RemoveFromWorld(i);
     ForgetJoints();
     for (ColliderRec& rec : colliders) {
@@ -74,12 +70,6 @@ void Physics3D::World::CreateBullet() {
     // Static AABBs are refreshed when they move; the rest after every step, for the queries.
     dynamics->setForceUpdateAllAabbs(false);
     dynamics->setGravity(ToBt(gravity));
-}
-
-void Physics3D::World::Activate() {
-    activeMatrix = &matrix;
-    gCompoundChildShapePairCallback = &ChildPairAllowed;
-    gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
 }
 
 std::uint32_t Physics3D::World::BodyOf(std::uint32_t index) const {
@@ -551,7 +541,6 @@ void Physics3D::World::WriteBack() {
 }
 
 void Physics3D::World::Step(float dt) {
-    Activate();
     DetectChanges();
     Flush();
     if (jointsStale) UpdateJoints();
@@ -567,7 +556,6 @@ void Physics3D::World::Step(float dt) {
 }
 
 void Physics3D::World::Sync() {
-    Activate();
     DetectChanges();
     Flush();
     PushPoses();

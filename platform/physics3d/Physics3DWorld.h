@@ -197,11 +197,13 @@ struct Physics3D::World {
     static constexpr std::size_t kListRoom = 512;
     ~World();
     void CreateBullet();
-    void Activate();
     static bool Gone(const Component& c) { return c.LifecycleState().destroyed; }
 
     // ---- pair rules ----
 
+    // Bullet's filter for the child shapes of compounds: a free function, so each shape we build
+    // carries its layer (user index) and its world (user pointer) for it.
+    static bool ChildPairAllowed(const btCollisionShape* a, const btCollisionShape* b);
     std::uint32_t BodyOf(std::uint32_t index) const;
     bool PairAllowed(std::uint32_t a, std::uint32_t b) const;
     std::uint32_t MaskOf(std::uint32_t layerBits) const;
