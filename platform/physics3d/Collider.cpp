@@ -19,7 +19,7 @@ Rigidbody* Collider::AttachedRigidbody() const {
     return GetComponentInParent<Rigidbody>();
 }
 
-void Collider::OnEnable() { Physics3D::For(GetEngine()).AddCollider(*this); }
+void Collider::OnEnable() { Physics3D::Install(GetEngine()).AddCollider(*this); }
 
 void Collider::OnDisable() {
     if (system) system->RemoveCollider(*this);

@@ -17,7 +17,7 @@ Joint::~Joint() {
 
 bool Joint::IsActive() const { return system && system->JointActive(*this); }
 
-void Joint::OnEnable() { Physics3D::For(GetEngine()).AddJoint(*this); }
+void Joint::OnEnable() { Physics3D::Install(GetEngine()).AddJoint(*this); }
 
 void Joint::OnDisable() {
     if (system) system->RemoveJoint(*this);

@@ -7,7 +7,7 @@
 namespace vexa {
 
 namespace {
-Physics3D& World() { return Physics3D::For(Engine::Get()); }
+Physics3D& World() { return Physics3D::Install(Engine::Get()); }
 } // namespace
 
 Rigidbody* RaycastHit::GetRigidbody() const { return collider ? collider->AttachedRigidbody() : nullptr; }

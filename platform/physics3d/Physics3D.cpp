@@ -11,36 +11,20 @@
 
 namespace vexa {
 
-namespace {
-
-struct Cache {
-    Engine* engine = nullptr;
-    Physics3D* system = nullptr;
-};
-Cache cache;
-
-} // namespace
-
 Physics3D::Physics3D(const std::filesystem::path& assetsDir) : world(std::make_unique<World>()) {
     if (assetsDir.empty()) return;
     const std::filesystem::path file = assetsDir / "ProjectSettings" / "physics.json";
     if (std::filesystem::exists(file)) LoadSettings(file);
 }
 
-Physics3D::~Physics3D() {
-    if (cache.system == this) cache = {};
-}
+Physics3D::~Physics3D() = default;
 
-Physics3D& Physics3D::For(Engine& engine) {
-    if (cache.engine == &engine && cache.system) return *cache.system;
-    Physics3D* found = engine.FindSystem<Physics3D>();
-    if (!found) {
-        auto created = std::make_unique<Physics3D>(engine.Options().assetsDir);
-        found = created.get();
-        engine.AddSystem(std::move(created), kOrder);
-    }
-    cache = {&engine, found};
-    return *found;
+Physics3D& Physics3D::Install(Engine& engine) {
+    if (Physics3D* existing = engine.FindSystem<Physics3D>()) return *existing;
+    auto created = std::make_unique<Physics3D>(engine.Options().assetsDir);
+    Physics3D& world = *created;
+    engine.AddSystem(std::move(created), kOrder);
+    return world;
 }
 
 void Physics3D::PhysicsStep(float dt) { world->Step(dt); }

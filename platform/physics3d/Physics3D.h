@@ -42,8 +42,8 @@ public:
     Physics3D(const Physics3D&) = delete;
     Physics3D& operator=(const Physics3D&) = delete;
 
-    // The engine's world, added on first use.
-    static Physics3D& For(Engine& engine);
+    // The engine's world, added at kOrder (with the engine's assets settings) when it has none yet.
+    static Physics3D& Install(Engine& engine);
 
     // {"gravity": [x, y, z], "ignoreCollisions": [["layer", "layer"], ...]}; a bad file or entry is
     // logged with its key and skipped, the rest still applies.

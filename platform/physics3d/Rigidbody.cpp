@@ -17,7 +17,7 @@ Rigidbody::~Rigidbody() {
     if (system) system->RemoveBody(*this);
 }
 
-void Rigidbody::OnEnable() { Physics3D::For(GetEngine()).AddBody(*this); }
+void Rigidbody::OnEnable() { Physics3D::Install(GetEngine()).AddBody(*this); }
 
 void Rigidbody::OnDisable() {
     if (system) system->RemoveBody(*this);

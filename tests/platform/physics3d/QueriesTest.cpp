@@ -179,7 +179,7 @@ TEST(Physics3DOnDemand, AnEngineWithoutAWorldGetsItsOwnOnFirstUse) {
         EXPECT_EQ(engine.FindSystem<Physics3D>(), nullptr);
         engine.GetScene().CreateObject("box")->AddComponent<BoxCollider>();
         ASSERT_NE(engine.FindSystem<Physics3D>(), nullptr);
-        EXPECT_EQ(&Physics3D::For(engine), engine.FindSystem<Physics3D>());
+        EXPECT_EQ(&Physics3D::Install(engine), engine.FindSystem<Physics3D>());
         RaycastHit hit;
         EXPECT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit));
         EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.1f).size(), 1u);
