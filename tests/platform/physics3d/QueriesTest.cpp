@@ -8,6 +8,7 @@ namespace {
 // A closed cube of edge 1 around the origin, triangles counter-clockwise seen from outside.
 void CubeMesh(MeshCollider& mesh) {
     std::vector<Vector3> v;
+    v.reserve(8);
     for (int i = 0; i < 8; ++i) {
         v.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
     }
@@ -124,6 +125,7 @@ TEST_F(Queries3D, SphereOverlapFindsTouchingCollidersInCreationOrder) {
 
     auto names = [](const std::vector<Collider*>& list) {
         std::vector<std::string> out;
+        out.reserve(list.size());
         for (Collider* c : list) out.push_back(c->Object().Name());
         return out;
     };
