@@ -1,12 +1,14 @@
 #include "platform/physics3d/Physics3DWorld.h"
 
 #include "platform/core/Assert.h"
+#include "platform/physics3d/RayGeometry.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <optional>
 
 namespace vexa {
 
@@ -17,103 +19,14 @@ namespace {
 // Longer rays lose all precision in the float build (1e20 hits nothing at all).
 constexpr float kMaxRayLength = 1.0e5f;
 
-using Vec3d = glm::dvec3;
 Vec3d ToD(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btVector3 FromD(const Vec3d& v) { return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)}; }
-
-// Closest point to p on the segment a-b.
-Vec3d ClosestOnSegment(const Vec3d& p, const Vec3d& a, const Vec3d& b) {
-    const Vec3d ab = b - a;
-    const double len2 = glm::dot(ab, ab);
-    const double t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
-    return a + ab * t;
-}
 
 void CapsuleSegment(const btCapsuleShape& capsule, Vec3d& a, Vec3d& b) {
     Vec3d axis{0, 0, 0};
     axis[capsule.getUpAxis()] = capsule.getHalfHeight();
     a = -axis;
     b = axis;
-}
-
-// Ray against a sphere at the origin; false when the origin is inside (containment is not a hit).
-bool RaySphere(const Vec3d& o, const Vec3d& d, double r, double& t, Vec3d& n) {
-    const double c = glm::dot(o, o) - r * r;
-    if (c <= 0) return false;
-    const double b = glm::dot(o, d);
-    if (b > 0) return false;
-    const double disc = b * b - c;
-    if (disc < 0) return false;
-    t = -b - std::sqrt(disc);
-    n = (o + d * t) / r;
-    return true;
-}
-
-bool RayBox(const Vec3d& o, const Vec3d& d, const Vec3d& h, double& t, Vec3d& n) {
-    if (std::fabs(o.x) <= h.x && std::fabs(o.y) <= h.y && std::fabs(o.z) <= h.z) return false;
-    double tmin = -1e300;
-    double tmax = 1e300;
-    int axis = -1;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(d[i]) < 1e-15) {
-            if (o[i] < -h[i] || o[i] > h[i]) return false;
-            continue;
-        }
-        double t1 = (-h[i] - o[i]) / d[i];
-        double t2 = (h[i] - o[i]) / d[i];
-        if (t1 > t2) std::swap(t1, t2);
-        if (t1 > tmin) {
-            tmin = t1;
-            axis = i;
-        }
-        tmax = std::min(tmax, t2);
-        if (tmin > tmax) return false;
-    }
-    if (axis < 0 || tmin < 0) return false;
-    t = tmin;
-    n = Vec3d{0, 0, 0};
-    n[axis] = d[axis] > 0 ? -1.0 : 1.0;
-    return true;
-}
-
-bool RayCapsule(const Vec3d& o, const Vec3d& d, const Vec3d& pa, const Vec3d& pb, double r, double& t, Vec3d& n) {
-    const Vec3d onAxis = ClosestOnSegment(o, pa, pb);
-    if (glm::dot(o - onAxis, o - onAxis) <= r * r) return false;
-    const Vec3d ba = pb - pa;
-    const Vec3d oa = o - pa;
-    const double baba = glm::dot(ba, ba);
-    const double bard = glm::dot(ba, d);
-    const double baoa = glm::dot(ba, oa);
-    const double a = baba - bard * bard;
-    bool found = false;
-    double best = 1e300;
-    if (a > 1e-12 * std::max(baba, 1e-12)) {
-        const double b = baba * glm::dot(d, oa) - baoa * bard;
-        const double c = baba * glm::dot(oa, oa) - baoa * baoa - r * r * baba;
-        const double h = b * b - a * c;
-        if (h >= 0) {
-            const double tc = (-b - std::sqrt(h)) / a;
-            const double y = baoa + tc * bard;
-            if (tc >= 0 && y > 0 && y < baba) {
-                best = tc;
-                found = true;
-            }
-        }
-    }
-    // The caps (also the only candidates for a ray along the axis).
-    for (const Vec3d& centre : {pa, pb}) {
-        double tc = 0;
-        Vec3d unused;
-        if (RaySphere(o - centre, d, r, tc, unused) && tc < best) {
-            best = tc;
-            found = true;
-        }
-    }
-    if (!found) return false;
-    t = best;
-    const Vec3d p = o + d * t;
-    n = glm::normalize(p - ClosestOnSegment(p, pa, pb));
-    return true;
 }
 
 } // namespace
@@ -150,23 +63,23 @@ struct Physics3D::World::RayQuery final : btCollisionWorld::RayResultCallback {
             const btTransform pose = world.ShapePose(o, k);
             const Vec3d lo = ToD(pose.invXform(origin));
             const Vec3d ld = ToD(pose.getBasis().transpose() * direction);
-            double t = 0;
-            Vec3d n;
-            bool hit = false;
+            const double reach = best;
+            std::optional<ShapeRayHit> hit;
             if (type == BOX_SHAPE_PROXYTYPE) {
-                hit = RayBox(lo, ld, ToD(static_cast<const btBoxShape&>(*rec.shape).getHalfExtentsWithMargin()), t, n);
+                const Vec3d h = ToD(static_cast<const btBoxShape&>(*rec.shape).getHalfExtentsWithMargin());
+                hit = RayBox(lo, ld, reach, h);
             } else if (type == SPHERE_SHAPE_PROXYTYPE) {
-                hit = RaySphere(lo, ld, static_cast<const btSphereShape&>(*rec.shape).getRadius(), t, n);
+                hit = RaySphere(lo, ld, reach, static_cast<const btSphereShape&>(*rec.shape).getRadius());
             } else if (type == CAPSULE_SHAPE_PROXYTYPE) {
                 const auto& capsule = static_cast<const btCapsuleShape&>(*rec.shape);
                 Vec3d pa, pb;
                 CapsuleSegment(capsule, pa, pb);
-                hit = RayCapsule(lo, ld, pa, pb, capsule.getRadius(), t, n);
+                hit = RayCapsule(lo, ld, reach, pa, pb, capsule.getRadius());
             }
-            if (hit && t <= double(best)) {
-                best = static_cast<float>(t);
+            if (hit) {
+                best = static_cast<float>(hit->distance);
                 bestCollider = o.shapeMembers[k];
-                bestNormal = pose.getBasis() * FromD(n);
+                bestNormal = pose.getBasis() * FromD(hit->normal);
             }
         }
         return mesh;

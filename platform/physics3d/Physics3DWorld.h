@@ -3,9 +3,10 @@
 // The inside of the 3D world, private to this module: its records and the Bullet world they drive.
 // Its parts live in one file each: Physics3DWorld.cpp (records, keeping the world in step with the
 // scene, the step), Physics3DShapes.cpp (colliders, the shapes and bodies built for them),
-// Physics3DContacts.cpp (contacts and sending them), Physics3DQueries.cpp (rays and overlaps) and
-// Physics3DSettings.cpp (gravity, the layer matrix and the settings file), Physics3DJoints.cpp (the
-// joints between bodies). Physics3D.cpp only forwards to it.
+// Physics3DContacts.cpp (contacts and sending them), Physics3DQueries.cpp (rays and overlaps, with
+// the ray-against-shape geometry in RayGeometry.cpp), Physics3DSettings.cpp (gravity, the layer
+// matrix and the settings file) and Physics3DJoints.cpp (the joints between bodies). Physics3D.cpp
+// only forwards to it.
 
 #include "platform/physics3d/Collider.h"
 #include "platform/physics3d/Joint.h"
