@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -28,7 +29,7 @@ namespace {
 using WallClock = std::chrono::steady_clock;
 
 std::filesystem::path FreshDataFolder(const std::string& tag) {
-    const std::filesystem::path data =
+    std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("vexa-bootbench-" + std::to_string(getpid()) + "-" + tag);
     std::filesystem::remove_all(data);
     return data;
@@ -117,12 +118,14 @@ void BM_Process(benchmark::State& state) {
         for (const char* extra : {"--autoplay", "--until", "over"}) args.emplace_back(extra);
     }
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<double> cpuMillis;
     for (auto _ : state) {
         std::filesystem::remove_all(data);
         const auto start = WallClock::now();
@@ -132,8 +135,15 @@ void BM_Process(benchmark::State& state) {
             break;
         }
         int status = 0;
-        waitpid(child, &status, 0);
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
         state.SetIterationTime(std::chrono::duration<double>(WallClock::now() - start).count());
+        // The child's own processor time, user and system: on a busy machine it moves far less than
+        // the wall time.
+        auto millis = [](const timeval& t) {
+            return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3;
+        };
+        cpuMillis.push_back(millis(usage.ru_utime) + millis(usage.ru_stime));
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the game failed");
             break;
@@ -141,6 +151,10 @@ void BM_Process(benchmark::State& state) {
     }
     posix_spawn_file_actions_destroy(&quiet);
     std::filesystem::remove_all(data);
+    if (!cpuMillis.empty()) {
+        std::sort(cpuMillis.begin(), cpuMillis.end());
+        state.counters["cpu_ms_median"] = cpuMillis[cpuMillis.size() / 2];
+    }
 }
 BENCHMARK(BM_Process)
     ->ArgNames({"level", "max_s", "seed"})

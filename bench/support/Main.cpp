@@ -33,7 +33,10 @@ public:
         Row("level 1, whole process (exec to exit)",
             [&] { return Process("BM_Process/level:1/max_s:120/", "BM_Level/level:1/"); });
         Row("level 243, whole process", [&] { return Process("BM_Process/level:243/", "BM_Level/level:243/"); });
-        Row("headless start to first frame, whole process", [&] { return Millis("BM_Process/level:1/max_s:0/"); });
+        Row("headless start to first frame, whole process", [&] {
+            return Millis("BM_Process/level:1/max_s:0/") + " (cpu " +
+                   Counter("BM_Process/level:1/max_s:0/", "cpu_ms_median", "%.1f ms") + ")";
+        });
         Row("headless start to first frame, in process", [&] { return Millis("BM_StartToFirstFrame"); });
         Row("scene reload (\"GamePlay\" + level)", [&] {
             return Millis("BM_SceneReload") + ", " + Counter("BM_SceneReload", "allocs/reload", "%.0f") +
@@ -94,6 +97,9 @@ private:
         if (!process) return "-";
         const double ms = MillisOf(*process);
         std::string out = Format("%.0f ms", ms);
+        if (auto cpu = process->counters.find("cpu_ms_median"); cpu != process->counters.end()) {
+            out += Format(" (cpu %.0f ms)", cpu->second.value);
+        }
         if (const Run* level = Find(levelPrefix)) {
             auto it = level->counters.find("sim_s");
             if (it != level->counters.end() && ms > 0) {

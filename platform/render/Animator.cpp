@@ -10,16 +10,62 @@
 
 namespace vexa {
 
+namespace {
+
+constexpr int kTriggerBits = 64;
+
+// Every trigger name any animator has used, numbered in order of first use and shared by all of
+// them: setting, testing and clearing a trigger is then a bit operation that never touches the heap
+// once its name is known (an animator learns its controller's names when it is switched on).
+std::vector<std::string>& TriggerNames() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+int FindTrigger(std::string_view name) {
+    const std::vector<std::string>& names = TriggerNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int LearnTrigger(std::string_view name) {
+    const int known = FindTrigger(name);
+    if (known >= 0) return known;
+    TriggerNames().emplace_back(name);
+    return static_cast<int>(TriggerNames().size() - 1);
+}
+
+std::uint64_t BitOf(int id) { return std::uint64_t{1} << id; }
+
+} // namespace
+
 void Animator::SetTrigger(std::string_view trigger) {
-    if (!IsTriggerSet(trigger)) triggers.emplace_back(trigger);
+    const int id = LearnTrigger(trigger);
+    if (id < kTriggerBits) {
+        triggerBits |= BitOf(id);
+    } else if (std::find(otherTriggers.begin(), otherTriggers.end(), trigger) == otherTriggers.end()) {
+        otherTriggers.emplace_back(trigger);
+    }
 }
 
 void Animator::ResetTrigger(std::string_view trigger) {
-    std::erase_if(triggers, [&](const std::string& t) { return t == trigger; });
+    const int id = FindTrigger(trigger);
+    if (id < 0) return;
+    if (id < kTriggerBits) {
+        triggerBits &= ~BitOf(id);
+    } else {
+        std::erase_if(otherTriggers, [&](const std::string& t) { return t == trigger; });
+    }
 }
 
 bool Animator::IsTriggerSet(std::string_view trigger) const {
-    return std::find(triggers.begin(), triggers.end(), trigger) != triggers.end();
+    if (triggerBits == 0 && otherTriggers.empty()) return false;
+    const int id = FindTrigger(trigger);
+    if (id < 0) return false;
+    if (id < kTriggerBits) return (triggerBits & BitOf(id)) != 0;
+    return std::find(otherTriggers.begin(), otherTriggers.end(), trigger) != otherTriggers.end();
 }
 
 bool Animator::Play(std::string_view stateName) {
@@ -49,13 +95,16 @@ float Animator::NormalizedTime() const {
 }
 
 void Animator::OnEnable() {
-    if (current < 0 && controller) Enter(controller->DefaultStateIndex(), 0);
+    if (!controller) return;
+    for (const AnimatorTransition& t : controller->transitions) LearnTrigger(t.trigger);
+    if (current < 0) Enter(controller->DefaultStateIndex(), 0);
 }
 
 void Animator::OnDisable() {
     current = previous = -1;
     time = previousTime = 0;
-    triggers.clear();
+    triggerBits = 0;
+    otherTriggers.clear();
 }
 
 void Animator::Update() { Advance(Time().deltaTime); }
@@ -76,7 +125,7 @@ void Animator::Enter(int index, float fade) {
 void Animator::Advance(float dt) {
     if (!controller || controller->states.empty()) return;
     if (current < 0) Enter(controller->DefaultStateIndex(), 0);
-    const std::string currentName = CurrentStateName();
+    const std::string& currentName = controller->states[static_cast<std::size_t>(current)].name;
 
     // A set trigger takes the first transition it opens from here.
     for (const auto& t : controller->transitions) {

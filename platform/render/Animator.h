@@ -2,6 +2,7 @@
 
 #include "platform/scene/Component.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,7 +52,10 @@ private:
     int previous = -1; // state fading out, -1 = none
     float previousTime = 0;
     float fadeTime = 0, fadeLength = 0;
-    std::vector<std::string> triggers;
+    // Set triggers: one bit per trigger name the game has used (the first 64 names), the names
+    // themselves past those.
+    std::uint64_t triggerBits = 0;
+    std::vector<std::string> otherTriggers;
 };
 
 } // namespace vexa

@@ -170,5 +170,32 @@ TEST_F(AnimatorTest, SwitchedOffItKeepsThePoseAndStartsOverWhenOnAgain) {
     EXPECT_FALSE(animator->Play("missing"));
 }
 
+// Triggers are bits over the names seen so far: each stays set until reset or taken, whatever other
+// names are set, also past the first 64 names (kept by name) and for names no transition uses.
+TEST_F(AnimatorTest, EachTriggerIsSetAndResetOnItsOwnPastManyNames) {
+    std::vector<std::string> names;
+    names.reserve(80);
+    for (int i = 0; i < 80; ++i) names.push_back("trigger-" + std::to_string(i) + "-of-a-long-list");
+    for (std::size_t i = 0; i < names.size(); i += 2) animator->SetTrigger(names[i]);
+    animator->SetTrigger(names[0]); // twice is once
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(animator->IsTriggerSet(names[i]), i % 2 == 0) << names[i];
+    animator->ResetTrigger(names[0]);
+    animator->ResetTrigger(names[78]);
+    animator->ResetTrigger("never-set");
+    EXPECT_FALSE(animator->IsTriggerSet(names[0]));
+    EXPECT_FALSE(animator->IsTriggerSet(names[78]));
+    EXPECT_TRUE(animator->IsTriggerSet(names[2]));
+    EXPECT_TRUE(animator->IsTriggerSet(names[76]));
+    // The transition takes its own trigger only.
+    animator->SetTrigger("kick");
+    StepFrames(1);
+    EXPECT_EQ(animator->CurrentStateName(), "kick");
+    EXPECT_FALSE(animator->IsTriggerSet("kick"));
+    EXPECT_TRUE(animator->IsTriggerSet(names[2]));
+    animator->SetEnabled(false);
+    EXPECT_FALSE(animator->IsTriggerSet(names[2]));
+    EXPECT_FALSE(animator->IsTriggerSet(names[76]));
+}
+
 } // namespace
 } // namespace vexa::test
