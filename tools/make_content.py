@@ -12,6 +12,7 @@ import json
 import os
 
 import content_ui
+import make_obstacle_meshes as obstacle_meshes
 from make_sprites import SKIN_COLOURS
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -93,10 +94,15 @@ def mat(name):
 
 # ---------------------------------------------------------------- building blocks
 
+def mesh_fields(shape_name):
+    """A built-in shape ("Cube") or a mesh file ("Meshes/Crate", from tools/make_obstacle_meshes.py)."""
+    return {"sharedMesh": shape_name} if "/" in shape_name else {"primitive": shape_name}
+
+
 def shape(name, primitive, material, position=(0, 0, 0), scale=1, rotation=None, layer=None, extra=None,
           children=None, oid=None):
     o = {"name": name, "position": list(position), "scale": scale if isinstance(scale, (int, float)) else list(scale),
-         "components": [{"type": "MeshFilter", "fields": {"primitive": primitive}},
+         "components": [{"type": "MeshFilter", "fields": mesh_fields(primitive)},
                         {"type": "MeshRenderer", "fields": {"materials": [mat(material)]}}]}
     if rotation:
         o["rotation"] = list(rotation)
@@ -331,7 +337,7 @@ def corridor():
     for z in range(0, int(CORRIDOR_LENGTH), 10):
         children.append(flat(f"Stripe{z}", "GroundStripe", (0, 0.01, z), (CORRIDOR_HALF_WIDTH * 2 - 0.4, 1.2)))
     for side in (-1, 1):
-        children.append(shape("SideWall" + ("L" if side < 0 else "R"), "Cube", "Wall",
+        children.append(shape("SideWall" + ("L" if side < 0 else "R"), "Meshes/SideWall", "Wall",
                               (side * (CORRIDOR_HALF_WIDTH + 0.5), 0.6, centre), (1, 1.2, length),
                               layer="walls", extra=[box_collider()]))
     write("Resources/Corridor.json", {"name": "Corridor", "children": children})
@@ -349,19 +355,24 @@ def enemy(x, z, kind="Shotgun", shot_time=1.0):
 
 
 def wall(x, z, width=3.0, height=2.2):
-    return shape("Wall", "Cube", "Obstacle", (x, height / 2, z), (width, height, 0.6), extra=[box_collider()])
+    return shape("Wall", "Meshes/CoverWall", "Obstacle", (x, height / 2, z), (width, height, 0.6),
+                 extra=[box_collider()])
 
 
 def crate(x, z, size=1.4):
-    return shape("Crate", "Cube", "Crate", (x, size / 2, z), size, extra=[box_collider(), {"type": "Breakable"}])
+    return shape("Crate", "Meshes/Crate", "Crate", (x, size / 2, z), size,
+                 extra=[box_collider(), {"type": "Breakable"}])
 
 
 def spikes(x, z, width=3.0):
-    teeth = [shape(f"Tooth{i}", "Cube", "Spike", (-0.45 + 0.3 * i, 0.2, 0), (0.12, 0.4, 0.12), rotation=(0, 45, 0),
-                   layer="spikes") for i in range(4)]
+    # The collider is the box the spikes stand in; the picture is a bevelled plate and rows of
+    # pointed teeth, about as many across as fit the width (one mesh per count).
+    teeth_scale = (1.1, 0.4, 0.9)
+    count = obstacle_meshes.spike_count(teeth_scale[0] * width / 1.2)
     return {"name": "Spikes", "position": [x, 0, z], "scale": [width / 1.2, 1, 1.2], "layer": "spikes",
             "components": [box_collider((1.2, 0.5, 1.0), (0, 0.25, 0)), {"type": "Spikes"}],
-            "children": [shape("Base", "Cube", "SpikeBase", (0, 0.05, 0), (1.2, 0.1, 1.0), layer="spikes")] + teeth}
+            "children": [shape("Base", "Meshes/SpikeBase", "SpikeBase", (0, 0.05, 0), (1.2, 0.1, 1.0), layer="spikes"),
+                         shape("Teeth", f"Meshes/SpikeRow{count}", "Spike", (0, 0.3, 0), teeth_scale, layer="spikes")]}
 
 
 def car(x, z):

@@ -14,10 +14,11 @@ namespace vexa::app {
 
 namespace {
 
-// What the game relies on beyond loading: the walking levels' rules and the templates it loads by
-// name.
+// What the game relies on beyond loading: the walking levels' rules, the templates it loads by
+// name and the walking looks of the level styles.
 void AddGameChecks(AssetCheck::Report& report) {
-    for (auto&& found : {LevelCheck::CheckLevels(), LevelCheck::CheckGameTemplates()}) {
+    for (auto&& found :
+         {LevelCheck::CheckLevels(), LevelCheck::CheckGameTemplates(), LevelCheck::CheckWalkingLooks()}) {
         report.errors.insert(report.errors.end(), found.begin(), found.end());
     }
 }

@@ -2,14 +2,18 @@
 
 #include "game/combat/Enemy.h"
 #include "game/construction/Chains.h"
+#include "game/construction/LevelBuilder.h"
 #include "game/construction/MyJoint.h"
 #include "game/construction/PolygonMesh.h"
 #include "game/objects/LevelObject.h"
 #include "game/play/Level.h"
 #include "game/play/LevelManager.h"
+#include "game/play/WalkingLook.h"
 #include "platform/data/LayerNames.h"
 #include "platform/data/Resources.h"
+#include "platform/physics2d/Collider2D.h"
 #include "platform/physics3d/BoxCollider.h"
+#include "platform/physics3d/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
@@ -276,6 +280,58 @@ std::vector<AssetError> LevelCheck::CheckGameTemplates() {
         std::string problem;
         if (!Resources::LoadAny(std::type_index(typeid(Material)), path, &problem)) {
             errors.push_back({path, "", "the game loads the material \"" + std::string(path) + "\": " + problem});
+        }
+    }
+    return errors;
+}
+
+std::vector<AssetError> LevelCheck::CheckWalkingLooks() {
+    std::vector<AssetError> errors;
+    if (!Resources::Resolve("Scenes", "GamePlay", ".json")) return errors;
+    const bool materialsLoad = Resources::FindLoader(std::type_index(typeid(Material))) != nullptr;
+    for (int style = 0; style < LevelBuilder::kStyleCount; ++style) {
+        const std::string folder = std::string(LevelBuilder::kStyleFolder) + std::to_string(style);
+        const std::string path = folder + "/" + std::string(WalkingLook::kTemplateName);
+        const SceneObject* root = Resources::LoadTemplate(path);
+        if (!root) {
+            if (Resources::TemplateErrors(path).empty()) {
+                errors.push_back(
+                    {FileOf(path), "", "every level style needs a walking look, the template \"" + path + "\""});
+            }
+            continue;
+        }
+        const auto* look = root->GetComponent<WalkingLook>();
+        if (!look) {
+            errors.push_back(
+                {FileOf(path), "/components", "the walking look needs a WalkingLook component at its root"});
+            continue;
+        }
+        // Scenery only: anything that collides or moves would change how the level plays.
+        std::vector<const SceneObject*> solid;
+        for (const Collider* c : root->GetComponentsInChildren<Collider>(true)) solid.push_back(&c->Object());
+        for (const Rigidbody* b : root->GetComponentsInChildren<Rigidbody>(true)) solid.push_back(&b->Object());
+        for (const Collider2D* c : root->GetComponentsInChildren<Collider2D>(true)) solid.push_back(&c->Object());
+        for (const SceneObject* o : solid) {
+            errors.push_back(
+                {FileOf(path), PathOf(*o, *root), "a walking look is scenery: nothing in it may collide or move"});
+        }
+        if (!materialsLoad) continue;
+        for (std::size_t i = 0; i < look->materials.size(); ++i) {
+            const std::string& name = look->materials[i];
+            std::string plain(WalkingLook::kPlainFolder);
+            plain += name;
+            std::string styled = folder;
+            styled += "/";
+            styled += name;
+            for (const std::string& material : {plain, styled}) {
+                std::string problem;
+                if (Resources::LoadAny(std::type_index(typeid(Material)), material, &problem)) continue;
+                std::string message = "the walking look swaps the material \"";
+                message += material;
+                message += "\": ";
+                message += problem;
+                errors.push_back({FileOf(path), "/components/0/fields/materials/" + std::to_string(i), message});
+            }
         }
     }
     return errors;

@@ -26,6 +26,10 @@ public:
     // The templates the walking game loads by path, each present and loading, in a folder that
     // holds the game's main scene "GamePlay".
     static std::vector<AssetError> CheckGameTemplates();
+    // Each level style's walking look ("LevelStyle<N>/Walking"): present, with a WalkingLook at its
+    // root, scenery only (nothing that collides or moves), and every material it swaps present in
+    // both its plain and its styled form.
+    static std::vector<AssetError> CheckWalkingLooks();
 
     static bool IsPhysicsLevel(const SceneObject& root);
 };

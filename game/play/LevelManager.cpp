@@ -10,6 +10,7 @@
 #include "game/play/LevelErrorNotice.h"
 #include "game/play/PhysicsPlay.h"
 #include "game/play/StarsBar.h"
+#include "game/play/WalkingLook.h"
 #include "game/screen/PostEffect.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Log.h"
@@ -106,6 +107,7 @@ void LevelManager::PlaceLevel() {
         physics->Begin(*this, level->Object());
         GatherPhysicsEnemies();
     } else if (level) {
+        DressWalkingLevel(level->Object());
         GatherEnemies(level->Object());
     }
     reflectionsAtStart = Bullet::reflectionCount;
@@ -114,6 +116,16 @@ void LevelManager::PlaceLevel() {
         const int type = static_cast<int>(e->type);
         if (type >= 0 && type < 3) ++enemyCounts[kTypeNames[type]];
     }
+}
+
+// A walking level wears the look of its style: the builder's choice (the chapter's number modulo
+// the five styles unless the level or the sandbox names one), as a physics level of that chapter
+// and the chapter's page in the level selection do.
+void LevelManager::DressWalkingLevel(SceneObject& root) {
+    LevelBuilder* builder = GetComponent<LevelBuilder>();
+    if (!builder) builder = Object().AddComponent<LevelBuilder>();
+    const std::string folder = builder->levelStyleFolderName + std::to_string(builder->GetLevelStyleID(&root));
+    WalkingLook::Dress(root, folder, mainLight.Get(), Camera::Main());
 }
 
 void LevelManager::ReportBrokenLevel(const std::string& name, std::vector<AssetError> errors) {

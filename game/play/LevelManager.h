@@ -108,6 +108,7 @@ private:
     std::vector<Enemy*> closeScratch; // the turn-taking routine's list of near shooters, reused
     void PlaceLevel();
     void ReplacePlaceholders(SceneObject& levelRoot);
+    void DressWalkingLevel(SceneObject& levelRoot);
     void GatherEnemies(SceneObject& levelRoot);
     void GatherPhysicsEnemies();
     void AdoptBuiltCharacter(Character* walker);
