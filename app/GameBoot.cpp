@@ -96,12 +96,13 @@ void GameBoot::InstallSystems(Engine& engine, const Systems& systems, const Sett
     SceneFile::InstallSceneLoader(engine);
 }
 
-void GameBoot::StartGamePlay(Engine& engine, std::optional<int> level, bool startAtLevel, bool autoplay) {
+bool GameBoot::StartGamePlay(Engine& engine, std::optional<int> level, bool startAtLevel, bool autoplay) {
     if (level) Prefs::SetInt("level", *level);
     GlobalManager::GetInstance();
     UIManager::startCondition = startAtLevel ? StartCondition::Level : StartCondition::MainMenu;
-    engine.LoadSceneNow("GamePlay");
+    if (!engine.LoadSceneNow("GamePlay")) return false;
     if (autoplay) AddAutoPlayer(engine);
+    return true;
 }
 
 void GameBoot::AddAutoPlayer(Engine& engine) {

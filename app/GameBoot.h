@@ -54,8 +54,9 @@ public:
 
     // Saves `level` (when given) as the level to play, makes the progress store, loads "GamePlay"
     // starting at the level or at the main menu, and with `autoplay` adds the autoplay player, whose
-    // hand outlives scene loads like a person does.
-    static void StartGamePlay(Engine& engine, std::optional<int> level, bool startAtLevel, bool autoplay);
+    // hand outlives scene loads like a person does. False when "GamePlay" could not be loaded (the
+    // log says why).
+    [[nodiscard]] static bool StartGamePlay(Engine& engine, std::optional<int> level, bool startAtLevel, bool autoplay);
     // The autoplay player's hand, kept across scene loads.
     static void AddAutoPlayer(Engine& engine);
 };

@@ -356,7 +356,15 @@ bool PlaySession::Start() {
         return false;
     }
 
-    GameBoot::StartGamePlay(*game, options.level, options.start == "level", options.autoplay);
+    if (!GameBoot::StartGamePlay(*game, options.level, options.start == "level", options.autoplay)) {
+        // Nothing to play: the errors above name the file and what is wrong in it.
+        std::fprintf(stderr,
+                     "vexa: the game's scene \"GamePlay\" cannot be loaded from %s (the errors above say why)\n",
+                     engineOptions.assetsDir.string().c_str());
+        game.reset();
+        exitCode = 2;
+        return false;
+    }
     firstSceneLoads = game->SceneLoadCount();
     if (options.campaignFirst > 0) {
         campaign.emplace(options.campaignFirst, options.campaignLast,

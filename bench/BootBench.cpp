@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -43,7 +44,8 @@ struct BootedGame {
         systems.headless = true;
         systems.dataDir = storage.dataDir;
         app::GameBoot::InstallSystems(engine, systems, storage.settings);
-        app::GameBoot::StartGamePlay(engine, 1, true, false);
+        if (!app::GameBoot::StartGamePlay(engine, 1, true, false))
+            throw std::runtime_error("the scene \"GamePlay\" did not load");
     }
     ~BootedGame() { Prefs::Attach(nullptr); }
 

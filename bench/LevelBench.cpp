@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <time.h>
@@ -74,7 +75,8 @@ LevelRun PlayLevel(int level, double maxSeconds, std::uint64_t seed) {
         systems.headless = true;
         systems.dataDir = storage.dataDir;
         app::GameBoot::InstallSystems(engine, systems, storage.settings);
-        app::GameBoot::StartGamePlay(engine, level, true, true);
+        if (!app::GameBoot::StartGamePlay(engine, level, true, true))
+            throw std::runtime_error("the scene \"GamePlay\" did not load");
 
         const auto start = WallClock::now();
         const double cpuStart = ThreadCpuSeconds();

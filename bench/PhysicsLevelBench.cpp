@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -53,7 +54,8 @@ PhysicsRun PlayPhysicsLevel(int level, double maxSeconds, bool tap) {
         systems.headless = true;
         systems.dataDir = storage.dataDir;
         app::GameBoot::InstallSystems(engine, systems, storage.settings);
-        app::GameBoot::StartGamePlay(engine, level, true, false);
+        if (!app::GameBoot::StartGamePlay(engine, level, true, false))
+            throw std::runtime_error("the scene \"GamePlay\" did not load");
 
         bool tapped = !tap;
         const auto start = std::chrono::steady_clock::now();

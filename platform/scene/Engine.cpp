@@ -75,11 +75,10 @@ void Engine::LoadScene(std::string name) { pendingScene = std::move(name); }
 
 bool Engine::LoadSceneNow(const std::string& name) {
     pendingScene = name;
-    PerformSceneLoad();
-    return sceneName == name;
+    return PerformSceneLoad();
 }
 
-void Engine::PerformSceneLoad() {
+bool Engine::PerformSceneLoad() {
     const std::string name = std::move(pendingScene);
     pendingScene.clear();
     for (auto& s : systems) s.system->BeforeSceneLoad();
@@ -98,6 +97,7 @@ void Engine::PerformSceneLoad() {
     sceneName = name;
     ++sceneLoads;
     Log::Debug("scene \"" + name + "\" loaded");
+    return loaded;
 }
 
 void Engine::RunPhysicsSteps() {

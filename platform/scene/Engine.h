@@ -71,7 +71,8 @@ public:
     void SetSceneLoader(std::function<bool(std::string_view name, Scene&)> loader);
     // Requests a scene load; it happens at the start of the next frame.
     void LoadScene(std::string name);
-    // Loads a scene right away (start-up only, outside a frame).
+    // Loads a scene right away (start-up only, outside a frame). False, with the scene left empty,
+    // when no scene of that name could be built or read.
     bool LoadSceneNow(const std::string& name);
     const std::string& SceneName() const { return sceneName; }
     std::uint64_t SceneLoadCount() const { return sceneLoads; }
@@ -88,7 +89,7 @@ public:
 
 private:
     void RunPhysicsSteps();
-    void PerformSceneLoad();
+    bool PerformSceneLoad(); // false when the scene could not be built or read
 
     EngineOptions options;
     Random random;

@@ -46,6 +46,24 @@ TEST(PlayExits, BadRequestsSayWhatIsWrong) {
     EXPECT_FALSE(std::filesystem::exists(shot));
 }
 
+// An assets folder whose main scene does not load plays nothing: the run stops at once with the
+// status of unreadable assets, naming the file and the fault, in a window as headless.
+TEST(PlayExits, AMainSceneThatDoesNotLoadStopsTheRun) {
+    [[maybe_unused]] static const bool offscreen = setenv("SDL_VIDEODRIVER", "offscreen", 0) == 0;
+    test::TempDataDir data("exits-scene");
+    test::TempDataDir assets("exits-scene-assets");
+    std::filesystem::create_directories(assets.path / "Scenes");
+    std::ofstream(assets.path / "Scenes" / "GamePlay.json")
+        << R"({"objects": [{"name": "Box", "components": [{"type": "NoSuchComponent"}]}]})";
+    for (const char* mode : {"--headless --level 1 --start level --until over", "--max-seconds 1"}) {
+        const auto run =
+            test::RunVexa(std::string(mode) + " " + data.Arg() + " --assets '" + assets.path.string() + "'");
+        EXPECT_EQ(run.exitCode, 2) << mode;
+        EXPECT_NE(run.err.find("unknown component type 'NoSuchComponent'"), std::string::npos) << mode << run.err;
+        EXPECT_NE(run.err.find("the game's scene \"GamePlay\" cannot be loaded"), std::string::npos) << run.err;
+    }
+}
+
 TEST(PlayExits, LevelsWithoutAnAssetsFolderSaysSoAndListsNothing) {
     const auto run = test::RunVexa("levels --assets /nonexistent/vexa-assets");
     EXPECT_EQ(run.exitCode, 2);

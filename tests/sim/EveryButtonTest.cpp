@@ -54,7 +54,7 @@ public:
         systems.height = size.height;
         systems.purchases = purchases;
         app::GameBoot::InstallSystems(engine, systems, storage.settings);
-        app::GameBoot::StartGamePlay(engine, 1, startAtLevel, false);
+        EXPECT_TRUE(app::GameBoot::StartGamePlay(engine, 1, startAtLevel, false)) << "GamePlay did not load";
     }
     ~Game() {
         Prefs::Attach(nullptr);

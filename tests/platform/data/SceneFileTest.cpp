@@ -332,10 +332,10 @@ TEST_F(SceneFileScene, LoadsObjectsAtTheRootThroughTheEngine) {
     EXPECT_EQ(guard->labelAtAwake, "keeper");
     EXPECT_FLOAT_EQ(guard->gunSpreadAtAwake, 2);
 
-    engine.LoadSceneNow("Nowhere");
+    EXPECT_FALSE(engine.LoadSceneNow("Nowhere"));
     EXPECT_THAT(log, HasSubstr("no scene called \"Nowhere\""));
     EXPECT_TRUE(scene.Roots().empty());
-    engine.LoadSceneNow("../Scenes/Arena");
+    EXPECT_FALSE(engine.LoadSceneNow("../Scenes/Arena"));
     EXPECT_THAT(log, HasSubstr("refused resource path \"../Scenes/Arena\""));
     EXPECT_TRUE(scene.Roots().empty());
 }
