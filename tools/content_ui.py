@@ -240,7 +240,9 @@ def in_game_panel():
                 oid="inGamePanel", active=False, children=[
                     steering_stick(),
                     *top_row([
-                        ui_text("Caption", "Level 1 | 1", 64, INK, at((0.5, 1), (460, 100), (0, -110), (0.5, 1)),
+                        # A dark pill behind the caption keeps it readable over every look's sky.
+                        ui_image("CaptionPill", INK_SOFT, at((0.5, 1), (360, 92), (0, -114), (0.5, 1)), sprite="Pill"),
+                        ui_text("Caption", "Level 1 | 1", 56, WHITE, at((0.5, 1), (460, 100), (0, -110), (0.5, 1)),
                                 oid="levelCaption"),
                         home_button(at((0, 1), (140, 140), (40, -90), (0, 1))),
                         round_button("ButtonRestart", at((0, 1), (140, 140), (200, -90), (0, 1)), INK_SOFT, "Restart",
