@@ -49,7 +49,8 @@ STYLES = [
 
 
 # The walking levels' looks, one per style. Colours stay flat and light enough on the floor for the
-# red enemies and the skins of the hero to read on it, and away from the bullets' orange trail.
+# red enemies and the skins of the hero to read on it, and away from the bullets' orange trail; the
+# horizon, where the level caption stands, stays light enough for its dark text even at night.
 WALKING = [
     {"Ground": "#D8C9A3", "GroundStripe": "#CBBA94", "Wall": "#5FA35A", "Obstacle": "#8C9AAB",
      "Crate": "#D9A066", "Spike": "#D5DBE1", "SpikeBase": "#495057", "land": "#86C45E",
@@ -64,7 +65,7 @@ WALKING = [
     {"Ground": "#46526F", "GroundStripe": ("Vexa/Unlit", "#4C9FB8"), "Wall": "#2B3350", "Obstacle": "#65708F",
      "Crate": "#B98A5E", "Spike": "#E6ECF5", "SpikeBase": "#1E2233", "land": "#232A45",
      "sun": ("#C2CEFF", 0.8, [55, 30, 0]), "ambient": ("#56629A", "#26253E"),
-     "sky": ("#0F1530", "#3A3F78", "#1C2040"), "fog": ("#3A3F78", 55, 160),
+     "sky": ("#2A3160", "#8088C8", "#1C2040"), "fog": ("#6C74B4", 55, 160),
      "scenery": [("crystal", 3.5), ("mushroom", 3.0), ("crystal", 2.5), ("mushroom", 2.0)]},
     {"Ground": "#C5D3E0", "GroundStripe": "#A9BDD0", "Wall": "#8DBAD6", "Obstacle": "#7F9DBA",
      "Crate": "#B97F4F", "Spike": "#56626F", "SpikeBase": "#2E3742", "land": "#F4F8FC",
@@ -74,7 +75,7 @@ WALKING = [
     {"Ground": "#3B3438", "GroundStripe": "#54474C", "Wall": "#2A2428", "Obstacle": "#564C52",
      "Crate": "#7A5640", "Spike": "#E3DCD5", "SpikeBase": "#1C1719", "land": ("Vexa/Unlit", "#FF5A1F"),
      "sun": ("#FFC29E", 0.85, [45, 20, 0]), "ambient": ("#6A4A52", "#7A3020"),
-     "sky": ("#2A0E14", "#A8391E", "#5A1A10"), "fog": ("#A8391E", 55, 160),
+     "sky": ("#5A1A14", "#E8844A", "#5A1A10"), "fog": ("#C8603A", 55, 160),
      "scenery": [("basalt", 4.0), ("crystal", 3.0), ("basalt", 6.0), ("rock", 3.0)]},
 ]
 WALKING_MATERIALS = ["Ground", "GroundStripe", "Wall", "Obstacle", "Crate", "Spike", "SpikeBase"]
