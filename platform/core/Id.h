@@ -1,16 +1,10 @@
 #pragma once
 
-#include <cstdint>
+#include "platform/core/Handle.h"
 
 namespace vexa {
 
-// Opaque handle: a slot and the generation of what lived there when the handle was made. A handle
-// whose generation no longer matches its slot names something that is gone.
-struct ObjectId {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0; // 0 = never valid
-    explicit operator bool() const { return generation != 0; }
-    friend bool operator==(ObjectId, ObjectId) = default;
-};
+// Names a scene object or component through the scene's handle table (see Handles).
+using ObjectId = Handle;
 
 } // namespace vexa

@@ -27,7 +27,7 @@ void Routine::promise_type::unhandled_exception() noexcept {
 void Routine::await_resume() const {}
 
 RoutineScheduler::RoutineScheduler() {
-    tasks.reserve(256);
+    tasks.Reserve(256);
     afterUpdate.reserve(256);
     physics.reserve(64);
     endOfFrame.reserve(64);
@@ -60,38 +60,23 @@ int RoutineScheduler::FindName(std::string_view name) const {
     return it == names.end() ? -1 : it->second;
 }
 
-std::uint32_t RoutineScheduler::AllocateTask() {
-    if (freeHead != UINT32_MAX) {
-        const std::uint32_t index = freeHead;
-        freeHead = tasks[index].nextFree;
-        return index;
-    }
-    tasks.emplace_back();
-    return static_cast<std::uint32_t>(tasks.size() - 1);
-}
-
 RoutineId RoutineScheduler::Start(const void* owner, std::string_view name, Routine routine) {
     if (!VEXA_ASSERT(routine.IsValid(), "started an empty routine")) return {};
-    const std::uint32_t index = AllocateTask();
-    Task& task = tasks[index];
+    const int nameId = InternName(name);
+    const RoutineId id = tasks.Emplace();
+    Task& task = tasks[id.index];
     task.top = routine.Release();
     task.resumePoint = task.top;
     task.owner = owner;
-    task.name = InternName(name);
-    task.alive = true;
-    task.running = false;
-    task.stopRequested = false;
-    task.wait = Wait::None;
-    ++live;
-    const RoutineId id{index, task.generation};
+    task.name = nameId;
     if (executing.size() >= kMaxNestedStarts) {
         // Too deep a chain of routines starting routines: run this one's first step next pass.
         task.wait = Wait::Start;
         task.parkedFrame = frame;
-        afterUpdate.push_back({index, task.generation});
+        afterUpdate.push_back(id);
         return id;
     }
-    Resume(index);
+    Resume(id.index);
     return id;
 }
 
@@ -113,26 +98,15 @@ void RoutineScheduler::Resume(std::uint32_t index) {
 }
 
 void RoutineScheduler::Finish(std::uint32_t index) {
-    Task& task = tasks[index];
-    Routine::Handle top = task.top;
+    Routine::Handle top = tasks[index].top;
     // Free the record first: the frame's destructors may start or stop routines.
-    task.top = {};
-    task.resumePoint = {};
-    task.alive = false;
-    task.owner = nullptr;
-    task.check = nullptr;
-    task.checkContext = nullptr;
-    ++task.generation;
-    if (task.generation == 0) task.generation = 1;
-    task.nextFree = freeHead;
-    freeHead = index;
-    --live;
+    tasks.EraseAt(index);
     if (top) top.destroy();
 }
 
 void RoutineScheduler::StopTask(std::uint32_t index) {
+    if (!tasks.IsLive(index)) return;
     Task& task = tasks[index];
-    if (!task.alive) return;
     if (task.running) {
         task.stopRequested = true;
         return;
@@ -144,9 +118,10 @@ void RoutineScheduler::StopTask(std::uint32_t index) {
 
 void RoutineScheduler::Stop(const void* owner, std::string_view name) {
     const int id = FindName(name);
-    if (id < 0 || live == 0) return;
-    for (std::uint32_t i = 0; i < tasks.size(); ++i) {
-        if (tasks[i].alive && tasks[i].owner == owner && tasks[i].name == id) StopTask(i);
+    if (id < 0 || tasks.Empty()) return;
+    // By slot: stopping a routine may start or stop others.
+    for (std::uint32_t i = 0; i < tasks.SlotCount(); ++i) {
+        if (tasks.IsLive(i) && tasks[i].owner == owner && tasks[i].name == id) StopTask(i);
     }
 }
 
@@ -155,28 +130,28 @@ void RoutineScheduler::Stop(RoutineId id) {
 }
 
 void RoutineScheduler::StopAll(const void* owner) {
-    if (live == 0) return;
-    for (std::uint32_t i = 0; i < tasks.size(); ++i) {
-        if (tasks[i].alive && tasks[i].owner == owner) StopTask(i);
+    if (tasks.Empty()) return;
+    for (std::uint32_t i = 0; i < tasks.SlotCount(); ++i) {
+        if (tasks.IsLive(i) && tasks[i].owner == owner) StopTask(i);
     }
 }
 
 void RoutineScheduler::StopEverything() {
-    for (std::uint32_t i = 0; i < tasks.size(); ++i) {
-        if (tasks[i].alive) StopTask(i);
+    for (std::uint32_t i = 0; i < tasks.SlotCount(); ++i) {
+        if (tasks.IsLive(i)) StopTask(i);
     }
 }
 
 bool RoutineScheduler::IsRunning(RoutineId id) const {
-    return id && id.index < tasks.size() && tasks[id.index].alive && tasks[id.index].generation == id.generation &&
-           !tasks[id.index].stopRequested;
+    const Task* task = tasks.Find(id);
+    return task && !task->stopRequested;
 }
 
 std::size_t RoutineScheduler::RunningCount(const void* owner, std::string_view name) const {
     const int id = FindName(name);
     std::size_t count = 0;
     for (const Task& task : tasks) {
-        if (task.alive && !task.stopRequested && task.owner == owner && task.name == id) ++count;
+        if (!task.stopRequested && task.owner == owner && task.name == id) ++count;
     }
     return count;
 }
@@ -200,7 +175,7 @@ void RoutineScheduler::Park(std::vector<Entry>& queue, Wait wait) {
     task.wait = wait;
     task.parkedFrame = frame;
     task.parkedStep = physicsStep;
-    queue.push_back({index, task.generation});
+    queue.push_back(tasks.HandleAt(index));
 }
 
 void RoutineScheduler::ParkNextFrame(std::coroutine_handle<> h) {
@@ -242,8 +217,8 @@ void RoutineScheduler::ParkUntil(std::coroutine_handle<> h, bool (*check)(void*)
 }
 
 bool RoutineScheduler::IsValid(const Entry& e) const {
-    const Task& task = tasks[e.index];
-    return task.alive && task.generation == e.generation && !task.running;
+    const Task* task = tasks.Find(e);
+    return task && !task->running;
 }
 
 bool RoutineScheduler::IsReadyAfterUpdate(Task& task) const {

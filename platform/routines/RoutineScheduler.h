@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/SlotTable.h"
 #include "platform/routines/Routine.h"
 
 #include <coroutine>
@@ -11,12 +12,7 @@
 
 namespace vexa {
 
-struct RoutineId {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
-    explicit operator bool() const { return generation != 0; }
-    friend bool operator==(RoutineId, RoutineId) = default;
-};
+using RoutineId = Handle;
 
 // Owns every running routine and resumes each at the frame-loop pass its wait belongs to. Routines
 // belong to an owner (a component) and carry a name, so they can be stopped by name or all at once.
@@ -42,7 +38,7 @@ public:
     void StopEverything();
 
     bool IsRunning(RoutineId id) const;
-    std::size_t RunningCount() const { return live; }
+    std::size_t RunningCount() const { return tasks.Size(); }
     std::size_t RunningCount(const void* owner, std::string_view name) const;
 
     // The clock the waits measure against; the engine sets it every frame.
@@ -69,9 +65,7 @@ private:
         std::coroutine_handle<> resumePoint;
         const void* owner = nullptr;
         int name = -1;
-        std::uint32_t generation = 1;
         Wait wait = Wait::None;
-        bool alive = false;
         bool running = false;
         bool stopRequested = false;
         std::uint64_t parkedFrame = 0;
@@ -83,12 +77,9 @@ private:
         Wait chainedClock = Wait::None;
         bool (*check)(void*) = nullptr;
         void* checkContext = nullptr;
-        std::uint32_t nextFree = UINT32_MAX;
     };
-    struct Entry {
-        std::uint32_t index;
-        std::uint32_t generation;
-    };
+    // A parked routine: stale once the routine has ended.
+    using Entry = RoutineId;
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -96,7 +87,6 @@ private:
 
     int InternName(std::string_view name);
     int FindName(std::string_view name) const;
-    std::uint32_t AllocateTask();
     void Resume(std::uint32_t index);
     void Finish(std::uint32_t index);
     void StopTask(std::uint32_t index);
@@ -105,9 +95,7 @@ private:
     bool IsValid(const Entry& e) const;
     bool IsReadyAfterUpdate(Task& task) const;
 
-    std::vector<Task> tasks;
-    std::uint32_t freeHead = UINT32_MAX;
-    std::size_t live = 0;
+    SlotTable<Task> tasks;
     std::vector<std::uint32_t> executing; // stack of tasks being resumed (nested starts)
     std::vector<Entry> afterUpdate, physics, endOfFrame, scratch;
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> names;

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "platform/core/Id.h"
-
-#include <cstdint>
-#include <vector>
+#include "platform/core/SlotTable.h"
 
 namespace vexa {
 
-// Slot table behind weak references: each live scene object and component holds one slot; a
-// reference keeps the slot and generation and reads as empty once they differ.
+// The table behind weak references: each live scene object and component holds one slot; a
+// reference keeps the handle and reads as empty once its slot has moved on.
 class Handles {
 public:
     static ObjectId Acquire(void* target);
@@ -16,22 +14,18 @@ public:
     // Makes the handle read as gone without freeing the slot (pending destruction).
     static void Retire(ObjectId id);
     static void* Resolve(ObjectId id) {
-        auto& slots = Slots();
-        if (id.index >= slots.size()) return nullptr;
-        const Slot& slot = slots[id.index];
-        return slot.generation == id.generation && !slot.retired ? slot.target : nullptr;
+        const Entry* entry = Table().Find(id);
+        return entry && !entry->retired ? entry->target : nullptr;
     }
     // Like Resolve, but still answers for a target whose destruction is pending.
     static void* ResolveRetired(ObjectId id);
 
 private:
-    struct Slot {
+    struct Entry {
         void* target = nullptr;
-        std::uint32_t generation = 1;
         bool retired = false;
-        std::uint32_t nextFree = UINT32_MAX;
     };
-    static std::vector<Slot>& Slots();
+    static SlotTable<Entry>& Table();
 };
 
 } // namespace vexa

@@ -45,37 +45,21 @@ void Tween::Cancel() {
 bool Tween::IsActive() const { return tweens && tweens->IsActive(id); }
 
 Tweens::Tweens() {
-    records.reserve(128);
+    records.Reserve(128);
     active.reserve(128);
     pending.reserve(64);
     survivors.reserve(128);
 }
 
 Tween Tweens::Create(float duration, TweenApply apply, TweenCall begin) {
-    std::uint32_t index;
-    if (freeHead != UINT32_MAX) {
-        index = freeHead;
-        freeHead = records[index].nextFree;
-    } else {
-        records.emplace_back();
-        index = static_cast<std::uint32_t>(records.size() - 1);
-    }
-    Record& r = records[index];
-    r.alive = true;
-    r.cancelled = false;
-    r.begun = false;
-    r.ignoreTimeScale = false;
-    r.ease = Ease::Linear;
-    r.boundTo = {};
+    const TweenId id = records.Emplace();
+    Record& r = records[id.index];
     r.created = completing ? chainGame : gameNow;
-    r.delay = 0;
     r.duration = std::max(0.0f, duration);
     r.apply = std::move(apply);
     r.begin = std::move(begin);
-    r.onUpdate = {};
-    r.onComplete = {};
-    pending.push_back(index);
-    return Tween(this, {index, r.generation});
+    pending.push_back(id.index);
+    return Tween(this, id);
 }
 
 Tween Tweens::Value(float from, float to, float duration, TweenValueCall<float> onValue) {
@@ -97,9 +81,8 @@ Tween Tweens::DelayedCall(float seconds, TweenCall call) {
 }
 
 Tweens::Record* Tweens::Find(TweenId id) {
-    if (!id || id.index >= records.size()) return nullptr;
-    Record& r = records[id.index];
-    return r.alive && r.generation == id.generation && !r.cancelled ? &r : nullptr;
+    Record* r = records.Find(id);
+    return r && !r->cancelled ? r : nullptr;
 }
 
 const Tweens::Record* Tweens::Find(TweenId id) const { return const_cast<Tweens*>(this)->Find(id); }
@@ -111,42 +94,31 @@ void Tweens::Cancel(TweenId id) {
 void Tweens::CancelBoundTo(ObjectId object) {
     if (!object) return;
     for (Record& r : records) {
-        if (r.alive && r.boundTo == object) r.cancelled = true;
+        if (r.boundTo == object) r.cancelled = true;
     }
 }
 
 void Tweens::CancelAll() {
-    for (Record& r : records) {
-        if (r.alive) r.cancelled = true;
-    }
+    for (Record& r : records) r.cancelled = true;
 }
 
 bool Tweens::IsActive(TweenId id) const { return Find(id) != nullptr; }
 
 std::size_t Tweens::ActiveCount() const {
     std::size_t count = 0;
-    for (const Record& r : records) count += r.alive && !r.cancelled;
+    for (const Record& r : records) count += !r.cancelled;
     return count;
 }
 
 std::size_t Tweens::CountBoundTo(ObjectId object) const {
     std::size_t count = 0;
-    for (const Record& r : records) count += r.alive && !r.cancelled && r.boundTo == object;
+    for (const Record& r : records) count += !r.cancelled && r.boundTo == object;
     return count;
 }
 
 void Tweens::Release(std::uint32_t index) {
-    Record& r = records[index];
-    r.alive = false;
-    ++r.generation;
-    if (r.generation == 0) r.generation = 1;
-    // Drop the callbacks now: their captures may own things.
-    auto apply = std::move(r.apply);
-    auto begin = std::move(r.begin);
-    auto onUpdate = std::move(r.onUpdate);
-    auto onComplete = std::move(r.onComplete);
-    r.nextFree = freeHead;
-    freeHead = index;
+    // The callbacks go now (their captures may own things), once the slot is free again.
+    records.EraseAt(index);
 }
 
 bool Tweens::Step(std::uint32_t index) {
@@ -172,7 +144,7 @@ bool Tweens::Step(std::uint32_t index) {
         // Calls go through a moved-out function so a tween created inside cannot move it.
         auto apply = std::move(records[index].apply);
         apply(eased);
-        if (records[index].alive && !records[index].apply) records[index].apply = std::move(apply);
+        if (records.IsLive(index) && !records[index].apply) records[index].apply = std::move(apply);
         if (records[index].cancelled) return true;
     }
     if (records[index].onUpdate) {

@@ -3,6 +3,7 @@
 #include "platform/core/Callback.h"
 #include "platform/core/Id.h"
 #include "platform/core/Math.h"
+#include "platform/core/SlotTable.h"
 #include "platform/tween/Ease.h"
 
 #include <cstdint>
@@ -19,11 +20,7 @@ using TweenValueCall = Callback<void(T)>;
 // A tween's own step holds the caller's function and the ends it runs between.
 using TweenApply = Callback<void(float), 96>;
 
-struct TweenId {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
-    explicit operator bool() const { return generation != 0; }
-};
+using TweenId = Handle;
 
 // A handle to one tween or delayed call, for setting it up right after it is made and for
 // cancelling it later. Setting up a tween that has already ended does nothing.
@@ -83,8 +80,6 @@ public:
 private:
     friend class Tween;
     struct Record {
-        std::uint32_t generation = 1;
-        bool alive = false;
         bool cancelled = false;
         bool begun = false;
         bool ignoreTimeScale = false;
@@ -97,7 +92,6 @@ private:
         TweenCall begin;
         TweenValueCall<float> onUpdate;
         TweenCall onComplete;
-        std::uint32_t nextFree = UINT32_MAX;
     };
 
     Record* Find(TweenId id);
@@ -106,9 +100,8 @@ private:
     // Steps one tween; true when it has ended.
     bool Step(std::uint32_t index);
 
-    std::vector<Record> records;
+    SlotTable<Record> records;
     std::vector<std::uint32_t> active, pending, survivors;
-    std::uint32_t freeHead = UINT32_MAX;
     double gameNow = 0, realNow = 0;
     bool completing = false;             // inside a completion callback
     double chainGame = 0, chainReal = 0; // end time of the tween that is completing
