@@ -59,9 +59,6 @@ void Bomb::Explode() {
     GetEngine().GetScene().Destroy(&Object());
 }
 
-const bool Bomb::registered = [] {
-    using VexaSelf = Bomb;
-    return RegisterComponent<VexaSelf>("Bomb", {VEXA_BASE(LevelObject), VEXA_FIELD(distance)});
-}();
+VEXA_REGISTER_COMPONENT(Bomb, VEXA_BASE(LevelObject), VEXA_FIELD(distance));
 
 } // namespace vexa

@@ -34,7 +34,7 @@ public:
 private:
     float distance = 2.0f; // reach of the push, between collider surfaces
     bool exploded = false;
-    static const bool registered; // the fields scene files may set
+    VEXA_REGISTRATION_FRIEND(Bomb); // reads the fields scene files may set
 };
 
 } // namespace vexa

@@ -9,9 +9,6 @@ void BoxCollider2D::SetSize(Vector2 value) {
     ShapeChanged();
 }
 
-const bool BoxCollider2D::registered = [] {
-    using VexaSelf = BoxCollider2D;
-    return RegisterComponent<VexaSelf>("BoxCollider2D", {VEXA_BASE(Collider2D), VEXA_FIELD(size)});
-}();
+VEXA_REGISTER_COMPONENT(BoxCollider2D, VEXA_BASE(Collider2D), VEXA_FIELD(size));
 
 } // namespace vexa

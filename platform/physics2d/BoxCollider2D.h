@@ -14,7 +14,7 @@ public:
 
 private:
     Vector2 size{1, 1};
-    static const bool registered; // the fields scene files may set
+    VEXA_REGISTRATION_FRIEND(BoxCollider2D); // reads the fields scene files may set
 };
 
 } // namespace vexa

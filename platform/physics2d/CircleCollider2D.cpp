@@ -9,9 +9,6 @@ void CircleCollider2D::SetRadius(float value) {
     ShapeChanged();
 }
 
-const bool CircleCollider2D::registered = [] {
-    using VexaSelf = CircleCollider2D;
-    return RegisterComponent<VexaSelf>("CircleCollider2D", {VEXA_BASE(Collider2D), VEXA_FIELD(radius)});
-}();
+VEXA_REGISTER_COMPONENT(CircleCollider2D, VEXA_BASE(Collider2D), VEXA_FIELD(radius));
 
 } // namespace vexa

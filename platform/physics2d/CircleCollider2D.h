@@ -14,7 +14,7 @@ public:
 
 private:
     float radius = 0.5f;
-    static const bool registered; // the fields scene files may set
+    VEXA_REGISTRATION_FRIEND(CircleCollider2D); // reads the fields scene files may set
 };
 
 } // namespace vexa

@@ -67,10 +67,7 @@ bool Collider2D::OverlapPoint(Vector2 worldPoint) const {
 
 ColliderDistance2D Collider2D::Distance(const Collider2D& other) const { return Physics2D::Distance(*this, other); }
 
-const bool Collider2D::registered = [] {
-    using VexaSelf = Collider2D;
-    return RegisterComponent<VexaSelf>("Collider2D", {VEXA_FIELD(isTrigger), VEXA_FIELD(density), VEXA_FIELD(friction),
-                                                      VEXA_FIELD(bounciness), VEXA_FIELD(offset)});
-}();
+VEXA_REGISTER_COMPONENT(Collider2D, VEXA_FIELD(isTrigger), VEXA_FIELD(density), VEXA_FIELD(friction),
+                        VEXA_FIELD(bounciness), VEXA_FIELD(offset));
 
 } // namespace vexa

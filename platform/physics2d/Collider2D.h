@@ -63,7 +63,7 @@ private:
     float bounciness = 0;
     Vector2 offset{0, 0};
     PhysicsSlot2D slot;
-    static const bool registered; // the fields scene files may set
+    VEXA_REGISTRATION_FRIEND(Collider2D); // reads the fields scene files may set
 };
 
 } // namespace vexa

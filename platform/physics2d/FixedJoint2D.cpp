@@ -4,9 +4,6 @@
 
 namespace vexa {
 
-const bool FixedJoint2D::registered = [] {
-    using VexaSelf = FixedJoint2D;
-    return RegisterComponent<VexaSelf>("FixedJoint2D", {VEXA_BASE(Joint2D)});
-}();
+VEXA_REGISTER_COMPONENT(FixedJoint2D, VEXA_BASE(Joint2D));
 
 } // namespace vexa

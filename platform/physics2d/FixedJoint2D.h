@@ -9,9 +9,6 @@ namespace vexa {
 class FixedJoint2D final : public Joint2D {
 public:
     FixedJoint2D() : Joint2D(Kind::Fixed) {}
-
-private:
-    static const bool registered; // the fields scene files may set
 };
 
 } // namespace vexa

@@ -32,10 +32,7 @@ float HingeJoint2D::JointSpeed() const { return Slot() ? Slot().world->HingeSpee
 VEXA_REGISTER_STRUCT(JointMotor2D, VEXA_FIELD(motorSpeed), VEXA_FIELD(maxMotorTorque));
 VEXA_REGISTER_STRUCT(JointAngleLimits2D, VEXA_FIELD(min), VEXA_FIELD(max));
 
-const bool HingeJoint2D::registered = [] {
-    using VexaSelf = HingeJoint2D;
-    return RegisterComponent<VexaSelf>("HingeJoint2D", {VEXA_BASE(Joint2D), VEXA_FIELD(useMotor), VEXA_FIELD(motor),
-                                                        VEXA_FIELD(useLimits), VEXA_FIELD(limits)});
-}();
+VEXA_REGISTER_COMPONENT(HingeJoint2D, VEXA_BASE(Joint2D), VEXA_FIELD(useMotor), VEXA_FIELD(motor),
+                        VEXA_FIELD(useLimits), VEXA_FIELD(limits));
 
 } // namespace vexa

@@ -34,7 +34,7 @@ private:
     JointMotor2D motor;
     bool useLimits = false;
     JointAngleLimits2D limits;
-    static const bool registered; // the fields scene files may set
+    VEXA_REGISTRATION_FRIEND(HingeJoint2D); // reads the fields scene files may set
 };
 
 } // namespace vexa

@@ -48,10 +48,13 @@ void Joint2D::SetEnableCollision(bool value) {
     Rebuild();
 }
 
-void Joint2D::SetBreakForce(float newtons) { breakForce = std::isnan(newtons) ? kUnbreakable : newtons; }
+// Not a number reads as no limit. (clang-tidy takes the float infinity for a narrowing of itself.)
+void Joint2D::SetBreakForce(float newtons) {
+    breakForce = std::isnan(newtons) ? kUnbreakable : newtons; // NOLINT(bugprone-narrowing-conversions)
+}
 
 void Joint2D::SetBreakTorque(float newtonMetres) {
-    breakTorque = std::isnan(newtonMetres) ? kUnbreakable : newtonMetres;
+    breakTorque = std::isnan(newtonMetres) ? kUnbreakable : newtonMetres; // NOLINT(bugprone-narrowing-conversions)
 }
 
 Vector2 Joint2D::ReactionForce() const { return slot ? slot.world->JointReactionForce(*this) : Vector2{0, 0}; }
@@ -66,12 +69,8 @@ void Joint2D::Refresh() {
     if (slot) slot.world->JointChanged(*this, false);
 }
 
-const bool Joint2D::registered = [] {
-    using VexaSelf = Joint2D;
-    return RegisterComponent<VexaSelf>("Joint2D",
-                                       {VEXA_FIELD(connectedBody), VEXA_FIELD(anchor), VEXA_FIELD(connectedAnchor),
-                                        VEXA_FIELD(autoConfigureConnectedAnchor), VEXA_FIELD(enableCollision),
-                                        VEXA_FIELD(breakForce), VEXA_FIELD(breakTorque)});
-}();
+VEXA_REGISTER_COMPONENT(Joint2D, VEXA_FIELD(connectedBody), VEXA_FIELD(anchor), VEXA_FIELD(connectedAnchor),
+                        VEXA_FIELD(autoConfigureConnectedAnchor), VEXA_FIELD(enableCollision), VEXA_FIELD(breakForce),
+                        VEXA_FIELD(breakTorque));
 
 } // namespace vexa

@@ -73,7 +73,7 @@ private:
     float breakTorque = kUnbreakable;
     bool broken = false;
     PhysicsSlot2D slot;
-    static const bool registered; // the fields scene files may set
+    VEXA_REGISTRATION_FRIEND(Joint2D); // reads the fields scene files may set
 };
 
 } // namespace vexa

@@ -49,10 +49,6 @@ std::size_t PolygonCollider2D::TotalPointCount() const {
     return n;
 }
 
-const bool PolygonCollider2D::registered = [] {
-    using VexaSelf = PolygonCollider2D;
-    return RegisterComponent<VexaSelf>("PolygonCollider2D",
-                                       {VEXA_BASE(Collider2D), VEXA_FIELD(points), VEXA_FIELD(extraPaths)});
-}();
+VEXA_REGISTER_COMPONENT(PolygonCollider2D, VEXA_BASE(Collider2D), VEXA_FIELD(points), VEXA_FIELD(extraPaths));
 
 } // namespace vexa

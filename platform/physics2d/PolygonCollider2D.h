@@ -27,7 +27,7 @@ public:
 private:
     std::vector<Vector2> points;
     std::vector<std::vector<Vector2>> extraPaths; // outlines 1, 2, ...
-    static const bool registered;                 // the fields scene files may set
+    VEXA_REGISTRATION_FRIEND(PolygonCollider2D);  // reads the fields scene files may set
 };
 
 } // namespace vexa

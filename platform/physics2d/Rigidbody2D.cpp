@@ -159,13 +159,8 @@ void Rigidbody2D::SetSimulated(bool value) {
 
 VEXA_REGISTER_ENUM(RigidbodyType2D, Dynamic, Kinematic, Static);
 
-const bool Rigidbody2D::registered = [] {
-    using VexaSelf = Rigidbody2D;
-    return RegisterComponent<VexaSelf>("Rigidbody2D",
-                                       {VEXA_FIELD(bodyType), VEXA_FIELD(mass), VEXA_FIELD(useAutoMass),
-                                        VEXA_FIELD(velocity), VEXA_FIELD(angularVelocity), VEXA_FIELD(gravityScale),
-                                        VEXA_FIELD(drag), VEXA_FIELD(angularDrag), VEXA_FIELD(freezeRotation),
-                                        VEXA_FIELD(simulated)});
-}();
+VEXA_REGISTER_COMPONENT(Rigidbody2D, VEXA_FIELD(bodyType), VEXA_FIELD(mass), VEXA_FIELD(useAutoMass),
+                        VEXA_FIELD(velocity), VEXA_FIELD(angularVelocity), VEXA_FIELD(gravityScale), VEXA_FIELD(drag),
+                        VEXA_FIELD(angularDrag), VEXA_FIELD(freezeRotation), VEXA_FIELD(simulated));
 
 } // namespace vexa

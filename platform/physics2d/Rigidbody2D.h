@@ -83,7 +83,7 @@ private:
     bool freezeRotation = false;
     bool simulated = true;
     PhysicsSlot2D slot;
-    static const bool registered; // the fields scene files may set
+    VEXA_REGISTRATION_FRIEND(Rigidbody2D); // reads the fields scene files may set
 };
 
 } // namespace vexa

@@ -27,10 +27,7 @@ void TargetJoint2D::SetDampingRatio(float ratio) {
     Refresh();
 }
 
-const bool TargetJoint2D::registered = [] {
-    using VexaSelf = TargetJoint2D;
-    return RegisterComponent<VexaSelf>("TargetJoint2D", {VEXA_BASE(Joint2D), VEXA_FIELD(target), VEXA_FIELD(maxForce),
-                                                         VEXA_FIELD(frequency), VEXA_FIELD(dampingRatio)});
-}();
+VEXA_REGISTER_COMPONENT(TargetJoint2D, VEXA_BASE(Joint2D), VEXA_FIELD(target), VEXA_FIELD(maxForce),
+                        VEXA_FIELD(frequency), VEXA_FIELD(dampingRatio));
 
 } // namespace vexa

@@ -26,7 +26,7 @@ private:
     float maxForce = 1000;
     float frequency = 5;
     float dampingRatio = 0.7f;
-    static const bool registered; // the fields scene files may set
+    VEXA_REGISTRATION_FRIEND(TargetJoint2D); // reads the fields scene files may set
 };
 
 } // namespace vexa

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+// In the body of a component whose file fields (see VEXA_REGISTER_COMPONENT) are private: lets its
+// registration read them.
+#define VEXA_REGISTRATION_FRIEND(T) friend bool VexaRegisterFields(T*)
+
 namespace vexa {
 
 class SceneObject;

@@ -345,12 +345,17 @@ bool RegisterEnum(std::string_view name, std::initializer_list<std::pair<const c
 
 // In a component's source file, next to the class (inside the class's namespace):
 //     VEXA_REGISTER_COMPONENT(Enemy, VEXA_BASE(Human), VEXA_FIELD(type), VEXA_FIELD(shotTime), VEXA_FIELD(gun));
-// names the class "Enemy" for scene files and lists the fields files may set.
-#define VEXA_REGISTER_COMPONENT(T, ...)                                                       \
-    [[maybe_unused]] static const bool VEXA_DETAIL_CONCAT(vexaComponentRegistered_, T) = [] { \
-        using VexaSelf = T;                                                                   \
-        return ::vexa::RegisterComponent<VexaSelf>(#T, {__VA_ARGS__});                        \
-    }()
+// names the class "Enemy" for scene files and lists the fields files may set. The list is read in a
+// function of the class's own, VexaRegisterFields(T*); a class whose file fields are private names
+// that function its friend with VEXA_REGISTRATION_FRIEND(T) in its body (Component.h).
+#define VEXA_REGISTER_COMPONENT(T, ...)                                                  \
+    bool VexaRegisterFields(T*);                                                         \
+    bool VexaRegisterFields(T*) {                                                        \
+        using VexaSelf = T;                                                              \
+        return ::vexa::RegisterComponent<VexaSelf>(#T, {__VA_ARGS__});                   \
+    }                                                                                    \
+    [[maybe_unused]] static const bool VEXA_DETAIL_CONCAT(vexaComponentRegistered_, T) = \
+        VexaRegisterFields(static_cast<T*>(nullptr))
 
 // A field under its member's name, or under another name in files.
 #define VEXA_FIELD(member) ::vexa::MakeField<VexaSelf, &VexaSelf::member>(#member)
