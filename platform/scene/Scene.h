@@ -73,7 +73,11 @@ public:
     // Destroys everything, templates included, at once (engine shutdown).
     void DestroyAll();
 
-    // Internal: hierarchy and lifecycle bookkeeping used by SceneObject and Transform.
+private:
+    // Hierarchy and lifecycle bookkeeping, told by the objects, their transforms and components.
+    friend class SceneObject;
+    friend class Transform;
+    friend class Component;
     void OnAttached(Component& component);
     void Unlink(SceneObject& object);
     void AddRoot(SceneObject& object);
@@ -81,8 +85,6 @@ public:
     void Enable(Component& component);
     void Disable(Component& component);
 
-private:
-    friend class SceneObject;
     SceneObject* NewObject(std::string name, SceneObject* parent, bool asTemplate);
     SceneObject* CloneTree(const SceneObject& source, SceneObject* parent,
                            std::vector<std::pair<ObjectId, ObjectId>>& map);
