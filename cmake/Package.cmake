@@ -22,9 +22,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the executable links (SDL2, Bullet, Box2D, SQLite, ...) come from dpkg-shlibdeps,
 # with the versions Debian's symbols files ask for. SDL loads the GL driver at run time, and the
-# game opens SDL_mixer and libcurl when it first needs them, so those are named by hand.
+# game opens SDL, SDL_mixer and libcurl when it first needs them, so those are named by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl1, libgl1, libsdl2-mixer-2.0-0 (>= 2.6), libcurl4 (>= 7.85)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl1, libgl1, libsdl2-2.0-0 (>= 2.26), libsdl2-mixer-2.0-0 (>= 2.6), libcurl4 (>= 7.85)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

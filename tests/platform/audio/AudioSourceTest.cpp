@@ -47,6 +47,92 @@ std::vector<std::uint8_t> WavBytes(int frequency, int channels, int frames) {
     return out;
 }
 
+// A WAV file of the given samples: 16-bit PCM, or 8-bit when `eightBit` (each sample's high byte,
+// offset as 8-bit WAV is), with a "LIST" chunk after the samples when `trailingChunk`.
+std::vector<std::uint8_t> WavOf(const std::vector<std::int16_t>& samples, int channels, bool eightBit,
+                                bool trailingChunk) {
+    std::vector<std::uint8_t> data;
+    for (std::int16_t v : samples) {
+        const auto u = static_cast<std::uint16_t>(v);
+        if (eightBit) {
+            data.push_back(static_cast<std::uint8_t>((u >> 8) ^ 0x80));
+        } else {
+            data.push_back(static_cast<std::uint8_t>(u));
+            data.push_back(static_cast<std::uint8_t>(u >> 8));
+        }
+    }
+    const std::uint16_t bytesPerSample = eightBit ? 1 : 2;
+    std::vector<std::uint8_t> out;
+    auto put32 = [&](std::size_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto put16 = [&](std::size_t v) {
+        out.push_back(static_cast<std::uint8_t>(v));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
+    };
+    tag("RIFF");
+    put32(0); // filled in below
+    tag("WAVE");
+    tag("fmt ");
+    put32(16);
+    put16(1);
+    put16(static_cast<std::size_t>(channels));
+    put32(11025);
+    put32(11025 * static_cast<std::size_t>(channels) * bytesPerSample);
+    put16(static_cast<std::size_t>(channels) * bytesPerSample);
+    put16(std::size_t{8} * bytesPerSample);
+    tag("data");
+    put32(data.size());
+    for (std::uint8_t byte : data) out.push_back(byte);
+    if (data.size() % 2) out.push_back(0);
+    if (trailingChunk) {
+        tag("LIST");
+        put32(4);
+        tag("INFO");
+    }
+    const std::size_t riff = out.size() - 8;
+    for (int i = 0; i < 4; ++i) out[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(riff >> (8 * i));
+    return out;
+}
+
+// Plain 16-bit files are read by the game itself, every other layout by SDL: both give the same
+// samples (8-bit ones as closely as they can), rate and channels.
+TEST(AudioClipTest, EveryLayoutDecodesToTheSameSamples) {
+    const std::vector<std::int16_t> samples = {0, 256, -256, 32512, -32768, 512, 1024, -1024, 0, 7936};
+    struct Case {
+        const char* name;
+        int channels;
+        bool eightBit, trailingChunk;
+    };
+    for (const Case& c : {Case{"plain mono", 1, false, false}, Case{"plain stereo", 2, false, false},
+                          Case{"another chunk after the samples", 1, false, true}, Case{"8-bit", 1, true, false},
+                          Case{"8-bit stereo with a chunk after", 2, true, true}}) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const auto clip = AudioClip::DecodeWav(WavOf(samples, c.channels, c.eightBit, c.trailingChunk), "t", error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(clip->Frequency(), 11025);
+        EXPECT_EQ(clip->Channels(), c.channels);
+        if (!c.eightBit) {
+            EXPECT_EQ(clip->Samples(), samples);
+            continue;
+        }
+        // SDL widens 8-bit samples through floats: within one step of the 16-bit value.
+        ASSERT_EQ(clip->Samples().size(), samples.size());
+        for (std::size_t i = 0; i < samples.size(); ++i) EXPECT_NEAR(clip->Samples()[i], samples[i], 1) << i;
+    }
+    // A data chunk that runs past the end of the file is not taken as plain either.
+    std::vector<std::uint8_t> cut = WavOf(samples, 1, false, false);
+    cut.resize(cut.size() - 4);
+    std::string error;
+    const auto clip = AudioClip::DecodeWav(cut, "cut", error);
+    if (clip) EXPECT_LT(clip->Samples().size(), samples.size());
+    else EXPECT_FALSE(error.empty());
+}
+
 class AudioSourceTest : public TestScene {
 protected:
     AudioSourceTest() {
