@@ -67,7 +67,7 @@ WALKING = [
      "sun": ("#C2CEFF", 0.8, [55, 30, 0]), "ambient": ("#56629A", "#26253E"),
      "sky": ("#2A3160", "#8088C8", "#1C2040"), "fog": ("#6C74B4", 55, 160),
      "scenery": [("crystal", 3.5), ("mushroom", 3.0), ("crystal", 2.5), ("mushroom", 2.0)]},
-    {"Ground": "#C5D3E0", "GroundStripe": "#A9BDD0", "Wall": "#8DBAD6", "Obstacle": "#7F9DBA",
+    {"Ground": "#BCCADA", "GroundStripe": "#A2B6CA", "Wall": "#8DBAD6", "Obstacle": "#7F9DBA",
      "Crate": "#B97F4F", "Spike": "#56626F", "SpikeBase": "#2E3742", "land": "#F4F8FC",
      "sun": ("#FFFFFF", 0.7, [60, -40, 0]), "ambient": ("#66748A", "#4A5260"),
      "sky": ("#8FC3E3", "#EAF6FC", "#C9D8E4"), "fog": ("#EAF6FC", 60, 165),

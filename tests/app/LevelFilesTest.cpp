@@ -34,17 +34,28 @@ protected:
         });
         Edit(9, [](json& level) { FirstEnemy(level)["position"] = {0, 0, 150}; });
         std::filesystem::remove(Resources() / "Debris.json");
+        // The walking looks: scenery that would collide, a material that is not there, a style without one.
+        EditFile("LevelStyle1/Walking.json", [](json& look) {
+            look["children"][1]["children"][0]["components"] = {{{"type", "BoxCollider"}}};
+        });
+        EditFile("LevelStyle2/Walking.json",
+                 [](json& look) { look["components"][0]["fields"]["materials"].push_back("Marble"); });
+        std::filesystem::remove(Resources() / "LevelStyle3/Walking.json");
     }
     static void TearDownTestSuite() { assets.reset(); }
 
     static std::filesystem::path Resources() { return assets->path / "Resources"; }
     static std::string Assets() { return "--assets '" + assets->path.string() + "'"; }
     template <typename Change>
+    static void EditFile(const std::string& name, Change change) {
+        const auto file = Resources() / name;
+        json content = json::parse(std::ifstream(file));
+        change(content);
+        std::ofstream(file) << content.dump(1);
+    }
+    template <typename Change>
     static void Edit(int number, Change change) {
-        const auto file = Resources() / ("Level" + std::to_string(number) + ".json");
-        json level = json::parse(std::ifstream(file));
-        change(level);
-        std::ofstream(file) << level.dump(1);
+        EditFile("Level" + std::to_string(number) + ".json", change);
     }
     static json& FirstEnemy(json& level) {
         for (json& child : level["children"]) {
@@ -86,6 +97,14 @@ TEST_F(LevelFiles, CheckAssetsListsEveryBrokenRuleWithFileAndPath) {
     }
     EXPECT_NE(run.out.find("the game loads the template \"Debris\", and there is none"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Level1.json"), std::string::npos) << "level 1 is sound";
+    for (const char* line :
+         {"LevelStyle1/Walking.json: /children/1/children/0: a walking look is scenery",
+          "LevelStyle2/Walking.json: /components/0/fields/materials/7: the walking look swaps the material "
+          "\"Materials/Marble\"",
+          "every level style needs a walking look, the template \"LevelStyle3/Walking\""}) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    }
+    EXPECT_EQ(run.out.find("LevelStyle0/Walking.json"), std::string::npos) << "style 0's look is sound";
 }
 
 TEST_F(LevelFiles, LevelsListsABrokenLevelAndKeepsCountingPastIt) {
