@@ -65,7 +65,7 @@ void Physics2D::PhysicsStep(float dt) { impl->Step(dt); }
 void Physics2D::DispatchContacts() { impl->Dispatch(); }
 void Physics2D::BeforeSceneLoad() { impl->DropPendingEvents(); }
 
-std::size_t Physics2D::BodyCount() const { return impl->bodyCount; }
+std::size_t Physics2D::BodyCount() const { return impl->bodies.Size(); }
 std::size_t Physics2D::ShapeCount() const { return impl->ShapeCount(); }
 std::size_t Physics2D::JointCount() const { return impl->LiveJointCount(); }
 std::size_t Physics2D::BrokenJointCount() const { return impl->brokenJointTotal; }

@@ -107,7 +107,7 @@ void Physics2D::Impl::CollectTouching() {
                 haveImpact = true;
             }
         }
-        events.push_back(std::move(e));
+        events.push_back(e);
     }
     std::swap(touching, touchingKeys);
 }
@@ -117,7 +117,7 @@ void Physics2D::Impl::CollectTouching() {
 void Physics2D::Impl::CollectOverlaps() {
     overlappingNow.clear();
     for (ColliderRec& rec : colliders) {
-        if (!rec.component || rec.fixtures.empty() || !rec.component->isTrigger || !Alive(rec.component)) continue;
+        if (rec.fixtures.empty() || !rec.component->isTrigger || !Alive(rec.component)) continue;
         for (b2Fixture* f : rec.fixtures) {
             const b2Body* bodyF = f->GetBody();
             if (!bodyF->IsEnabled()) continue;

@@ -27,7 +27,7 @@ std::pair<float, float> LimitsInRadians(const JointAngleLimits2D& limits) {
 void Physics2D::Impl::SayGoodbye(b2Joint* joint) {
     const auto p = joint->GetUserData().pointer;
     if (!p) return;
-    JointRec& rec = joints[p - 1];
+    JointRec& rec = joints[static_cast<std::uint32_t>(p - 1)];
     rec.joint = nullptr;
     rec.dirty = true;
 }
@@ -37,7 +37,7 @@ void Physics2D::Impl::DestroyJoint(JointRec& rec) {
     rec.joint = nullptr;
 }
 
-void Physics2D::Impl::BuildJoint(JointRec& rec, int index) {
+void Physics2D::Impl::BuildJoint(JointRec& rec, std::uint32_t index) {
     DestroyJoint(rec);
     Joint2D& j = *rec.component;
     if (j.broken) {
@@ -105,7 +105,7 @@ void Physics2D::Impl::BuildJoint(JointRec& rec, int index) {
         def.motorSpeed = h.motor.motorSpeed * kDeg2Rad;
         def.maxMotorTorque = std::max(h.motor.maxMotorTorque, 0.0f);
         def.collideConnected = j.enableCollision;
-        def.userData.pointer = static_cast<std::uintptr_t>(index) + 1;
+        def.userData.pointer = UserData(index);
         rec.joint = world.CreateJoint(&def);
     } else {
         b2WeldJointDef def;
@@ -117,7 +117,7 @@ void Physics2D::Impl::BuildJoint(JointRec& rec, int index) {
         def.stiffness = 0; // rigid
         def.damping = 0;
         def.collideConnected = j.enableCollision;
-        def.userData.pointer = static_cast<std::uintptr_t>(index) + 1;
+        def.userData.pointer = UserData(index);
         rec.joint = world.CreateJoint(&def);
     }
     a->SetAwake(true);
@@ -125,7 +125,7 @@ void Physics2D::Impl::BuildJoint(JointRec& rec, int index) {
 }
 
 // A mouse joint from the ground: it grabs the body at the anchor and pulls it toward the target.
-void Physics2D::Impl::BuildTargetJoint(JointRec& rec, const TargetJoint2D& t, Rigidbody2D& own, int index) {
+void Physics2D::Impl::BuildTargetJoint(JointRec& rec, const TargetJoint2D& t, Rigidbody2D& own, std::uint32_t index) {
     rec.dirty = false;
     b2Body* body = Rec(own).body;
     const Vector3 scale = own.GetTransform().LossyScale();
@@ -136,7 +136,7 @@ void Physics2D::Impl::BuildTargetJoint(JointRec& rec, const TargetJoint2D& t, Ri
     def.maxForce = t.maxForce;
     b2LinearStiffness(def.stiffness, def.damping, t.frequency, t.dampingRatio, ground, body);
     def.collideConnected = true;
-    def.userData.pointer = static_cast<std::uintptr_t>(index) + 1;
+    def.userData.pointer = UserData(index);
     auto* mouse = static_cast<b2MouseJoint*>(world.CreateJoint(&def));
     mouse->SetTarget(ToB2(t.target));
     rec.joint = mouse;
@@ -171,22 +171,18 @@ void Physics2D::Impl::RefreshJoint(JointRec& rec) {
 
 void Physics2D::Impl::AddJoint(Joint2D& j) {
     if (j.slot) return;
-    const int index = Allocate(joints, freeJoints);
-    joints[static_cast<std::size_t>(index)].component = &j;
+    const Handle record = joints.Emplace();
+    joints[record.index].component = &j;
     j.slot.world = &owner;
-    j.slot.index = index;
-    ++jointCount;
+    j.slot.record = record;
 }
 
 void Physics2D::Impl::RemoveJoint(Joint2D& j) {
     if (!j.slot) return;
     JointRec& rec = Rec(j);
     DestroyJoint(rec);
-    const int index = j.slot.index;
-    joints[static_cast<std::size_t>(index)] = JointRec{};
-    freeJoints.push_back(index);
+    joints.Erase(j.slot.record);
     j.slot.Reset();
-    --jointCount;
 }
 
 void Physics2D::Impl::JointChanged(Joint2D& j, bool rebuild) {
@@ -225,7 +221,7 @@ float Physics2D::Impl::HingeSpeed(const HingeJoint2D& joint) {
 void Physics2D::Impl::CheckBreaks(float dt) {
     const float inverseDt = dt > 0 ? 1.0f / dt : 0.0f;
     for (JointRec& rec : joints) {
-        if (!rec.joint || !rec.component) continue;
+        if (!rec.joint) continue;
         Joint2D& j = *rec.component;
         if (std::isinf(j.breakForce) && std::isinf(j.breakTorque)) continue;
         const float force = rec.joint->GetReactionForce(inverseDt).Length();

@@ -178,7 +178,7 @@ void Physics2D::Impl::DestroyOwnBody(ColliderRec& rec) {
     rec.ownBody = nullptr;
 }
 
-void Physics2D::Impl::Build(ColliderRec& rec, int index) {
+void Physics2D::Impl::Build(ColliderRec& rec, std::uint32_t index) {
     DestroyFixtures(rec);
     Collider2D& c = *rec.component;
     const Transform& t = c.GetTransform();
@@ -242,7 +242,7 @@ void Physics2D::Impl::Build(ColliderRec& rec, int index) {
     fd.friction = c.friction;
     fd.restitution = c.bounciness;
     fd.isSensor = c.isTrigger;
-    fd.userData.pointer = static_cast<std::uintptr_t>(index) + 1;
+    fd.userData.pointer = UserData(index);
     for (const auto& s : shapes.circles) {
         fd.shape = &s;
         rec.fixtures.push_back(body->CreateFixture(&fd));
@@ -258,14 +258,13 @@ void Physics2D::Impl::Build(ColliderRec& rec, int index) {
 
 void Physics2D::Impl::AddCollider(Collider2D& c) {
     if (c.slot) return;
-    const int index = Allocate(colliders, freeColliders);
-    ColliderRec& rec = colliders[static_cast<std::size_t>(index)];
+    const Handle record = colliders.Emplace();
+    ColliderRec& rec = colliders[record.index];
     rec.component = &c;
     rec.serial = nextSerial++;
     rec.dirty = true;
     c.slot.world = &owner;
-    c.slot.index = index;
-    ++colliderCount;
+    c.slot.record = record;
 }
 
 void Physics2D::Impl::RemoveCollider(Collider2D& c) {
@@ -273,11 +272,8 @@ void Physics2D::Impl::RemoveCollider(Collider2D& c) {
     ColliderRec& rec = Rec(c);
     DestroyFixtures(rec);
     DestroyOwnBody(rec);
-    const int index = c.slot.index;
-    colliders[static_cast<std::size_t>(index)] = ColliderRec{};
-    freeColliders.push_back(index);
+    colliders.Erase(c.slot.record);
     c.slot.Reset();
-    --colliderCount;
 }
 
 void Physics2D::Impl::ColliderChanged(Collider2D& c, bool shape) {

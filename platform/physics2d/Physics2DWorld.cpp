@@ -43,15 +43,10 @@ Physics2D::Impl::Impl(Physics2D& system) : owner(system) {
     std::fill(std::begin(masks), std::end(masks), 0xFFFFFFFFu);
 }
 
-Physics2D::Impl::BodyRec& Physics2D::Impl::Rec(const Rigidbody2D& rb) {
-    return bodies[static_cast<std::size_t>(rb.slot.index)];
-}
-Physics2D::Impl::ColliderRec& Physics2D::Impl::Rec(const Collider2D& c) {
-    return colliders[static_cast<std::size_t>(c.slot.index)];
-}
-Physics2D::Impl::JointRec& Physics2D::Impl::Rec(const Joint2D& j) {
-    return joints[static_cast<std::size_t>(j.slot.index)];
-}
+// A component in the world holds its record's handle until the record goes (its slot is reset then).
+Physics2D::Impl::BodyRec& Physics2D::Impl::Rec(const Rigidbody2D& rb) { return bodies[rb.slot.record.index]; }
+Physics2D::Impl::ColliderRec& Physics2D::Impl::Rec(const Collider2D& c) { return colliders[c.slot.record.index]; }
+Physics2D::Impl::JointRec& Physics2D::Impl::Rec(const Joint2D& j) { return joints[j.slot.record.index]; }
 
 // The nearest body up the hierarchy that is in this world.
 Rigidbody2D* Physics2D::Impl::LiveBodyAbove(const Collider2D& c) {
@@ -79,15 +74,9 @@ void Physics2D::Impl::MarkJointsOn(SceneObject& object) {
 
 // Components that outlive the world forget it; the library frees its own objects.
 void Physics2D::Impl::ForgetComponents() {
-    for (auto& rec : bodies) {
-        if (rec.component) rec.component->slot.Reset();
-    }
-    for (auto& rec : colliders) {
-        if (rec.component) rec.component->slot.Reset();
-    }
-    for (auto& rec : joints) {
-        if (rec.component) rec.component->slot.Reset();
-    }
+    for (auto& rec : bodies) rec.component->slot.Reset();
+    for (auto& rec : colliders) rec.component->slot.Reset();
+    for (auto& rec : joints) rec.component->slot.Reset();
 }
 
 std::size_t Physics2D::Impl::ShapeCount() const {
@@ -115,7 +104,7 @@ void Physics2D::Impl::IgnoreLayerCollision(int layerA, int layerB, bool ignore) 
     }
     // Pairs already touching are looked at again.
     for (auto& rec : colliders) {
-        if (rec.component && (rec.layer == layerA || rec.layer == layerB)) {
+        if (rec.layer == layerA || rec.layer == layerB) {
             for (b2Fixture* f : rec.fixtures) f->Refilter();
         }
     }
@@ -188,8 +177,8 @@ void Physics2D::Impl::PushSettings(BodyRec& rec) {
 void Physics2D::Impl::AddBody(Rigidbody2D& rb) {
     if (rb.slot) return;
     if (!VEXA_ASSERT(!world.IsLocked(), "a 2D body was created inside a physics callback")) return;
-    const int index = Allocate(bodies, freeBodies);
-    BodyRec& rec = bodies[static_cast<std::size_t>(index)];
+    const Handle record = bodies.Emplace();
+    BodyRec& rec = bodies[record.index];
     rec.component = &rb;
     const Transform& t = rb.GetTransform();
     rec.lastPosition = t.Position();
@@ -205,11 +194,10 @@ void Physics2D::Impl::AddBody(Rigidbody2D& rb) {
     def.gravityScale = rb.gravityScale;
     def.fixedRotation = rb.freezeRotation;
     def.enabled = rb.simulated;
-    def.userData.pointer = static_cast<std::uintptr_t>(index) + 1;
+    def.userData.pointer = UserData(record.index);
     rec.body = world.CreateBody(&def);
     rb.slot.world = &owner;
-    rb.slot.index = index;
-    ++bodyCount;
+    rb.slot.record = record;
     MarkCollidersUnder(rb.Object());
     MarkJointsOn(rb.Object());
     ApplyMass(rec);
@@ -221,11 +209,8 @@ void Physics2D::Impl::RemoveBody(Rigidbody2D& rb) {
     rb.velocity = FromB2(rec.body->GetLinearVelocity());
     rb.angularVelocity = rec.body->GetAngularVelocity() * kRad2Deg;
     world.DestroyBody(rec.body); // its fixtures and joints say goodbye
-    const int index = rb.slot.index;
-    bodies[static_cast<std::size_t>(index)] = BodyRec{};
-    freeBodies.push_back(index);
+    bodies.Erase(rb.slot.record);
     rb.slot.Reset();
-    --bodyCount;
     // The component may be freed next: nothing may keep pointing at it.
     for (ColliderRec& c : colliders) {
         if (c.attached == &rb) {
@@ -361,7 +346,7 @@ void Physics2D::Impl::PushBody(Rigidbody2D& rb, Vector2 force, const Vector2* wo
 void Physics2D::Impl::Sync(float dt) {
     if (!VEXA_ASSERT(!world.IsLocked(), "the 2D world was used inside a physics callback")) return;
     for (BodyRec& rec : bodies) {
-        if (!rec.component || rec.retired) continue;
+        if (rec.retired) continue;
         if (rec.component->LifecycleState().destroyed) {
             // Gone for the game already; the record goes when the component's OnDestroy runs.
             rec.retired = true;
@@ -381,9 +366,8 @@ void Physics2D::Impl::Sync(float dt) {
             rec.moveQueued = rec.turnQueued = false;
         }
     }
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        ColliderRec& rec = colliders[i];
-        if (!rec.component) continue;
+    for (auto it = colliders.begin(); it != colliders.end(); ++it) {
+        ColliderRec& rec = *it;
         Collider2D& c = *rec.component;
         if (!Alive(&c)) {
             if (!rec.fixtures.empty() || rec.ownBody) {
@@ -400,7 +384,7 @@ void Physics2D::Impl::Sync(float dt) {
             rec.dirty = true;
         }
         if (rec.dirty) {
-            Build(rec, static_cast<int>(i));
+            Build(rec, it.Index());
             continue;
         }
         const int layer = c.Object().Layer() & 31;
@@ -418,17 +402,16 @@ void Physics2D::Impl::Sync(float dt) {
             }
         }
     }
-    for (std::size_t i = 0; i < joints.size(); ++i) {
-        JointRec& rec = joints[i];
-        if (!rec.component) continue;
+    for (auto it = joints.begin(); it != joints.end(); ++it) {
+        JointRec& rec = *it;
         if (!Alive(rec.component)) {
             DestroyJoint(rec);
             continue;
         }
-        if (rec.dirty) BuildJoint(rec, static_cast<int>(i));
+        if (rec.dirty) BuildJoint(rec, it.Index());
     }
     for (BodyRec& rec : bodies) {
-        if (rec.component && !rec.retired && rec.massDirty) ApplyMass(rec);
+        if (!rec.retired && rec.massDirty) ApplyMass(rec);
     }
 }
 
@@ -441,7 +424,7 @@ void Physics2D::Impl::Step(float dt) {
 
 void Physics2D::Impl::AfterStep(float dt) {
     for (BodyRec& rec : bodies) {
-        if (!rec.component || rec.retired) continue;
+        if (rec.retired) continue;
         b2Body* body = rec.body;
         if (rec.restoreVelocity) {
             body->SetLinearVelocity(rec.savedVelocity);

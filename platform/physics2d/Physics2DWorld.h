@@ -8,6 +8,7 @@
 
 #include "platform/core/Id.h"
 #include "platform/core/Math.h"
+#include "platform/core/SlotTable.h"
 #include "platform/physics2d/ColliderDistance2D.h"
 #include "platform/physics2d/Collision2D.h"
 #include "platform/physics2d/Physics2D.h"
@@ -115,13 +116,10 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     std::uint64_t nextSerial = 1;
     float lastDt = GameClock::kFixedDeltaTime;
 
-    std::vector<BodyRec> bodies;
-    std::vector<int> freeBodies;
-    std::vector<ColliderRec> colliders;
-    std::vector<int> freeColliders;
-    std::vector<JointRec> joints;
-    std::vector<int> freeJoints;
-    std::size_t bodyCount = 0, colliderCount = 0, jointCount = 0;
+    // By slot, which is also the order they are handed to the library and walked in each step.
+    SlotTable<BodyRec> bodies;
+    SlotTable<ColliderRec> colliders;
+    SlotTable<JointRec> joints;
 
     std::vector<std::uint64_t> touching, touchingKeys;             // pair keys, sorted
     std::vector<std::pair<std::uint64_t, b2Contact*>> touchingNow; // scratch for one step
@@ -133,27 +131,17 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     std::vector<b2Fixture*> found;    // scratch for AABB queries
     std::vector<Collider2D*> scratchColliders;
 
-    // Records (Physics2DWorld.cpp).
-    static int IndexOf(b2Fixture* f) { return static_cast<int>(f->GetUserData().pointer) - 1; }
-    ColliderRec& RecOf(b2Fixture* f) { return colliders[static_cast<std::size_t>(IndexOf(f))]; }
+    // Records (Physics2DWorld.cpp). The library's objects carry their record's slot plus one.
+    static std::uintptr_t UserData(std::uint32_t slot) { return static_cast<std::uintptr_t>(slot) + 1; }
+    static std::uint32_t IndexOf(b2Fixture* f) { return static_cast<std::uint32_t>(f->GetUserData().pointer - 1); }
+    ColliderRec& RecOf(b2Fixture* f) { return colliders[IndexOf(f)]; }
     BodyRec* BodyRecOf(b2Body* b) {
         const auto p = b->GetUserData().pointer;
-        return p ? &bodies[p - 1] : nullptr;
+        return p ? &bodies[static_cast<std::uint32_t>(p - 1)] : nullptr;
     }
     BodyRec& Rec(const Rigidbody2D& rb);
     ColliderRec& Rec(const Collider2D& c);
     JointRec& Rec(const Joint2D& j);
-    template <typename R>
-    static int Allocate(std::vector<R>& recs, std::vector<int>& freeList) {
-        if (!freeList.empty()) {
-            const int i = freeList.back();
-            freeList.pop_back();
-            recs[static_cast<std::size_t>(i)] = R{};
-            return i;
-        }
-        recs.emplace_back();
-        return static_cast<int>(recs.size() - 1);
-    }
     static Rigidbody2D* LiveBodyAbove(const Collider2D& c);
     void MarkCollidersUnder(SceneObject& object);
     void MarkJointsOn(SceneObject& object);
@@ -186,7 +174,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     void SayGoodbye(b2Fixture* fixture) override;
     void DestroyFixtures(ColliderRec& rec);
     void DestroyOwnBody(ColliderRec& rec);
-    void Build(ColliderRec& rec, int index);
+    void Build(ColliderRec& rec, std::uint32_t index);
     void AddCollider(Collider2D& c);
     void RemoveCollider(Collider2D& c);
     void ColliderChanged(Collider2D& c, bool shape);
@@ -197,8 +185,8 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     // Joints (Physics2DJoints.cpp).
     void SayGoodbye(b2Joint* joint) override;
     void DestroyJoint(JointRec& rec);
-    void BuildJoint(JointRec& rec, int index);
-    void BuildTargetJoint(JointRec& rec, const TargetJoint2D& t, Rigidbody2D& own, int index);
+    void BuildJoint(JointRec& rec, std::uint32_t index);
+    void BuildTargetJoint(JointRec& rec, const TargetJoint2D& t, Rigidbody2D& own, std::uint32_t index);
     void RefreshJoint(JointRec& rec);
     void AddJoint(Joint2D& j);
     void RemoveJoint(Joint2D& j);

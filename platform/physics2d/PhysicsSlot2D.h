@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Handle.h"
+
 namespace vexa {
 
 class Physics2D;
@@ -14,11 +16,11 @@ struct PhysicsSlot2D {
     explicit operator bool() const { return world != nullptr; }
     void Reset() {
         world = nullptr;
-        index = -1;
+        record = {};
     }
 
     Physics2D* world = nullptr;
-    int index = -1;
+    Handle record; // in the world's table of that kind of component
 };
 
 } // namespace vexa
