@@ -128,7 +128,7 @@ bool Campaign::Press(SceneObject& button) {
     auto* rect = button.GetComponent<RectTransform>();
     if (!rect) return false;
     // Laid out as the frame left it (an unwatched run skips the layout of the render pass).
-    if (auto* ui = rect->GetEngine().FindSystem<UISystem>()) ui->Layout();
+    if (auto* ui = UISystem::Find(rect->GetEngine())) ui->Layout();
     Input::InjectPointerDown(rect->ScreenRect().Center());
     return true;
 }

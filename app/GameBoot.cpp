@@ -63,7 +63,7 @@ GameBoot::Storage GameBoot::OpenStorage(const std::filesystem::path& requested) 
 void GameBoot::InstallSystems(Engine& engine, const Systems& systems, const SettingsFile& settings) {
     Screen::SetTopInset(systems.safeAreaTop);
     Screen::SetSize(systems.width, systems.height);
-    engine.AddSystem(std::make_unique<InputSystem>(engine), InputSystem::kSystemOrder);
+    InputSystem::Install(engine);
 
     ServicesOptions services;
     services.headless = systems.headless;
@@ -71,20 +71,19 @@ void GameBoot::InstallSystems(Engine& engine, const Systems& systems, const Sett
     ParseAdsMode(systems.ads, services.adsMode);
     services.purchasesMode = systems.headless ? PurchasesMode::Complete : PurchasesMode::Ask;
     ParsePurchasesMode(systems.purchases, services.purchasesMode);
-    engine.AddSystem(std::make_unique<Services>(services), -800);
+    Services::Install(engine, services);
 
     HttpSettings http;
     http.timeoutSeconds = settings.HttpTimeoutSeconds();
     http.maxBodyBytes = settings.HttpMaxBodyBytes();
-    auto httpSystem = std::make_unique<HttpSystem>(http);
-    httpSystem->SetConfigBase(!systems.configUrl.empty() ? systems.configUrl : settings.ConfigUrl());
-    httpSystem->SetFinishWithinFrame(systems.headless);
-    engine.AddSystem(std::move(httpSystem), -700);
+    HttpSystem& httpSystem = HttpSystem::Install(engine, http);
+    httpSystem.SetConfigBase(!systems.configUrl.empty() ? systems.configUrl : settings.ConfigUrl());
+    httpSystem.SetFinishWithinFrame(systems.headless);
     // Saves that wait for another program's lock on prefs.db go through after a frame, not in it.
-    engine.AddSystem(std::make_unique<PrefsSystem>(), 900);
+    PrefsSystem::Install(engine);
 
-    engine.AddSystem(std::make_unique<Physics3D>(engine.Options().assetsDir), Physics3D::kOrder);
-    engine.AddSystem(std::make_unique<Physics2D>(engine.Options().assetsDir), Physics2D::kSystemOrder);
+    Physics3D::Install(engine);
+    Physics2D::Install(engine);
     AudioSystem::Install(engine, systems.headless);
     // A headless run draws only when a window joins later (a screenshot): until then no one looks
     // at the interface's quads.

@@ -156,9 +156,7 @@ void PlaySession::InstallSystems(Engine& engine) {
         windowOptions.offscreen = options.headless;
         window = Window::Open(windowOptions);
         if (window) {
-            auto system = std::make_unique<Renderer>(engine, *window);
-            renderer = system.get();
-            engine.AddSystem(std::move(system), Renderer::kSystemOrder);
+            renderer = &Renderer::Install(engine, *window);
         } else {
             Log::Error("no window: " + Window::LastError());
         }
@@ -175,7 +173,7 @@ bool PlaySession::TapByPath(Engine& engine, const std::string& path, int line) {
     Vector2 centre{static_cast<float>(Screen::Width()) * 0.5f, static_cast<float>(Screen::Height()) * 0.5f};
     if (auto* rect = object->GetComponent<RectTransform>()) {
         // Laid out as the frame left it (an unwatched run skips the layout of the render pass).
-        if (auto* ui = engine.FindSystem<UISystem>()) ui->Layout();
+        if (auto* ui = UISystem::Find(engine)) ui->Layout();
         centre = rect->ScreenRect().Center();
     }
     Input::InjectPointerDown(centre);
@@ -295,7 +293,7 @@ bool PlaySession::WriteSummary(Engine& engine) const {
     summary.Set("bulletsFired", controller ? controller->BulletsFired() : 0);
     summary.Set("reflections", controller ? controller->Reflections() : 0);
     std::vector<std::map<std::string, std::string>> analytics;
-    if (Services* services = Services::Find()) {
+    if (Services* services = Services::Find(engine)) {
         summary.Set("hapticLight", static_cast<long long>(services->GetHaptics().LightCount()));
         summary.Set("hapticHeavy", static_cast<long long>(services->GetHaptics().HeavyCount()));
         for (const ProgressionEvent& event : services->GetAnalytics().Events()) {

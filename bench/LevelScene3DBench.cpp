@@ -48,8 +48,7 @@ public:
 
 double EngineRun() {
     vexa::Engine engine;
-    engine.AddSystem(std::make_unique<vexa::Physics3D>(), vexa::Physics3D::kOrder);
-    auto* physics = engine.FindSystem<vexa::Physics3D>();
+    auto* physics = &vexa::Physics3D::Install(engine);
     physics->SetLayersCollide(kPartLayer, 0, false);
     vexa::Scene& scene = engine.GetScene();
     auto box = [&](const char* name, vexa::Vector3 at, vexa::Vector3 size, vexa::SceneObject* parent = nullptr) {

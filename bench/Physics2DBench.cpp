@@ -91,7 +91,7 @@ private:
 class EngineWorld {
 public:
     EngineWorld() {
-        engine.AddSystem(std::make_unique<Physics2D>(), Physics2D::kSystemOrder);
+        Physics2D::Install(engine);
         Scene& scene = engine.GetScene();
         for (const auto& w : kWalls) {
             SceneObject* o = scene.CreateObject("wall");

@@ -39,7 +39,7 @@ std::vector<Placement> Layout() {
 
 double EngineRun(const std::vector<Placement>& layout) {
     vexa::Engine engine;
-    engine.AddSystem(std::make_unique<vexa::Physics3D>(), vexa::Physics3D::kOrder);
+    vexa::Physics3D& physics = vexa::Physics3D::Install(engine);
     vexa::Scene& scene = engine.GetScene();
     scene.CreateObject("ground")->AddComponent<vexa::BoxCollider>()->size = {40, 1, 40};
     scene.FindByName("ground")->GetTransform().SetPosition({0, -0.5f, 0});
@@ -54,7 +54,7 @@ double EngineRun(const std::vector<Placement>& layout) {
         o->AddComponent<vexa::Rigidbody>();
     }
     engine.Frame(0);
-    engine.FindSystem<vexa::Physics3D>()->SyncTransforms(); // builds the world outside the timing
+    physics.SyncTransforms(); // builds the world outside the timing
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kSteps; ++i) engine.Frame(kDt); // one physics step per frame
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -132,11 +132,9 @@ void RenderFrames(benchmark::State& state, bool blur, bool unbatched = false) {
     }
     Engine engine;
     BuildScene(engine.GetScene());
-    auto owned = std::make_unique<Renderer>(engine, *window);
-    Renderer* renderer = owned.get();
+    Renderer* renderer = &Renderer::Install(engine, *window);
     renderer->SetPresent(false);
     renderer->SetAntiAliasing(samples);
-    engine.AddSystem(std::move(owned), Renderer::kSystemOrder);
     if (blur) Camera::Main()->Object().AddComponent<CameraBlur>()->blendAmount = 1;
     // The yardstick: every mesh its own look, so nothing can share a draw call.
     if (unbatched) {

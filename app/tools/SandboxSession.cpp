@@ -194,7 +194,7 @@ bool SandboxSession::Rebuild(Engine& engine) {
     }
     for (const Chains* chain : chains) facts.chainLinks += static_cast<int>(chain->Links().size());
     facts.joints = static_cast<int>(engine.GetScene().FindAll<Joint2D>(true).size());
-    if (Physics2D* world = Physics2D::Find()) brokenAtBuild = world->BrokenJointCount();
+    if (Physics2D* world = Physics2D::Find(engine)) brokenAtBuild = world->BrokenJointCount();
     transfersAtBuild = Teleport::transfers;
     explosionsAtBuild = Bomb::explosions;
     everBuilt = true;
@@ -340,7 +340,7 @@ int SandboxSession::WriteSummary(Engine& engine) const {
     s["placeholdersReplaced"] = facts.placeholdersReplaced;
     s["joints"] = facts.joints;
     s["chainLinks"] = facts.chainLinks;
-    const Physics2D* world = Physics2D::Find();
+    const Physics2D* world = Physics2D::Find(engine);
     s["brokenJoints"] = world ? world->BrokenJointCount() - brokenAtBuild : 0;
     s["teleports"] = Teleport::transfers - transfersAtBuild;
     s["bombsUsed"] = Bomb::explosions - explosionsAtBuild;
@@ -413,9 +413,7 @@ int SandboxSession::Run() {
             std::fprintf(stderr, "vexa sandbox: no window: %s\n", Window::LastError().c_str());
             return 1;
         }
-        auto system = std::make_unique<Renderer>(engine, *window);
-        renderer = system.get();
-        engine.AddSystem(std::move(system), Renderer::kSystemOrder);
+        renderer = &Renderer::Install(engine, *window);
     }
     SetUpScene(engine);
     FileChanged();

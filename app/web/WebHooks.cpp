@@ -41,7 +41,7 @@ EMSCRIPTEN_KEEPALIVE const char* vexa_web_state() {
     state.Set("outcome", outcome);
     state.Set("stars", controller && controller->IsWon() ? controller->Stars() : 0);
     std::vector<std::map<std::string, std::string>> analytics;
-    if (Services* services = Services::Find()) {
+    if (Services* services = Engine::Exists() ? Services::Find(Engine::Get()) : nullptr) {
         for (const ProgressionEvent& event : services->GetAnalytics().Events()) {
             analytics.push_back(
                 {{"status", std::string(ProgressionStatusName(event.status))}, {"progression", event.progression}});
@@ -52,7 +52,7 @@ EMSCRIPTEN_KEEPALIVE const char* vexa_web_state() {
     if (UIManager* ui = controller ? controller->GetComponent<UIManager>() : nullptr) panels = ui->ActivePanels();
     state.Set("activePanels", panels);
     state.Set("seconds", controller ? controller->GetEngine().Clock().unscaledTime : 0.0);
-    const Renderer* renderer = controller ? controller->GetEngine().FindSystem<Renderer>() : nullptr;
+    const Renderer* renderer = controller ? Renderer::Find(controller->GetEngine()) : nullptr;
     state.Set("drawCalls", renderer ? renderer->LastFrameStats().drawCalls : 0);
     // The fingers as the game read them this frame; the pointer in screen pixels from the top left.
     const Vector3 pointer = Input::MousePosition();

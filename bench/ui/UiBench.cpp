@@ -59,7 +59,7 @@ void BM_UiFrame(benchmark::State& state) {
     Screen::SetSize(540, 960);
     Input::Reset();
     Engine engine;
-    engine.AddSystem(std::make_unique<InputSystem>(engine), InputSystem::kSystemOrder);
+    InputSystem::Install(engine);
     UISystem& ui = UISystem::Install(engine);
     BuildMenu(engine.GetScene(), static_cast<int>(state.range(0)));
     for (int i = 0; i < 10; ++i) engine.Frame(Engine::kHeadlessFrameTime);

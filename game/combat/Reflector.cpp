@@ -25,7 +25,7 @@ constexpr WobbleStage kWobble[] = {{-15, Ease::OutQuad},
 
 void Reflector::Reflect() {
     if (!Prefs::GetBool("noVibro")) {
-        if (Services* services = Services::Find()) services->GetHaptics().Heavy();
+        if (Services* services = Services::Find(GetEngine())) services->GetHaptics().Heavy();
     }
     // A wobble already running is left alone; the new one takes over from where the shield is.
     Ref<SceneObject> self = &Object();

@@ -27,8 +27,8 @@ constexpr const char* kTemplate = "GlobalManager";
 
 // The request for the remote configuration document, or one that has already failed with the
 // reason there is none to make.
-std::shared_ptr<HttpRequest> RequestConfig() {
-    HttpSystem* http = HttpSystem::Find();
+std::shared_ptr<HttpRequest> RequestConfig(const Engine& engine) {
+    HttpSystem* http = HttpSystem::Find(engine);
     std::string error;
     if (!http) {
         error = "no HTTP system is running";
@@ -48,7 +48,7 @@ GlobalManager* GlobalManager::GetInstance() {
     if (!Engine::Exists()) return nullptr;
     Engine& engine = Engine::Get();
 
-    if (Services* services = Services::Find()) services->GetAnalytics().Initialize();
+    if (Services* services = Services::Find(engine)) services->GetAnalytics().Initialize();
     UIManager::startCondition = StartCondition::MainMenu;
     engine.SetTargetFrameRate(kFrameRate);
     if (Prefs::GetInt("level") <= 0) Prefs::SetInt("level", 1);
@@ -171,7 +171,7 @@ void GlobalManager::Awake() {
 
 void GlobalManager::Start() {
     Log::Info("Fetch Config");
-    StartRoutine("WaitForRequest", WaitForRequest(RequestConfig()));
+    StartRoutine("WaitForRequest", WaitForRequest(RequestConfig(GetEngine())));
     Log::Info("GlobalManager START");
     GetEngine().SetTargetFrameRate(kFrameRate);
     // A saved volume is the player's own sound setting (0 = muted): bring it back whenever there is one.

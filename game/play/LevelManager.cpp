@@ -352,7 +352,7 @@ int LevelManager::BurstShots(float shotTime) {
 
 void LevelManager::Haptic(bool heavy) const {
     if (Prefs::GetBool("noVibro")) return;
-    if (Services* services = Services::Find()) {
+    if (Services* services = Services::Find(GetEngine())) {
         if (heavy) {
             services->GetHaptics().Heavy();
         } else {
@@ -382,14 +382,14 @@ void LevelManager::PerformShot(Enemy* shooter) {
 }
 
 void LevelManager::OnLevelStarted() {
-    if (Services* services = Services::Find()) {
+    if (Services* services = Services::Find(GetEngine())) {
         services->GetAnalytics().Progression(ProgressionStatus::Start,
                                              std::to_string(GlobalManager::GetCurrentLevel()));
     }
 }
 
 void LevelManager::OnLevelOver(bool completed) {
-    if (Services* services = Services::Find()) {
+    if (Services* services = Services::Find(GetEngine())) {
         services->GetAnalytics().Progression(completed ? ProgressionStatus::Complete : ProgressionStatus::Fail,
                                              std::to_string(GlobalManager::GetCurrentLevel()));
     }

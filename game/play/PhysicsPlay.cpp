@@ -39,8 +39,8 @@ struct StatsBase {
 };
 StatsBase statsBase;
 
-int BrokenJoints() {
-    const Physics2D* world = Physics2D::Find();
+int BrokenJoints(const Scene& scene) {
+    const Physics2D* world = Physics2D::Find(scene.GetEngine());
     return world ? static_cast<int>(world->BrokenJointCount()) : 0;
 }
 
@@ -224,14 +224,14 @@ void PhysicsPlay::FrameLevel() {
 }
 
 void PhysicsPlay::ResetStats(const Scene& scene) {
-    statsBase = {Teleport::transfers, Bomb::explosions, BrokenJoints(), DeadEnemies(scene)};
+    statsBase = {Teleport::transfers, Bomb::explosions, BrokenJoints(scene), DeadEnemies(scene)};
 }
 
 PhysicsLevelStats PhysicsPlay::ReadStats(const Scene& scene) {
     PhysicsLevelStats stats;
     stats.teleports = Teleport::transfers - statsBase.teleports;
     stats.bombsUsed = Bomb::explosions - statsBase.bombs;
-    stats.brokenJoints = BrokenJoints() - statsBase.brokenJoints;
+    stats.brokenJoints = BrokenJoints(scene) - statsBase.brokenJoints;
     const std::vector<Enemy*> enemies = scene.FindAll<Enemy>();
     stats.enemiesKilled = DeadEnemies(scene) - statsBase.deadEnemies;
     if (const LevelManager* c = LevelManager::Instance()) {

@@ -11,8 +11,8 @@
 namespace vexa {
 
 namespace {
-Advertising* Ads() {
-    Services* services = Services::Find();
+Advertising* Ads(const Engine& engine) {
+    Services* services = Services::Find(engine);
     return services ? &services->GetAdvertising() : nullptr;
 }
 
@@ -23,7 +23,7 @@ std::string CountDownCaption(AdKind kind, int seconds) {
 } // namespace
 
 void UIAdPanel::Update() {
-    const Advertising* ads = Ads();
+    const Advertising* ads = Ads(GetEngine());
     const AdPanelState state = ads ? ads->Panel() : AdPanelState{};
     const bool visible = state.visible && state.duration > 0;
     if (SceneObject* s = screen.Get(); s && s->IsActiveSelf() != visible) s->SetActive(visible);
@@ -39,7 +39,7 @@ void UIAdPanel::Update() {
 }
 
 void UIAdPanel::OnCloseAd() {
-    if (Advertising* ads = Ads(); ads && ads->IsShowing()) ads->Close();
+    if (Advertising* ads = Ads(GetEngine()); ads && ads->IsShowing()) ads->Close();
 }
 
 namespace {

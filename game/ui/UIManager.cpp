@@ -185,7 +185,7 @@ bool UIManager::CheckInterstitial() {
 
 void UIManager::OnPlay() {
     if (CheckInterstitial()) {
-        if (Services* services = Services::Find()) services->GetAdvertising().ShowInterstitial();
+        if (Services* services = Services::Find(GetEngine())) services->GetAdvertising().ShowInterstitial();
     }
     SetActive(startPanel, false);
     ShowInGamePanel();
@@ -397,7 +397,7 @@ void UIManager::OnButtonTest() {
 }
 
 void UIManager::ConnectAdvertising() {
-    Services* services = Services::Find();
+    Services* services = Services::Find(GetEngine());
     if (!services) return;
     Advertising& ads = services->GetAdvertising();
     Ref<UIManager> self = this;
@@ -432,7 +432,7 @@ void UIManager::OnExtraStar() { reward = RewardType::ExtraStar; }
 void UIManager::OnShowRVForHints() { reward = RewardType::Hints; }
 
 void UIManager::ShowRewardedVideo() {
-    if (Services* services = Services::Find()) services->GetAdvertising().ShowRewarded();
+    if (Services* services = Services::Find(GetEngine())) services->GetAdvertising().ShowRewarded();
 }
 
 void UIManager::OnRWCompleted(std::string_view, std::string_view, float) {

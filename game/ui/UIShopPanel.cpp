@@ -12,8 +12,8 @@
 namespace vexa {
 
 namespace {
-Purchases* Store() {
-    Services* services = Services::Find();
+Purchases* Store(const Engine& engine) {
+    Services* services = Services::Find(engine);
     return services ? &services->GetPurchases() : nullptr;
 }
 } // namespace
@@ -21,7 +21,7 @@ Purchases* Store() {
 void UIShopPanel::OnEnable() { Refresh(); }
 
 void UIShopPanel::Refresh() {
-    const Purchases* store = Store();
+    const Purchases* store = Store(GetEngine());
     if (confirm) confirm->SetActive(store && store->AwaitsAnswer());
     const bool bought = Prefs::GetBool("noads");
     if (Text* price = noAdsPrice.Get()) price->SetText(bought ? boughtCaption : priceCaption);
@@ -30,7 +30,7 @@ void UIShopPanel::Refresh() {
 
 void UIShopPanel::OnBuyNoAds() {
     if (Prefs::GetBool("noads")) return;
-    Purchases* found = Store();
+    Purchases* found = Store(GetEngine());
     if (!found) return;
     Purchases& store = *found;
     // The answer comes on a later frame; the grant must land even if the shop has closed by then.
@@ -55,12 +55,12 @@ void UIShopPanel::OnBuyNoAds() {
 }
 
 void UIShopPanel::OnConfirmBuy() {
-    if (Purchases* store = Store()) store->Answer(true);
+    if (Purchases* store = Store(GetEngine())) store->Answer(true);
     if (confirm) confirm->SetActive(false);
 }
 
 void UIShopPanel::OnConfirmCancel() {
-    if (Purchases* store = Store()) store->Answer(false);
+    if (Purchases* store = Store(GetEngine())) store->Answer(false);
     if (confirm) confirm->SetActive(false);
 }
 

@@ -32,8 +32,8 @@ void PlaySound(const char* name) {
     if (SfxModule* sfx = GlobalManager::sfx()) sfx->PlaySound(name);
 }
 
-bool RewardedVideoReady() {
-    Services* services = Services::Find();
+bool RewardedVideoReady(const Engine& engine) {
+    Services* services = Services::Find(engine);
     return services && services->GetAdvertising().IsRewardedReady();
 }
 
@@ -74,12 +74,12 @@ void WheelOfFortune::OnEnable() {
 Routine WheelOfFortune::UpdateSpinButton() {
     SetSpinInteractable(buttonSpin, false);
     co_await WaitSeconds(1.0);
-    co_await WaitUntil([] { return RewardedVideoReady(); });
+    co_await WaitUntil([this] { return RewardedVideoReady(GetEngine()); });
     SetSpinInteractable(buttonSpin, true);
 }
 
 void WheelOfFortune::OnSpin() {
-    if (!RewardedVideoReady()) {
+    if (!RewardedVideoReady(GetEngine())) {
         Log::Info("wheel: no video ready to grant a spin");
         SetSpinInteractable(buttonSpin, false);
         if (IsActiveAndEnabled()) StartRoutine("UpdateSpinButton", UpdateSpinButton());

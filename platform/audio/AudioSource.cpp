@@ -18,7 +18,7 @@ AudioSource::AudioSource(const AudioSource& other)
 double AudioSource::Now() const { return GetEngine().Clock().unscaledTime; }
 
 void AudioSource::Play() {
-    AudioSystem* system = GetEngine().FindSystem<AudioSystem>();
+    AudioSystem* system = AudioSystem::Find(GetEngine());
     if (system && voice) system->Backend().Stop(voice);
     voice = {};
     if (!clip) {
@@ -38,7 +38,7 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
     if (voice) {
-        if (AudioSystem* system = GetEngine().FindSystem<AudioSystem>()) system->Backend().Stop(voice);
+        if (AudioSystem* system = AudioSystem::Find(GetEngine())) system->Backend().Stop(voice);
     }
     voice = {};
     playing = false;

@@ -24,13 +24,9 @@ AudioSystem::~AudioSystem() {
     }
 }
 
-AudioSystem& AudioSystem::Install(Engine& e, bool silent) {
-    if (AudioSystem* existing = e.FindSystem<AudioSystem>()) return *existing;
-    auto system = std::make_unique<AudioSystem>(e, silent);
-    AudioSystem& ref = *system;
-    e.AddSystem(std::move(system), kSystemOrder);
-    return ref;
-}
+AudioSystem& AudioSystem::Install(Engine& e, bool silent) { return e.InstallSystem<AudioSystem>(e, silent); }
+
+AudioSystem* AudioSystem::Find(const Engine& e) { return e.FindSystem<AudioSystem>(); }
 
 void AudioSystem::RegisterLoaders() {
     if (Resources::FindLoader(typeid(AudioClip))) return;

@@ -25,7 +25,10 @@ public:
     // try the sound device.
     explicit AudioSystem(Engine& engine, bool silent = false);
     ~AudioSystem() override;
+    // The engine's audio system, added at kSystemOrder when it has none yet.
     static AudioSystem& Install(Engine& engine, bool silent = false);
+    // The engine's audio system; null when it has none.
+    static AudioSystem* Find(const Engine& engine);
     // Registers the audio clip loader with Resources (done by the constructor; safe to repeat).
     static void RegisterLoaders();
 

@@ -33,13 +33,9 @@ ResourceStore::~ResourceStore() {
     Clear();
 }
 
-ResourceStore& ResourceStore::Install(Engine& engine) {
-    if (ResourceStore* store = engine.FindSystem<ResourceStore>()) return *store;
-    auto created = std::make_unique<ResourceStore>(engine);
-    ResourceStore& store = *created;
-    engine.AddSystem(std::move(created), kSystemOrder);
-    return store;
-}
+ResourceStore& ResourceStore::Install(Engine& engine) { return engine.InstallSystem<ResourceStore>(engine); }
+
+ResourceStore* ResourceStore::Find(const Engine& engine) { return engine.FindSystem<ResourceStore>(); }
 
 ResourceStore* ResourceStore::Running() {
     if (!Engine::Exists()) return nullptr;

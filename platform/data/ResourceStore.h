@@ -37,6 +37,8 @@ public:
     // The engine's store. Every engine makes one when it is constructed; this installs one only
     // for an engine made before the store's module registered it.
     static ResourceStore& Install(Engine& engine);
+    // The engine's store; null only for an engine made before the module registered it.
+    static ResourceStore* Find(const Engine& engine);
     // The running engine's store; nullptr when no engine runs.
     static ResourceStore* Running();
 

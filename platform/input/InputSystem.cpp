@@ -25,6 +25,10 @@ Vector2 FingerToPixels(float x, float y) {
 } // namespace
 
 InputSystem::InputSystem(Engine& owner) : engine(&owner) { Input::Reset(); }
+
+InputSystem& InputSystem::Install(Engine& owner) { return owner.InstallSystem<InputSystem>(owner); }
+
+InputSystem* InputSystem::Find(const Engine& owner) { return owner.FindSystem<InputSystem>(); }
 InputSystem::~InputSystem() = default;
 
 void InputSystem::PollInput() {

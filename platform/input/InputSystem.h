@@ -19,6 +19,10 @@ public:
 
     explicit InputSystem(Engine& engine);
     ~InputSystem() override;
+    // The engine's input system, added at kSystemOrder when it has none yet.
+    static InputSystem& Install(Engine& engine);
+    // The engine's input system; null when it has none.
+    static InputSystem* Find(const Engine& engine);
     void PollInput() override;
 
 private:

@@ -13,6 +13,10 @@ void HttpSystem::PollInput() {
     }
 }
 
-HttpSystem* HttpSystem::Find() { return Engine::Exists() ? Engine::Get().FindSystem<HttpSystem>() : nullptr; }
+HttpSystem& HttpSystem::Install(Engine& engine, HttpSettings settings) {
+    return engine.InstallSystem<HttpSystem>(settings);
+}
+
+HttpSystem* HttpSystem::Find(const Engine& engine) { return engine.FindSystem<HttpSystem>(); }
 
 } // namespace vexa

@@ -7,14 +7,21 @@
 
 namespace vexa {
 
+class Engine;
+
 // Puts HTTP into the frame loop: transfers move along in every input pass, so a routine waiting
-// for a request resumes in the frame its answer arrived. Game code reaches it with Find().
+// for a request resumes in the frame its answer arrived. Game code reaches it with Find(engine).
 class HttpSystem final : public EngineSystem {
 public:
+    // After the services, before the scene's first callbacks of the frame.
+    static constexpr int kSystemOrder = -700;
+
     explicit HttpSystem(HttpSettings settings = {}) : client(settings) {}
 
-    // The running engine's HTTP system, or nullptr when there is none.
-    static HttpSystem* Find();
+    // The engine's HTTP system, added at kSystemOrder when it has none yet.
+    static HttpSystem& Install(Engine& engine, HttpSettings settings = {});
+    // The engine's HTTP system; null when it has none.
+    static HttpSystem* Find(const Engine& engine);
 
     std::shared_ptr<HttpRequest> Get(const std::string& url) { return client.Get(url); }
     HttpClient& Client() { return client; }

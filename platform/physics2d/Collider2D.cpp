@@ -13,7 +13,7 @@
 namespace vexa {
 
 void Collider2D::OnEnable() {
-    if (Physics2D* world = Physics2D::For(*this)) world->AddCollider(*this);
+    if (Physics2D* world = Physics2D::WorldOf(*this)) world->AddCollider(*this);
 }
 
 void Collider2D::OnDisable() {

@@ -10,7 +10,7 @@
 namespace vexa {
 
 void Joint2D::OnEnable() {
-    if (Physics2D* world = Physics2D::For(*this)) world->AddJoint(*this);
+    if (Physics2D* world = Physics2D::WorldOf(*this)) world->AddJoint(*this);
 }
 
 void Joint2D::OnDisable() {

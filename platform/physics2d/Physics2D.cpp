@@ -14,6 +14,11 @@
 
 namespace vexa {
 
+namespace {
+// The world behind the static queries: the running engine's.
+Physics2D* Running() { return Engine::Exists() ? Physics2D::Find(Engine::Get()) : nullptr; }
+} // namespace
+
 Physics2D::Physics2D(const std::filesystem::path& assetsDir) : impl(std::make_unique<Impl>(*this)) {
     if (assetsDir.empty()) return;
     const auto file = assetsDir / "ProjectSettings" / "physics2d.json";
@@ -23,18 +28,12 @@ Physics2D::Physics2D(const std::filesystem::path& assetsDir) : impl(std::make_un
 
 Physics2D::~Physics2D() { impl->ForgetComponents(); }
 
-Physics2D& Physics2D::Install(Engine& engine) {
-    if (Physics2D* existing = engine.FindSystem<Physics2D>()) return *existing;
-    auto created = std::make_unique<Physics2D>();
-    Physics2D& world = *created;
-    engine.AddSystem(std::move(created), kSystemOrder);
-    return world;
-}
+Physics2D& Physics2D::Install(Engine& engine) { return engine.InstallSystem<Physics2D>(engine.Options().assetsDir); }
 
-Physics2D* Physics2D::Find() { return Engine::Exists() ? Engine::Get().FindSystem<Physics2D>() : nullptr; }
+Physics2D* Physics2D::Find(const Engine& engine) { return engine.FindSystem<Physics2D>(); }
 
-Physics2D* Physics2D::For(const Component& component) {
-    Physics2D* world = component.GetEngine().FindSystem<Physics2D>();
+Physics2D* Physics2D::WorldOf(const Component& component) {
+    Physics2D* world = Find(component.GetEngine());
     if (!world) {
         static bool told = false;
         if (!told) {
@@ -71,7 +70,7 @@ std::size_t Physics2D::JointCount() const { return impl->LiveJointCount(); }
 std::size_t Physics2D::BrokenJointCount() const { return impl->brokenJointTotal; }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, std::uint32_t layerMask) {
-    Physics2D* w = Find();
+    Physics2D* w = Running();
     if (!w) return nullptr;
     w->impl->Sync(0);
     w->impl->PointQuery(point, layerMask, w->impl->scratchColliders, 1);
@@ -80,7 +79,7 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point, std::uint32_t layerMask) {
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point, std::uint32_t layerMask) {
     std::vector<Collider2D*> out;
-    Physics2D* w = Find();
+    Physics2D* w = Running();
     if (!w) return out;
     w->impl->Sync(0);
     w->impl->PointQuery(point, layerMask, out, SIZE_MAX);
@@ -94,14 +93,14 @@ Collider2D* Physics2D::OverlapCircle(Vector2 center, float radius, std::uint32_t
 
 int Physics2D::OverlapCircleNonAlloc(Vector2 center, float radius, std::span<Collider2D*> results,
                                      std::uint32_t layerMask) {
-    Physics2D* w = Find();
+    Physics2D* w = Running();
     if (!w) return 0;
     w->impl->Sync(0);
     return w->impl->CircleQuery(center, radius, layerMask, results);
 }
 
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, std::uint32_t layerMask) {
-    Physics2D* w = Find();
+    Physics2D* w = Running();
     if (!w) return {};
     w->impl->Sync(0);
     auto hits = w->impl->Ray(origin, direction, distance, layerMask, false);
@@ -110,7 +109,7 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
 
 std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
                                                 std::uint32_t layerMask) {
-    Physics2D* w = Find();
+    Physics2D* w = Running();
     if (!w) return {};
     w->impl->Sync(0);
     return w->impl->Ray(origin, direction, distance, layerMask, true);

@@ -27,8 +27,8 @@ enum class ForceMode2D;
 
 // The 2D world: bodies, colliders and joints of the scene, stepped in the engine's physics step
 // (after the 3D world's), with contact and trigger callbacks sent after the step, and the world
-// queries. Add one to the engine at start-up (Physics2D::Install(engine)); components created
-// before it exists stay out of the world.
+// queries. Install it at start-up (Physics2D::Install(engine)); components enabled before it exists
+// stay out of the world.
 //
 // After each step: OnCollisionEnter2D once when two colliders start touching; OnTriggerEnter2D on
 // the first step of a trigger overlap, OnTriggerStay2D on every step of it (the first included),
@@ -52,11 +52,11 @@ public:
     Physics2D(const Physics2D&) = delete;
     Physics2D& operator=(const Physics2D&) = delete;
 
-    // The engine's world, added at kSystemOrder when it has none yet (start-up code; adding a
-    // system while the frame loop runs is not allowed).
+    // The engine's world, added at kSystemOrder (with the engine's assets settings) when it has
+    // none yet (start-up code; adding a system while the frame loop runs is not allowed).
     static Physics2D& Install(Engine& engine);
-    // The world of the running engine; null when it has none.
-    static Physics2D* Find();
+    // The engine's world; null when it has none.
+    static Physics2D* Find(const Engine& engine);
 
     Vector2 Gravity() const;
     void SetGravity(Vector2 metresPerSecondSquared);
@@ -121,7 +121,8 @@ private:
     };
     enum class BodyWrite { Settings, Mass, Velocity, AngularVelocity, Sleep, WakeUp };
 
-    static Physics2D* For(const Component& component);
+    // The world of the component's engine; when there is none, says so (once) in the log.
+    static Physics2D* WorldOf(const Component& component);
     void AddBody(Rigidbody2D& body);
     void RemoveBody(Rigidbody2D& body);
     BodyState ReadBody(const Rigidbody2D& body) const;

@@ -18,7 +18,7 @@ float TurnDegrees(const Quaternion& q) {
 } // namespace
 
 void Rigidbody2D::OnEnable() {
-    if (Physics2D* world = Physics2D::For(*this)) world->AddBody(*this);
+    if (Physics2D* world = Physics2D::WorldOf(*this)) world->AddBody(*this);
 }
 
 void Rigidbody2D::OnDisable() {

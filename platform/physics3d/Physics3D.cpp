@@ -19,13 +19,9 @@ Physics3D::Physics3D(const std::filesystem::path& assetsDir) : world(std::make_u
 
 Physics3D::~Physics3D() = default;
 
-Physics3D& Physics3D::Install(Engine& engine) {
-    if (Physics3D* existing = engine.FindSystem<Physics3D>()) return *existing;
-    auto created = std::make_unique<Physics3D>(engine.Options().assetsDir);
-    Physics3D& world = *created;
-    engine.AddSystem(std::move(created), kOrder);
-    return world;
-}
+Physics3D& Physics3D::Install(Engine& engine) { return engine.InstallSystem<Physics3D>(engine.Options().assetsDir); }
+
+Physics3D* Physics3D::Find(const Engine& engine) { return engine.FindSystem<Physics3D>(); }
 
 void Physics3D::PhysicsStep(float dt) { world->Step(dt); }
 

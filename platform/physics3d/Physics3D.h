@@ -30,11 +30,11 @@ class Rigidbody;
 //
 // The same scene built in the same order steps to bit-identical results.
 //
-// Add it at start-up (Engine::AddSystem(..., Physics3D::kOrder)); a collider or body enabled in an
-// engine without one adds one itself, with the engine's assets settings.
+// Install it at start-up (Physics3D::Install(engine)); a collider, body or joint enabled in an
+// engine without one installs one itself.
 class Physics3D final : public EngineSystem {
 public:
-    static constexpr int kOrder = 100;
+    static constexpr int kSystemOrder = 100;
 
     // Reads <assets>/ProjectSettings/physics.json (and the layer names) when assetsDir is given.
     explicit Physics3D(const std::filesystem::path& assetsDir = {});
@@ -42,8 +42,11 @@ public:
     Physics3D(const Physics3D&) = delete;
     Physics3D& operator=(const Physics3D&) = delete;
 
-    // The engine's world, added at kOrder (with the engine's assets settings) when it has none yet.
+    // The engine's world, added at kSystemOrder (with the engine's assets settings) when it has
+    // none yet.
     static Physics3D& Install(Engine& engine);
+    // The engine's world; null when it has none.
+    static Physics3D* Find(const Engine& engine);
 
     // {"gravity": [x, y, z], "ignoreCollisions": [["layer", "layer"], ...]}; a bad file or entry is
     // logged with its key and skipped, the rest still applies.

@@ -338,6 +338,10 @@ Renderer::~Renderer() {
     impl->ReleaseGpu();
 }
 
+Renderer& Renderer::Install(Engine& e, Window& w) { return e.InstallSystem<Renderer>(e, w); }
+
+Renderer* Renderer::Find(const Engine& e) { return e.FindSystem<Renderer>(); }
+
 void Renderer::Render() {
     if (!active) {
         ui.Clear();

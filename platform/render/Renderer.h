@@ -22,13 +22,17 @@ class RenderTexture;
 // game's picture, so headless (offscreen) and windowed runs give the same pixels.
 //
 // Set-up in main: auto window = Window::Open(options);
-//                 engine.AddSystem(std::make_unique<Renderer>(engine, *window), Renderer::kSystemOrder);
+//                 Renderer::Install(engine, *window);
 class Renderer final : public EngineSystem {
 public:
     static constexpr int kSystemOrder = 1000;
 
     Renderer(Engine& engine, Window& window);
     ~Renderer() override;
+    // The engine's renderer (drawing into `window`), added at kSystemOrder when it has none yet.
+    static Renderer& Install(Engine& engine, Window& window);
+    // The engine's renderer; null when it has none (headless runs that draw nothing).
+    static Renderer* Find(const Engine& engine);
 
     void Render() override;
 

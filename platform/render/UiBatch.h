@@ -24,7 +24,7 @@ struct UiQuad {
 // The user-interface draw list of one frame. The renderer draws it over the finished camera image
 // (after the camera-image effects, so the blur stays behind the panels), in submission order, then
 // empties it. Submit quads during your system's Render() with an order below Renderer::kSystemOrder
-// (or anywhere earlier in the frame): `engine.FindSystem<Renderer>()->Ui().DrawRect(...)`. Without
+// (or anywhere earlier in the frame): `Renderer::Find(engine)->Ui().DrawRect(...)`. Without
 // a Renderer (headless runs with no GL) there is no batch and nothing needs drawing.
 // Consecutive quads with the same texture and clip rectangle become one draw call, so draw a panel's
 // quads texture by texture where the layering allows.

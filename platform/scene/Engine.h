@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace vexa {
@@ -59,6 +60,17 @@ public:
     // A system every engine makes for itself when it is constructed (a module's store). Register
     // once, at static initialisation.
     static void AddStandardSystem(std::function<std::unique_ptr<EngineSystem>(Engine&)> make, int order);
+    // The engine's T, or a new T(args...) joined at T::kSystemOrder when it has none yet (start-up
+    // code, as AddSystem). Every system's own X::Install(engine, ...) comes here; when the engine
+    // already has one the arguments are not used.
+    template <typename T, typename... Args>
+    T& InstallSystem(Args&&... args) {
+        if (T* existing = FindSystem<T>()) return *existing;
+        auto made = std::make_unique<T>(std::forward<Args>(args)...);
+        T& system = *made;
+        AddSystem(std::move(made), T::kSystemOrder);
+        return system;
+    }
     template <typename T>
     T* FindSystem() const {
         for (const auto& s : systems)

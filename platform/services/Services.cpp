@@ -18,7 +18,11 @@ Services::Services(const ServicesOptions& options)
                   options.adTiming.value_or(options.headless ? AdTiming{} : Advertising::WindowTiming())),
       purchases(options.purchasesMode) {}
 
-Services* Services::Find() { return Engine::Exists() ? Engine::Get().FindSystem<Services>() : nullptr; }
+Services& Services::Install(Engine& engine, const ServicesOptions& options) {
+    return engine.InstallSystem<Services>(options);
+}
+
+Services* Services::Find(const Engine& engine) { return engine.FindSystem<Services>(); }
 
 void Services::PollInput() {
     advertising.Update(Engine::Exists() ? Engine::Get().Clock().unscaledDeltaTime : 0.0);

@@ -11,6 +11,8 @@
 
 namespace vexa {
 
+class Engine;
+
 struct ServicesOptions {
     bool headless = true;             // headless: no devices, advertisements take one frame
     std::filesystem::path dataFolder; // analytics.jsonl goes here; empty = memory only
@@ -20,13 +22,19 @@ struct ServicesOptions {
 };
 
 // The small services the game calls (analytics, haptics, advertising, purchases), as one engine
-// system so the advertising count-down and the store's answers run in the frame loop. Game code reaches it with Find().
+// system so the advertising count-down and the store's answers run in the frame loop. Game code
+// reaches it with Find(engine).
 class Services final : public EngineSystem {
 public:
+    // After input and the interface, before HTTP.
+    static constexpr int kSystemOrder = -800;
+
     explicit Services(const ServicesOptions& options);
 
-    // The running engine's services, or nullptr when there are none.
-    static Services* Find();
+    // The engine's services, added at kSystemOrder when it has none yet.
+    static Services& Install(Engine& engine, const ServicesOptions& options);
+    // The engine's services; null when it has none.
+    static Services* Find(const Engine& engine);
 
     Analytics& GetAnalytics() { return analytics; }
     Haptics& GetHaptics() { return haptics; }

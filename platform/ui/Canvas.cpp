@@ -81,10 +81,10 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    if (auto* system = GetEngine().FindSystem<UISystem>()) system->AddCanvas(*this);
+    if (auto* system = UISystem::Find(GetEngine())) system->AddCanvas(*this);
 }
 void Canvas::OnDisable() {
-    if (auto* system = GetEngine().FindSystem<UISystem>()) system->RemoveCanvas(*this);
+    if (auto* system = UISystem::Find(GetEngine())) system->RemoveCanvas(*this);
 }
 
 VEXA_REGISTER_ENUM(CanvasScaleMode, ConstantPixelSize, ScaleWithScreenSize, Expand);

@@ -96,13 +96,9 @@ UISystem::UISystem(Engine& e) : engine(&e) {
     }
 }
 
-UISystem& UISystem::Install(Engine& e) {
-    if (UISystem* existing = e.FindSystem<UISystem>()) return *existing;
-    auto system = std::make_unique<UISystem>(e);
-    UISystem& ref = *system;
-    e.AddSystem(std::move(system), kSystemOrder);
-    return ref;
-}
+UISystem& UISystem::Install(Engine& e) { return e.InstallSystem<UISystem>(e); }
+
+UISystem* UISystem::Find(const Engine& e) { return e.FindSystem<UISystem>(); }
 
 void UISystem::RegisterLoaders() {
     if (Resources::FindLoader(typeid(Font))) return;
@@ -276,7 +272,7 @@ void UISystem::Render() {
     // and the walk over every canvas are left out (the input pass of the next frame lays out
     // before anything else reads a rectangle; readers between frames call Layout()). The buttons
     // still show their state on their graphics, for code that asks a graphic how it looks.
-    Renderer* renderer = engine->FindSystem<Renderer>();
+    Renderer* renderer = Renderer::Find(*engine);
     if (!renderer && !quadsWithoutRenderer) {
         ownBatch.Clear();
         engine->GetScene().FindAllListed(buttonScratch);

@@ -37,8 +37,10 @@ public:
     static constexpr int kSystemOrder = -900;
 
     explicit UISystem(Engine& engine);
-    // Adds the system to `engine` unless it has one; returns it.
+    // The engine's interface system, added at kSystemOrder when it has none yet.
     static UISystem& Install(Engine& engine);
+    // The engine's interface system; null when it has none.
+    static UISystem* Find(const Engine& engine);
     // Makes fonts loadable through Resources (".ttf" under assets/Fonts); the constructor does it.
     static void RegisterLoaders();
 

@@ -13,7 +13,7 @@ namespace {
 // The frame loop's view of the pointer and touches, fed through the injection calls.
 class InputTest : public TestScene {
 protected:
-    void SetUp() override { engine.AddSystem(std::make_unique<InputSystem>(engine), InputSystem::kSystemOrder); }
+    void SetUp() override { InputSystem::Install(engine); }
     void TearDown() override {
         Input::Reset();
         Screen::SetSize(540, 960);

@@ -39,9 +39,7 @@ protected:
         Window* window = SharedWindow();
         ASSERT_NE(window, nullptr) << Window::LastError();
         Screen::SetSize(window->Width(), window->Height());
-        auto owned = std::make_unique<Renderer>(engine, *window);
-        renderer = owned.get();
-        engine.AddSystem(std::move(owned), Renderer::kSystemOrder);
+        renderer = &Renderer::Install(engine, *window);
     }
 
     void TearDown() override { Screen::SetSize(540, 960); }

@@ -36,9 +36,8 @@ protected:
     }
 
     CombatScene() {
-        engine.AddSystem(std::make_unique<Physics3D>(engine.Options().assetsDir), Physics3D::kOrder);
-        engine.AddSystem(std::make_unique<Services>(ServicesOptions{}), 0);
-        physics = engine.FindSystem<Physics3D>();
+        physics = &Physics3D::Install(engine);
+        Services::Install(engine, ServicesOptions{});
         // As in the game's settings: ragdoll parts do not fight the bodies that carry them.
         const int humanBody = Layers::NameToLayer("humanBody");
         physics->SetLayersCollide(humanBody, 0, false);
@@ -187,7 +186,7 @@ protected:
         const double end = engine.Clock().time + seconds - 1e-9;
         while (engine.Clock().time < end) engine.Frame(Engine::kHeadlessFrameTime);
     }
-    Haptics& GetHaptics() { return Services::Find()->GetHaptics(); }
+    Haptics& GetHaptics() { return Services::Find(engine)->GetHaptics(); }
 
     Engine engine{Options()};
     Scene& scene = engine.GetScene();

@@ -26,7 +26,7 @@ protected:
         return options;
     }
     Duel() {
-        engine.AddSystem(std::make_unique<Physics3D>(engine.Options().assetsDir), Physics3D::kOrder);
+        Physics3D::Install(engine);
         hits = Bullet::OnHit.Connect([this](Human* h, Bullet*) {
             struck.push_back(h->Object().Name());
             h->Die();

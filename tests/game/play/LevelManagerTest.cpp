@@ -41,9 +41,9 @@ protected:
         Screen::SetSize(540, 960);
         Input::Reset();
         Prefs::DeleteAll();
-        engine.AddSystem(std::make_unique<InputSystem>(engine), InputSystem::kSystemOrder);
-        engine.AddSystem(std::make_unique<Physics3D>(engine.Options().assetsDir), Physics3D::kOrder);
-        engine.AddSystem(std::make_unique<Services>(ServicesOptions{}), 0);
+        InputSystem::Install(engine);
+        Physics3D::Install(engine);
+        Services::Install(engine, ServicesOptions{});
     }
     ~LevelManagerTest() override {
         Input::Reset();
@@ -193,7 +193,7 @@ TEST_F(LevelManagerTest, LastKillWinsWithStarsFromTheBarThenSavesTheScore) {
     EXPECT_EQ(GlobalManager::GetLevelResults(GlobalManager::GetCurrentLevel()), controller->Stars())
         << "the level selection shows the stars won";
     EXPECT_EQ(GlobalManager::GetLevelResults(GlobalManager::GetCurrentLevel() + 1), 9) << "and opens the next level";
-    EXPECT_EQ(Services::Find()->GetAnalytics().Count(ProgressionStatus::Complete), 1u);
+    EXPECT_EQ(Services::Find(engine)->GetAnalytics().Count(ProgressionStatus::Complete), 1u);
 }
 
 TEST_F(LevelManagerTest, AHitOnTheCharacterAfterTheWinDoesNotUndoIt) {
@@ -208,8 +208,8 @@ TEST_F(LevelManagerTest, AHitOnTheCharacterAfterTheWinDoesNotUndoIt) {
     EXPECT_FALSE(controller->IsLost());
     EXPECT_FALSE(character->dead);
     StepSeconds(3.05);
-    EXPECT_EQ(Services::Find()->GetAnalytics().Count(ProgressionStatus::Fail), 0u);
-    EXPECT_EQ(Services::Find()->GetAnalytics().Count(ProgressionStatus::Complete), 1u);
+    EXPECT_EQ(Services::Find(engine)->GetAnalytics().Count(ProgressionStatus::Fail), 0u);
+    EXPECT_EQ(Services::Find(engine)->GetAnalytics().Count(ProgressionStatus::Complete), 1u);
 }
 
 // The loss has its moment before the reload: a heavy pulse and the main camera's picture draining to
@@ -224,13 +224,13 @@ TEST_F(LevelManagerTest, AHitOnTheCharacterLosesAndCancelsTheTurns) {
     StepFrames(2);
     Press();
     StepSeconds(0.5);
-    const std::size_t heavyBefore = Services::Find()->GetHaptics().HeavyCount();
+    const std::size_t heavyBefore = Services::Find(engine)->GetHaptics().HeavyCount();
     character->OnHit.Raise(character, nullptr); // spikes
     EXPECT_TRUE(controller->IsLost());
     EXPECT_TRUE(character->dead);
     EXPECT_FALSE(controller->IsRoutineRunning("EnemiesActivity"));
-    EXPECT_EQ(Services::Find()->GetAnalytics().Count(ProgressionStatus::Fail), 1u);
-    EXPECT_EQ(Services::Find()->GetHaptics().HeavyCount(), heavyBefore + 1);
+    EXPECT_EQ(Services::Find(engine)->GetAnalytics().Count(ProgressionStatus::Fail), 1u);
+    EXPECT_EQ(Services::Find(engine)->GetHaptics().HeavyCount(), heavyBefore + 1);
     EXPECT_EQ(blackAndWhite->intensity, 0.0f);
     StepSeconds(0.5);
     EXPECT_GT(blackAndWhite->intensity, 0.5f);
@@ -246,7 +246,7 @@ TEST_F(LevelManagerTest, APressOnTheInterfaceDoesNotStartThePlay) {
     EXPECT_FALSE(controller->gameStarted);
     Press();
     EXPECT_TRUE(controller->gameStarted) << "no canvas here, so the press is on the level";
-    EXPECT_EQ(Services::Find()->GetAnalytics().Count(ProgressionStatus::Start), 1u);
+    EXPECT_EQ(Services::Find(engine)->GetAnalytics().Count(ProgressionStatus::Start), 1u);
 }
 
 // A finger still down when the scene reloads (after a loss, say) belongs to the old level: the new

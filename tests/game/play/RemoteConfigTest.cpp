@@ -38,10 +38,8 @@ protected:
     // Runs frames until the store's download routine is over (guarded by the wall clock).
     void FetchWith(const std::string& base) {
         Run();
-        auto system = std::make_unique<HttpSystem>();
-        HttpSystem* http = system.get();
+        HttpSystem* http = &HttpSystem::Install(*engine);
         http->SetConfigBase(base);
-        engine->AddSystem(std::move(system), 0);
         GlobalManager* manager = GlobalManager::GetInstance();
         ASSERT_NE(manager, nullptr);
         StepFrames(1);
@@ -81,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProgressStoreScene, NoConfigurationAddressKeepsTheValue) {
     Run();
-    engine->AddSystem(std::make_unique<HttpSystem>(), 0);
+    HttpSystem::Install(*engine);
     GlobalManager::GetInstance();
     Prefs::SetInt("config_timeBetweenAds", 30);
     StepFrames(2);
@@ -98,10 +96,9 @@ class SlowServer : public ProgressStoreScene, public ::testing::WithParamInterfa
 TEST_P(SlowServer, HeadlessRunsApplyTheDocumentInTheSameFrame) {
     ConfigServer server(200, R"({"timeBetweenAds": 60})", GetParam());
     Run();
-    auto system = std::make_unique<HttpSystem>();
-    system->SetConfigBase(server.Base());
-    system->SetFinishWithinFrame(true);
-    engine->AddSystem(std::move(system), 0);
+    HttpSystem& http = HttpSystem::Install(*engine);
+    http.SetConfigBase(server.Base());
+    http.SetFinishWithinFrame(true);
     GlobalManager::GetInstance();
     StepFrames(1);
     EXPECT_EQ(Prefs::GetInt("config_timeBetweenAds"), 45) << "asked before the first frame";

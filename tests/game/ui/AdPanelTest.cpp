@@ -14,7 +14,7 @@ protected:
     void Open(AdTiming timing) {
         ServicesOptions options;
         options.adTiming = timing;
-        engine.AddSystem(std::make_unique<Services>(options), -800);
+        Services::Install(engine, options);
         panel = Make("AdPanel")->AddComponent<UIAdPanel>();
         screen = Make("Screen", &panel->Object());
         screen->SetActive(false);
@@ -26,7 +26,7 @@ protected:
         StepSeconds(timing.loadSeconds + 0.1);
         ASSERT_TRUE(Ads().IsRewardedReady());
     }
-    Advertising& Ads() { return Services::Find()->GetAdvertising(); }
+    Advertising& Ads() { return Services::Find(engine)->GetAdvertising(); }
     std::string SecondsLeft() const { return panel->secondsLeft->GetText(); }
 
     UIAdPanel* panel = nullptr;

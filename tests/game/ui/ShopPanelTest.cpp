@@ -19,7 +19,7 @@ protected:
         Prefs::Attach(prefs.get());
         ServicesOptions options;
         options.purchasesMode = mode;
-        engine.AddSystem(std::make_unique<Services>(options), -800);
+        Services::Install(engine, options);
         SceneObject* panel = Make("ShopPanel");
         panel->SetActive(false);
         shop = panel->AddComponent<UIShopPanel>();
@@ -67,7 +67,7 @@ TEST_F(ShopPanelTest, ACancelledPurchaseLeavesTheRowForSale) {
     EXPECT_FALSE(Prefs::GetBool("noads"));
     EXPECT_EQ(price->GetText(), "$1.99");
     EXPECT_TRUE(button->interactable);
-    EXPECT_EQ(Services::Find()->GetPurchases().CancelledCount(), 1u);
+    EXPECT_EQ(Services::Find(engine)->GetPurchases().CancelledCount(), 1u);
 }
 
 // The window's store asks the player: the shop's confirm box shows and the store waits for as long
@@ -95,7 +95,7 @@ TEST_F(ShopPanelTest, AStoreThatAsksWaitsForThePlayersChoiceInTheConfirmBox) {
         EXPECT_EQ(Prefs::GetBool("noads"), buy);
         EXPECT_EQ(price->GetText(), buy ? "BOUGHT" : "$1.99");
         EXPECT_EQ(button->interactable, !buy);
-        EXPECT_FALSE(Services::Find()->GetPurchases().IsPending());
+        EXPECT_FALSE(Services::Find(engine)->GetPurchases().IsPending());
     }
 }
 

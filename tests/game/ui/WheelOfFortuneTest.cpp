@@ -66,7 +66,7 @@ protected:
         Prefs::Attach(prefs.get());
         Prefs::SetInt("coins", 30);
         // Headless advertising: a video asked for is ready in the next frame.
-        engine.AddSystem(std::make_unique<Services>(ServicesOptions{}), -800);
+        Services::Install(engine, ServicesOptions{});
         Scene& scene = engine.GetScene();
         SceneObject* game = scene.CreateObject("GameManager");
         game->SetActive(false);
@@ -143,7 +143,7 @@ TEST_F(WheelOfFortuneTest, SpinIsOfferedOnlyWithAVideoReady) {
     EXPECT_EQ(UIManager::reward, RewardType::SkipLevel);
     EXPECT_TRUE(wheel->buttonNoThanks->IsActiveSelf());
 
-    Services::Find()->GetAdvertising().LoadRewarded();
+    Services::Find(engine)->GetAdvertising().LoadRewarded();
     StepSeconds(0.1);
     EXPECT_TRUE(spin->interactable) << "offered once the video is ready";
     wheel->OnSpin();
@@ -156,7 +156,7 @@ TEST_F(WheelOfFortuneTest, SpinIsOfferedOnlyWithAVideoReady) {
 // One watched to the end turns the wheel, and its closing changes nothing.
 TEST_F(WheelOfFortuneTest, AVideoClosedEarlyGivesTheWheelBack) {
     Button* spin = wheel->buttonSpin->GetComponent<Button>();
-    Services::Find()->GetAdvertising().LoadRewarded();
+    Services::Find(engine)->GetAdvertising().LoadRewarded();
     StepSeconds(0.1);
     wheel->OnSpin();
     ASSERT_FALSE(wheel->buttonNoThanks->IsActiveSelf());

@@ -166,7 +166,7 @@ protected:
 
 TEST_F(AudioSourceTest, PlaysForItsClipsLengthOfGameClock) {
     AudioSource* source = MakeSource(Clip(0.5));
-    EXPECT_TRUE(engine.FindSystem<AudioSystem>()->IsSilent());
+    EXPECT_TRUE(AudioSystem::Find(engine)->IsSilent());
     EXPECT_FLOAT_EQ(source->clip->Length(), 0.5f);
     EXPECT_FALSE(source->IsPlaying()) << "playOnAwake needs the clip set before the source wakes";
     source->Play();

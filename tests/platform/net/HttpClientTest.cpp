@@ -110,8 +110,7 @@ Routine WaitForRequest(std::shared_ptr<HttpRequest> request, Fetched* out) {
 TEST(HttpSystem, DocumentArrivesThroughAnAwaitingRoutine) {
     test::LocalHttpServer server(ServeTestPaths);
     Engine engine;
-    engine.AddSystem(std::make_unique<HttpSystem>(), 0);
-    HttpSystem* http = HttpSystem::Find();
+    HttpSystem* http = &HttpSystem::Install(engine);
     ASSERT_NE(http, nullptr);
 
     Fetched fetched;

@@ -301,7 +301,7 @@ std::vector<float> PlayPile(Engine& engine) {
 
 std::vector<float> FreshRun() {
     Engine engine;
-    engine.AddSystem(std::make_unique<Physics3D>(), Physics3D::kOrder);
+    Physics3D::Install(engine);
     BuildPile(engine.GetScene());
     return PlayPile(engine);
 }
@@ -319,7 +319,7 @@ TEST(Physics3DDeterminism, TwoIdenticalRunsAreBitEqual) {
 
 TEST(Physics3DDeterminism, AReloadedSceneReplaysBitForBit) {
     Engine engine;
-    engine.AddSystem(std::make_unique<Physics3D>(), Physics3D::kOrder);
+    Physics3D::Install(engine);
     engine.RegisterScene("pile", BuildPile);
     auto load = [&] {
         engine.LoadScene("pile");

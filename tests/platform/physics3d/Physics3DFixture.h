@@ -36,8 +36,8 @@ public:
 class Physics3DFixture : public ::testing::Test {
 protected:
     explicit Physics3DFixture(EngineOptions options = {}) : engine(std::move(options)) {
-        engine.AddSystem(std::make_unique<Physics3D>(), Physics3D::kOrder);
-        physics = engine.FindSystem<Physics3D>();
+        // A world with the default settings, whatever the engine's assets folder holds.
+        physics = &engine.InstallSystem<Physics3D>();
     }
 
     SceneObject* Make(const std::string& name, Vector3 position, SceneObject* parent = nullptr) {

@@ -178,10 +178,10 @@ TEST(Physics3DOnDemand, AnEngineWithoutAWorldGetsItsOwnOnFirstUse) {
     // Engines made one after another (often at the same address) must not share a world.
     for (int run = 0; run < 2; ++run) {
         Engine engine;
-        EXPECT_EQ(engine.FindSystem<Physics3D>(), nullptr);
+        EXPECT_EQ(Physics3D::Find(engine), nullptr);
         engine.GetScene().CreateObject("box")->AddComponent<BoxCollider>();
-        ASSERT_NE(engine.FindSystem<Physics3D>(), nullptr);
-        EXPECT_EQ(&Physics3D::Install(engine), engine.FindSystem<Physics3D>());
+        ASSERT_NE(Physics3D::Find(engine), nullptr);
+        EXPECT_EQ(&Physics3D::Install(engine), Physics3D::Find(engine));
         RaycastHit hit;
         EXPECT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit));
         EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 0.1f).size(), 1u);

@@ -175,8 +175,7 @@ TEST(Advertising, HandlersMayShowTheNextAdvertisement) {
 
 TEST(Services, HeadlessAdvertisementEndsOneFrameAfterItWasShown) {
     Engine engine;
-    engine.AddSystem(std::make_unique<Services>(ServicesOptions{}), 0);
-    Services* services = Services::Find();
+    Services* services = &Services::Install(engine, ServicesOptions{});
     ASSERT_NE(services, nullptr);
     Advertising& ads = services->GetAdvertising();
     std::uint64_t closedFrame = 0;

@@ -24,7 +24,7 @@ protected:
     UiTestScene() {
         Input::Reset();
         Screen::SetSize(1080, 1920);
-        engine.AddSystem(std::make_unique<InputSystem>(engine), InputSystem::kSystemOrder);
+        InputSystem::Install(engine);
         ui = &UISystem::Install(engine);
     }
     ~UiTestScene() override {
