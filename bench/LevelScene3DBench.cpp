@@ -4,11 +4,11 @@
 // step as an idle animation moves them; on the raw side each is a kinematic body moved the same.
 #include "platform/physics3d/BoxCollider.h"
 #include "platform/physics3d/CapsuleCollider.h"
-#include "platform/physics3d/Layers.h"
 #include "platform/physics3d/Physics3D.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Layers.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>

@@ -9,10 +9,10 @@
 #include "game/play/PhysicsPlay.h"
 #include "platform/input/Input.h"
 #include "platform/physics3d/BoxCollider.h"
-#include "platform/physics3d/Layers.h"
 #include "platform/physics3d/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
+#include "platform/scene/Layers.h"
 #include "platform/window/Screen.h"
 
 #include <algorithm>

@@ -6,13 +6,13 @@
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
 #include "platform/physics3d/Collider.h"
-#include "platform/physics3d/Layers.h"
 #include "platform/physics3d/Physics.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
+#include "platform/scene/Layers.h"
 
 #include <cmath>
 #include <cstdio>

@@ -5,7 +5,6 @@
 #include "game/play/LevelManager.h"
 #include "game/play/SfxModule.h"
 #include "platform/core/Log.h"
-#include "platform/data/LayerNames.h"
 #include "platform/data/Resources.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/Joint2D.h"
@@ -15,6 +14,7 @@
 #include "platform/routines/Waits.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 
 #include <algorithm>
@@ -28,7 +28,7 @@ namespace {
 constexpr Color kTransferColor{1, 1, 1, 1};
 
 int LayerOrDefault(const char* name) {
-    const int layer = LayerNames::Find(name);
+    const int layer = Layers::NameToLayer(name);
     return layer >= 0 ? layer : 0;
 }
 
@@ -47,7 +47,7 @@ void Teleport::OnTriggerStay2D(Collider2D& other) {
     if (LevelManager* controller = GlobalManager::levelManager.Get(); controller && controller->replay) return;
     SceneObject& go = other.Object();
     if (!ignoreObjects.empty() || busy) return;
-    if (go.Layer() == LayerNames::Find("poo")) return;
+    if (go.Layer() == Layers::NameToLayer("poo")) return;
     Teleport* exit = connectedPortal.Get();
     if (!exit) return; // an unpaired portal has nowhere to send anything
     busy = true;

@@ -1,11 +1,11 @@
 #include "game/play/Human.h"
 
 #include "platform/physics3d/CapsuleCollider.h"
-#include "platform/physics3d/Layers.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/render/Animator.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 
 #include <vector>

@@ -9,12 +9,12 @@
 #include "game/play/Level.h"
 #include "game/play/LevelManager.h"
 #include "game/play/WalkingLook.h"
-#include "platform/data/LayerNames.h"
 #include "platform/data/Resources.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics3d/BoxCollider.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/render/Material.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 
@@ -83,7 +83,7 @@ struct Corridor {
     std::optional<float> leftInside, rightInside; // the walls' inner faces, left and right of x = 0
 
     explicit Corridor(const SceneObject& root) {
-        const int wallsLayer = LayerNames::Find("walls");
+        const int wallsLayer = Layers::NameToLayer("walls");
         for (const BoxCollider* collider : root.GetComponentsInChildren<BoxCollider>(true)) {
             if (collider->isTrigger) continue;
             const Box box = WorldBox(*collider);

@@ -3,10 +3,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Quoted.h"
 #include "platform/data/DataFile.h"
-#include "platform/data/LayerNames.h"
 #include "platform/data/Resources.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
@@ -292,7 +292,7 @@ private:
         if (const auto it = j.Find("layer")) {
             const auto number = it->Integer();
             if (const std::string* layerName = it->String()) {
-                const int layer = LayerNames::Find(*layerName);
+                const int layer = Layers::NameToLayer(*layerName);
                 if (layer >= 0) object->SetLayer(layer);
                 else Error(it->Path(), "unknown layer " + Quoted(*layerName, kMark));
             } else if (number && *number >= 0 && *number < 32) {

@@ -4,6 +4,7 @@
 #include "platform/physics2d/ColliderDistance2D.h"
 #include "platform/physics2d/RaycastHit2D.h"
 #include "platform/scene/EngineSystem.h"
+#include "platform/scene/Layers.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -41,7 +42,7 @@ enum class ForceMode2D;
 class Physics2D final : public EngineSystem {
 public:
     static constexpr int kSystemOrder = 200;
-    static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kAllLayers = Layers::kAll;
     static constexpr int kVelocityIterations = 8;
     static constexpr int kPositionIterations = 3;
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -67,7 +68,7 @@ public:
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
     // Reads {"gravity": [x, y], "ignoreCollisions": [["a", "b"], ...], "queriesHitTriggers": false}
     // (every key optional; layers by number or by name: through `layerOf`, which gives -1 for an
-    // unknown name, or without one from the layers.json beside the file). Bad entries are logged
+    // unknown name, or without one from the layer table, Layers). Bad entries are logged
     // with the file and the entry, and the rest still applies; false when the file cannot be read.
     bool LoadSettings(const std::filesystem::path& file, const std::function<int(std::string_view)>& layerOf = nullptr);
 

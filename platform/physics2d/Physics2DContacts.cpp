@@ -129,7 +129,7 @@ void Physics2D::Impl::CollectOverlaps() {
                     const b2Body* bodyG = g->GetBody();
                     if (bodyG == bodyF) continue;
                     if (bodyF->GetType() == b2_staticBody && bodyG->GetType() == b2_staticBody) continue;
-                    if (((masks[rec.layer] >> other.layer) & 1u) == 0) continue;
+                    if ((masks[rec.layer] & Layers::Bit(other.layer)) == 0) continue;
                     const Pair p = MakePair(rec, other);
                     const bool known = std::any_of(overlappingNow.begin(), overlappingNow.end(),
                                                    [&](const Pair& q) { return q.SameAs(p); });

@@ -36,7 +36,7 @@ void Physics2D::Impl::Query(const b2AABB& box) {
 bool Physics2D::Impl::Eligible(const ColliderRec& rec, std::uint32_t layerMask) const {
     if (!rec.component || !Alive(rec.component)) return false;
     if (rec.component->isTrigger && !owner.queriesHitTriggers) return false;
-    return ((layerMask >> (rec.component->Object().Layer() & 31)) & 1u) != 0;
+    return (layerMask & Layers::Bit(rec.component->Object().Layer())) != 0;
 }
 
 bool Physics2D::Impl::Contains(const ColliderRec& rec, b2Vec2 p) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/physics2d/Physics2D.h"
+#include "platform/scene/Layers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,15 +27,6 @@ std::optional<nlohmann::json> ReadJson(const std::filesystem::path& file) {
     return doc;
 }
 
-// The layer names of {"layers": [32 names]}; empty when the file has none.
-std::vector<std::string> LayerNames(const std::filesystem::path& file) {
-    std::vector<std::string> names;
-    const auto doc = ReadJson(file);
-    if (!doc || !doc->is_object() || !doc->contains("layers") || !(*doc)["layers"].is_array()) return names;
-    for (const auto& name : (*doc)["layers"]) names.push_back(name.is_string() ? name.get<std::string>() : "");
-    return names;
-}
-
 } // namespace
 
 bool LoadSettings(Physics2D& world, const std::filesystem::path& file,
@@ -45,16 +37,8 @@ bool LoadSettings(Physics2D& world, const std::filesystem::path& file,
         Log::Error(where + ": cannot read the 2D physics settings");
         return false;
     }
-    std::function<int(std::string_view)> layerOf = givenLayerOf;
-    if (!layerOf) {
-        const auto names = std::make_shared<std::vector<std::string>>(LayerNames(file.parent_path() / "layers.json"));
-        layerOf = [names](std::string_view name) {
-            for (std::size_t i = 0; i < names->size() && i < 32; ++i) {
-                if (!name.empty() && (*names)[i] == name) return static_cast<int>(i);
-            }
-            return -1;
-        };
-    }
+    const std::function<int(std::string_view)> layerOf =
+        givenLayerOf ? givenLayerOf : std::function<int(std::string_view)>(&Layers::NameToLayer);
     const nlohmann::json& doc = *read;
     if (!doc.is_object()) {
         Log::Error(where + ": not a JSON object; 2D physics settings unchanged");
@@ -78,7 +62,7 @@ bool LoadSettings(Physics2D& world, const std::filesystem::path& file,
             auto layer = [&](const nlohmann::json& v) {
                 if (v.is_number_integer()) {
                     const auto n = v.get<long long>();
-                    return n >= 0 && n < 32 ? static_cast<int>(n) : -1;
+                    return n >= 0 && n < Layers::kCount ? static_cast<int>(n) : -1;
                 }
                 return v.is_string() ? layerOf(v.get<std::string>()) : -1;
             };

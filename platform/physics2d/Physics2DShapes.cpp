@@ -186,7 +186,7 @@ void Physics2D::Impl::Build(ColliderRec& rec, std::uint32_t index) {
     rec.lastScale = scale;
     rec.lastLocalPosition = t.LocalPosition();
     rec.lastLocalRotation = t.LocalRotation();
-    rec.layer = c.Object().Layer() & 31;
+    rec.layer = c.Object().Layer();
     Rigidbody2D* rb = LiveBodyAbove(c);
     rec.attached = rb;
     Placement at;

@@ -40,7 +40,7 @@ Physics2D::Impl::Impl(Physics2D& system) : owner(system) {
     b2BodyDef def;
     def.type = b2_staticBody;
     ground = world.CreateBody(&def);
-    std::fill(std::begin(masks), std::end(masks), 0xFFFFFFFFu);
+    std::fill(std::begin(masks), std::end(masks), Layers::kAll);
 }
 
 // A component in the world holds its record's handle until the record goes (its slot is reset then).
@@ -88,19 +88,19 @@ std::size_t Physics2D::Impl::ShapeCount() const {
 bool Physics2D::Impl::ShouldCollide(b2Fixture* a, b2Fixture* b) {
     const ColliderRec& ca = RecOf(a);
     const ColliderRec& cb = RecOf(b);
-    return ((masks[ca.layer] >> cb.layer) & 1u) != 0;
+    return (masks[ca.layer] & Layers::Bit(cb.layer)) != 0;
 }
 
 void Physics2D::Impl::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
-    if (!VEXA_ASSERT(layerA >= 0 && layerA < 32 && layerB >= 0 && layerB < 32, "layers are 0..31")) return;
+    if (!VEXA_ASSERT(Layers::IsLayer(layerA) && Layers::IsLayer(layerB), "layers are 0..31")) return;
     const auto a = static_cast<unsigned>(layerA);
     const auto b = static_cast<unsigned>(layerB);
     if (ignore) {
-        masks[a] &= ~(1u << b);
-        masks[b] &= ~(1u << a);
+        masks[a] &= ~Layers::Bit(layerB);
+        masks[b] &= ~Layers::Bit(layerA);
     } else {
-        masks[a] |= 1u << b;
-        masks[b] |= 1u << a;
+        masks[a] |= Layers::Bit(layerB);
+        masks[b] |= Layers::Bit(layerA);
     }
     // Pairs already touching are looked at again.
     for (auto& rec : colliders) {
@@ -111,8 +111,8 @@ void Physics2D::Impl::IgnoreLayerCollision(int layerA, int layerB, bool ignore) 
 }
 
 bool Physics2D::Impl::GetIgnoreLayerCollision(int layerA, int layerB) const {
-    if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) return false;
-    return ((masks[layerA] >> layerB) & 1u) == 0;
+    if (!Layers::IsLayer(layerA) || !Layers::IsLayer(layerB)) return false;
+    return (masks[layerA] & Layers::Bit(layerB)) == 0;
 }
 
 // Fixtures carry density 0 inside the library, so its own mass resets (on new or removed
@@ -387,7 +387,7 @@ void Physics2D::Impl::Sync(float dt) {
             Build(rec, it.Index());
             continue;
         }
-        const int layer = c.Object().Layer() & 31;
+        const int layer = c.Object().Layer();
         if (layer != rec.layer) {
             rec.layer = layer;
             for (b2Fixture* f : rec.fixtures) f->Refilter();

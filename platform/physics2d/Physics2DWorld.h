@@ -15,6 +15,7 @@
 #include "platform/physics2d/RaycastHit2D.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameClock.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 
 #include <box2d/box2d.h>
@@ -112,7 +113,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     Physics2D& owner;
     b2World world{b2Vec2(0.0f, -9.81f)};
     b2Body* ground = nullptr;
-    std::uint32_t masks[32];
+    std::uint32_t masks[Layers::kCount];
     std::uint64_t nextSerial = 1;
     float lastDt = GameClock::kFixedDeltaTime;
 

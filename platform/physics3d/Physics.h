@@ -2,7 +2,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Ray.h"
-#include "platform/physics3d/Layers.h"
+#include "platform/scene/Layers.h"
 
 #include <cstdint>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
-#include "platform/physics3d/Layers.h"
+#include "platform/scene/Layers.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,8 +1,8 @@
 #include "platform/physics3d/Physics3DWorld.h"
 
 #include "platform/core/Assert.h"
-#include "platform/physics3d/Layers.h"
 #include "platform/physics3d/Rigidbody.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>

@@ -10,11 +10,11 @@
 
 #include "platform/physics3d/Collider.h"
 #include "platform/physics3d/Joint.h"
-#include "platform/physics3d/Layers.h"
 #include "platform/physics3d/Physics3D.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameClock.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 

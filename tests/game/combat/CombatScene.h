@@ -7,7 +7,6 @@
 #include "game/play/Character.h"
 #include "platform/physics3d/BoxCollider.h"
 #include "platform/physics3d/CapsuleCollider.h"
-#include "platform/physics3d/Layers.h"
 #include "platform/physics3d/Physics3D.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/physics3d/SphereCollider.h"
@@ -16,6 +15,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Layers.h"
 #include "platform/services/Services.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/data/LayerNames.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
+#include "platform/scene/Layers.h"
 #include "tests/support/TestScene.h"
 
 #include <string>
@@ -16,7 +16,7 @@ namespace vexa::test {
 class Props2DScene : public ::testing::Test {
 protected:
     Props2DScene() {
-        LayerNames::Load(VEXA_SOURCE_ASSETS);
+        Layers::Load(VEXA_SOURCE_ASSETS);
         world = &Physics2D::Install(engine);
         world->SetGravity({0, 0});
     }

@@ -92,11 +92,11 @@ TEST_P(BombPush, ForceFallsWithTheGap) {
     bombObject->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
     auto* bomb = bombObject->AddComponent<Bomb>();
     Rigidbody2D* ball = Ball("Ball", {1.0f + c.separation, 0}, 0.5f, level);
-    ball->Object().SetLayer(LayerNames::Find("nonCollidable")); // only the push moves it
+    ball->Object().SetLayer(Layers::NameToLayer("nonCollidable")); // only the push moves it
     Rigidbody2D* nested = Ball("Nested", {0, 1.0f + c.separation}, 0.5f, Place("Group", {0, 0}, level));
-    nested->Object().SetLayer(LayerNames::Find("nonCollidable"));
-    world->IgnoreLayerCollision(LayerNames::Find("nonCollidable"), 0);
-    world->IgnoreLayerCollision(LayerNames::Find("nonCollidable"), LayerNames::Find("nonCollidable"));
+    nested->Object().SetLayer(Layers::NameToLayer("nonCollidable"));
+    world->IgnoreLayerCollision(Layers::NameToLayer("nonCollidable"), 0);
+    world->IgnoreLayerCollision(Layers::NameToLayer("nonCollidable"), Layers::NameToLayer("nonCollidable"));
     Steps(1);
 
     bomb->PushNearby(nullptr);

@@ -89,7 +89,7 @@ TEST_F(TeleportTest, PairStaysShutUntilTheExitIsClear) {
 
 TEST_F(TeleportTest, BodyOnThePooLayerRestsInAPortal) {
     Rigidbody2D* ball = Ball("Ball", {0.1f, 0}, 0.2f, level);
-    ball->Object().SetLayer(LayerNames::Find("poo"));
+    ball->Object().SetLayer(Layers::NameToLayer("poo"));
     StepSeconds(0.5);
     EXPECT_NEAR(ball->Position().x, 0.1f, 1e-3f);
     EXPECT_FALSE(a->busy);

@@ -240,6 +240,7 @@ TEST(Settings2D, AnAssetsFolderGivesTheMatrixByLayerName) {
     std::filesystem::create_directories(assets / "ProjectSettings");
     std::ofstream(assets / "ProjectSettings" / "layers.json") << R"({"layers": ["Default", "", "poo"]})";
     std::ofstream(assets / "ProjectSettings" / "physics2d.json") << R"({"ignoreCollisions": [["poo", "Default"]]})";
+    Engine engine(EngineOptions{.assetsDir = assets}); // the layer names are the running engine's
     Physics2D world(assets);
     std::filesystem::remove_all(assets);
     EXPECT_TRUE(world.GetIgnoreLayerCollision(2, 0));

@@ -1,6 +1,6 @@
 #include "tests/platform/physics3d/Physics3DFixture.h"
 
-#include "platform/physics3d/Layers.h"
+#include "platform/scene/Layers.h"
 
 namespace vexa::testing {
 namespace {
