@@ -6,12 +6,12 @@
 #include "platform/render/Shader.h"
 #include "platform/window/Window.h"
 
-#define GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES // NOLINT(readability-identifier-naming): the GL header's own switch
 #include <GL/glcorearb.h>
 
 namespace vexa {
 
-void DrawFullScreenTriangle() {
+void Graphics::DrawFullScreenTriangle() {
     static GLuint vao = 0;
     static unsigned context = 0;
     if (context != Window::ContextGeneration()) {

@@ -5,7 +5,7 @@ namespace vexa {
 class Material;
 class RenderTexture;
 
-// Full-screen drawing for camera-image effects.
+// Full-screen drawing for camera-image effects and the sky.
 class Graphics {
 public:
     // Draws `source` over the whole of `destination` through the material's shader (with its
@@ -13,6 +13,8 @@ public:
     // is the shader's _SecondTex. Source and destination must differ.
     static void Blit(const RenderTexture& source, RenderTexture& destination, const Material* material = nullptr,
                      const RenderTexture* second = nullptr);
+    // One triangle over the whole target, with the shader and state in use now (the sky, effects).
+    static void DrawFullScreenTriangle();
 };
 
 } // namespace vexa

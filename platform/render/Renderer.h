@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/RenderQueue.h"
 #include "platform/render/UiBatch.h"
 #include "platform/scene/EngineSystem.h"
 
@@ -20,6 +21,11 @@ class RenderTexture;
 // meshes back to front); the camera's image components (OnRenderImage) process it; the user
 // interface quads go on top; the picture is copied to the window and shown. Screenshots read the
 // game's picture, so headless (offscreen) and windowed runs give the same pixels.
+//
+// Its parts: the RenderQueue (installed with it) knows the enabled cameras, lights and drawables
+// and gathers and sorts each camera's items; RenderView binds materials with a camera's view;
+// DynamicBatch and DynamicGeometry make the geometry of sprites, particles, trails and interface
+// quads; FrameTarget holds the frame's pictures.
 //
 // Set-up in main: auto window = Window::Open(options);
 //                 Renderer::Install(engine, *window);
@@ -75,13 +81,15 @@ public:
 private:
     struct Impl;
     void RenderCamera(Camera& camera);
-    void DrawDynamicItem(const void* item);
+    void DrawItems(const std::vector<RenderItem>& items, bool group);
+    void DrawDynamic(const RenderItem& item);
+    void DrawSky(const Camera& camera);
     void RunImageEffects(Camera& camera);
     void DrawUi();
-    void Present();
 
     Engine* engine;
     Window* window;
+    RenderQueue* queue;
     UiBatch ui;
     Stats stats;
     bool present = true;
