@@ -2,6 +2,7 @@
 
 #include "platform/scene/FieldInfo.h"
 
+#include "platform/render/RenderQueue.h"
 #include "platform/scene/Engine.h"
 #include "platform/window/Screen.h"
 
@@ -24,6 +25,12 @@ Camera* Camera::Main() {
     }
     return best ? best : any;
 }
+
+Camera::~Camera() { RenderQueue::Leave(*queued); }
+
+void Camera::OnEnable() { RenderQueue::Join(*this); }
+
+void Camera::OnDisable() { RenderQueue::Leave(*queued); }
 
 int Camera::PixelWidth() const { return Screen::Width(); }
 int Camera::PixelHeight() const { return Screen::Height(); }

@@ -2,6 +2,8 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Ray.h"
+#include "platform/core/Transient.h"
+#include "platform/render/QueuePlace.h"
 #include "platform/scene/Component.h"
 
 #include <glm/mat4x4.hpp>
@@ -53,6 +55,15 @@ public:
     // From the near plane through the screen point (z ignored); unit direction.
     Ray ScreenPointToRay(Vector3 screen) const;
     Ray ViewportPointToRay(Vector3 viewport) const;
+
+    ~Camera() override;
+    // Enabled cameras are listed in the renderer's queue.
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderQueue;
+    Transient<QueuePlace> queued;
 };
 
 } // namespace vexa

@@ -1,8 +1,15 @@
 #include "platform/render/Drawable.h"
 
 #include "platform/render/Material.h"
+#include "platform/render/RenderQueue.h"
 
 namespace vexa {
+
+Drawable::~Drawable() { RenderQueue::Leave(*queued); }
+
+void Drawable::OnEnable() { RenderQueue::Join(*this); }
+
+void Drawable::OnDisable() { RenderQueue::Leave(*queued); }
 
 std::shared_ptr<Material> Drawable::SharedMaterial() const { return materials.empty() ? nullptr : materials[0]; }
 

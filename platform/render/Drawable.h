@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Transient.h"
+#include "platform/render/QueuePlace.h"
 #include "platform/scene/Component.h"
 
 #include <memory>
@@ -15,6 +16,7 @@ class Material;
 // gives this renderer its own copies (named "<name> (Instance)"), so changing them changes only it.
 class Drawable : public Component {
 public:
+    ~Drawable() override;
     // Slot 0 (empty when there is none).
     std::shared_ptr<Material> SharedMaterial() const;
     void SetSharedMaterial(std::shared_ptr<Material> material);
@@ -34,7 +36,13 @@ public:
     // The shared materials as scene files set them (prefer the calls above in code).
     std::vector<std::shared_ptr<Material>> materials;
 
+    // Enabled drawables are listed in the renderer's queue (subclasses call these from theirs).
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    friend class RenderQueue;
+    Transient<QueuePlace> queued;
     std::shared_ptr<Material> Instance(std::size_t slot);
     Transient<std::vector<bool>> owned; // slots holding this renderer's own copies
 };

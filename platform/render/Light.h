@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/core/Transient.h"
+#include "platform/render/QueuePlace.h"
 #include "platform/scene/Component.h"
 
 namespace vexa {
@@ -11,6 +13,15 @@ class Light final : public Component {
 public:
     Color color{1.0f, 0.95f, 0.88f, 1};
     float intensity = 0.75f;
+
+    ~Light() override;
+    // Enabled lights are listed in the renderer's queue.
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderQueue;
+    Transient<QueuePlace> queued;
 };
 
 // Scene-wide lighting: the ambient light from the sky (faces turned up) and the ground (faces

@@ -67,6 +67,7 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
+    Drawable::OnEnable();
     // Room for a small effect's every particle once, when it is first enabled (a pooled effect is
     // made ready before play), so that its bursts never grow the list in the middle of play.
     const auto room = static_cast<std::size_t>(std::clamp(maxParticles, 0, kReservedParticles));
@@ -79,6 +80,7 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::OnDisable() {
+    Drawable::OnDisable();
     particles.clear();
     state = State::Stopped;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/render/QueuePlace.h"
 #include "platform/scene/EngineSystem.h"
 
 #include <glm/mat4x4.hpp>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace vexa {
@@ -40,16 +42,24 @@ struct RenderItem {
     float distance = 0; // along the camera's forward axis
 };
 
-// What the renderer draws and in which order. For each camera Gather takes the enabled drawables
-// (mesh, sprite, trail renderers, particle effects) on the camera's layers, leaves out meshes wholly
-// outside the view, and sorts the opaque items (queue, shader, mesh, texture, material: equal
-// neighbours draw as one instanced call) and the transparent ones (queue, sorting order, far to
-// near, ties in scene order). The renderer installs it.
+// What the renderer draws and in which order. Cameras, lights and drawables (mesh, sprite, trail
+// renderers, particle effects) list themselves here when enabled and leave when disabled, so a
+// frame needs no walk over the scene; each list is kept in scene order (parents before children,
+// earlier siblings first, an object's components in order), which breaks every tie below the way
+// a walk would. For each camera Gather takes the enabled ones on the camera's layers, leaves out
+// meshes wholly outside the view, and sorts the opaque items (queue, shader, mesh, texture,
+// material: equal neighbours draw as one instanced call) and the transparent ones (queue, sorting
+// order, far to near).
+//
+// The renderer installs it; without one (a headless run that draws nothing) components list
+// themselves nowhere.
 class RenderQueue final : public EngineSystem {
 public:
     static constexpr int kSystemOrder = 990;
 
+    // Lists the cameras, lights and drawables already enabled in the engine's scene.
     explicit RenderQueue(Engine& engine);
+    ~RenderQueue() override;
     RenderQueue(const RenderQueue&) = delete;
     RenderQueue& operator=(const RenderQueue&) = delete;
 
@@ -57,6 +67,13 @@ public:
     static RenderQueue& Install(Engine& engine);
     // The running engine's queue; null when it has none.
     static RenderQueue* Find();
+
+    // The components' calls when enabled (joining their engine's queue, if it has one) and when
+    // disabled or gone (leaving the queue they are in).
+    static void Join(Drawable& drawable);
+    static void Join(Camera& camera);
+    static void Join(Light& light);
+    static void Leave(QueuePlace& place);
 
     // The enabled cameras by depth (equal depths in scene order).
     const std::vector<Camera*>& Cameras();
@@ -76,9 +93,35 @@ public:
     const std::vector<RenderItem>& Transparent() const { return transparent; }
 
 private:
+    // Components of one kind, kept in scene order while drawing asks for it. Leaving leaves a
+    // hole (filled when the list is next put in order or when holes are half of it).
+    struct List {
+        std::vector<Component*> members;
+        std::vector<QueuePlace*> places;
+        std::size_t holes = 0;
+        bool ordered = true;
+        std::uint64_t hierarchy = 0; // the scene's hierarchy version when last ordered
+    };
+    enum ListId : std::uint32_t { kMeshes, kSprites, kParticles, kTrails, kCameras, kLights, kListCount };
+    void Add(Drawable& drawable);
+    void Add(ListId id, Component& component, QueuePlace& place);
+    void Remove(QueuePlace& place);
+    void Compact(List& list);
+    // The members in scene order, holes left out.
+    const std::vector<Component*>& Ordered(List& list);
+    // Appends the component's position in scene order (see SceneOrderKey in the source).
+    void AppendKey(const Component& component);
+
     Engine* engine;
+    List lists[kListCount];
     std::vector<Camera*> cameras;
     std::vector<RenderItem> opaque, transparent;
+    // Scratch of the ordering.
+    std::vector<std::uint32_t> keys, keyStart, order;
+    std::vector<Component*> sortedMembers;
+    std::vector<QueuePlace*> sortedPlaces;
+    std::unordered_map<const Transform*, std::uint32_t> childIndex;
+    std::unordered_map<const SceneObject*, std::uint32_t> rootIndex;
 };
 
 } // namespace vexa

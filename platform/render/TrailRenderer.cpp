@@ -21,7 +21,10 @@ Vector3 TrailRenderer::GetPosition(int index) const {
 // A trail holds a fraction of a second of points: room for them when it is created.
 void TrailRenderer::Awake() { points.reserve(kPointsReserved); }
 
-void TrailRenderer::OnEnable() { points.clear(); }
+void TrailRenderer::OnEnable() {
+    Drawable::OnEnable();
+    points.clear();
+}
 
 void TrailRenderer::LateUpdate() {
     const double now = Time().time;

@@ -3,6 +3,7 @@
 #include "platform/core/Math.h"
 #include "platform/scene/SceneObject.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,6 +62,10 @@ public:
     template <typename T>
     void FindAllListed(std::vector<T*>& out);
     std::size_t ObjectCount() const { return liveObjects; }
+    // Changes whenever objects change places in the hierarchy (a new parent, a new sibling index),
+    // not when objects come (they go last among their siblings) or go: lists kept in hierarchy
+    // order need sorting again only when it changes.
+    std::uint64_t HierarchyVersion() const { return hierarchyVersion; }
 
     // Frame-loop passes (the engine calls them in order).
     void RunStarts();
@@ -84,6 +89,7 @@ private:
     void Awaken(Component& component);
     void Enable(Component& component);
     void Disable(Component& component);
+    void Reordered() { ++hierarchyVersion; }
 
     SceneObject* NewObject(std::string name, SceneObject* parent, bool asTemplate);
     SceneObject* CloneTree(const SceneObject& source, SceneObject* parent,
@@ -130,6 +136,7 @@ private:
     } spares;
     std::vector<Roster> rosters;
     std::size_t liveObjects = 0;
+    std::uint64_t hierarchyVersion = 0;
     int suppressLifecycle = 0; // > 0 while a tree is being copied
     bool componentsDirty = false;
 };

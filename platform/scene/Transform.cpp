@@ -121,6 +121,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     } else {
         scene.AddRoot(*object);
     }
+    scene.Reordered();
     WorldChanged();
     if (worldPositionStays) {
         SetPosition(keptPosition);
@@ -145,6 +146,7 @@ void Transform::SetSiblingIndex(std::size_t index) {
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     index = std::min(index, siblings.size());
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), this);
+    object->GetScene().Reordered();
 }
 
 Transform* Transform::Find(std::string_view path) const {
