@@ -48,7 +48,7 @@ bool Present(const Component& c) {
 // Listed: enabled (OnEnable ran without an OnDisable since) and not being destroyed.
 bool Listed(const Component& c) { return c.LifecycleState().enabledCalled && !c.LifecycleState().destroyed; }
 
-RenderQueue* QueueOf(const Component& c) { return c.GetEngine().FindSystem<RenderQueue>(); }
+RenderQueue* QueueOf(const Component& c) { return RenderQueue::Find(c.GetEngine()); }
 
 } // namespace
 
@@ -69,15 +69,9 @@ RenderQueue::~RenderQueue() {
     }
 }
 
-RenderQueue& RenderQueue::Install(Engine& e) {
-    if (RenderQueue* existing = e.FindSystem<RenderQueue>()) return *existing;
-    auto created = std::make_unique<RenderQueue>(e);
-    RenderQueue& queue = *created;
-    e.AddSystem(std::move(created), kSystemOrder);
-    return queue;
-}
+RenderQueue& RenderQueue::Install(Engine& e) { return e.InstallSystem<RenderQueue>(e); }
 
-RenderQueue* RenderQueue::Find() { return Engine::Exists() ? Engine::Get().FindSystem<RenderQueue>() : nullptr; }
+RenderQueue* RenderQueue::Find(const Engine& e) { return e.FindSystem<RenderQueue>(); }
 
 void RenderQueue::Join(Drawable& d) {
     if (RenderQueue* queue = QueueOf(d); queue && !d.queued->queue) queue->Add(d);

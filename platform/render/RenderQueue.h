@@ -65,8 +65,8 @@ public:
 
     // The engine's queue, added at kSystemOrder when it has none yet (start-up code).
     static RenderQueue& Install(Engine& engine);
-    // The running engine's queue; null when it has none.
-    static RenderQueue* Find();
+    // The engine's queue; null when it has none.
+    static RenderQueue* Find(const Engine& engine);
 
     // The components' calls when enabled (joining their engine's queue, if it has one) and when
     // disabled or gone (leaving the queue they are in).
