@@ -134,28 +134,76 @@ def clip(path, length, curves, loop=False):
 
 # ---------------------------------------------------------------- figures
 
+def cone_joint(connected, anchor, axis, swing_axis, swing1, swing2, twist):
+    return {"type": "ConeTwistJoint", "fields": {"connectedBody": {"ref": connected}, "anchor": list(anchor),
+                                                 "axis": list(axis), "swingAxis": list(swing_axis),
+                                                 "swingSpan1": swing1, "swingSpan2": swing2, "twistSpan": twist}}
+
+
+def hinge_joint(connected, anchor, axis, low, high):
+    return {"type": "HingeJoint", "fields": {"connectedBody": {"ref": connected}, "anchor": list(anchor),
+                                             "axis": list(axis), "useLimits": True, "minAngle": low, "maxAngle": high}}
+
+
+def limb_part(mass, collider):
+    """A ragdoll part that only exists for the death: its body and collider wait switched off while the
+    figure is animated (so the living figure meets and costs nothing more), and the death turns them on."""
+    return [{"type": "Rigidbody", "enabled": False, "fields": {"mass": mass, "angularDrag": 2}},
+            dict(collider, enabled=False)]
+
+
+def capsule_collider(radius, height, center):
+    return {"type": "CapsuleCollider", "fields": {"radius": radius, "height": height, "center": list(center)}}
+
+
+def leg(side, x, dark):
+    """Thigh from the hip (its pivot, so the walk swings it there) and shin from the knee."""
+    name = "Left" if side < 0 else "Right"
+    thigh_id, shin_id = f"leg{name}", f"shin{name}"
+    # Hip: a ball joint, swinging far forward and back (about x) and less out to the side.
+    hip = cone_joint("pelvis", (0, 0, 0), (0, 1, 0), (1, 0, 0), 70, 30, 20)
+    # Knee: bends one way only, the foot going back (a positive turn about x).
+    knee = hinge_joint(thigh_id, (0, 0, 0), (1, 0, 0), -2, 130)
+    shin = {"name": f"Shin{name}", "id": shin_id, "position": [0, -0.38, 0], "layer": "humanBody",
+            "components": limb_part(3, capsule_collider(0.09, 0.4, (0, -0.19, 0))) + [knee],
+            "children": [shape("Shin", "Capsule", dark, (0, -0.19, 0), (0.2, 0.21, 0.2), layer="humanBody")]}
+    return {"name": f"Leg{name}", "id": thigh_id, "position": [x, -0.08, 0], "layer": "humanBody",
+            "components": limb_part(5, capsule_collider(0.1, 0.42, (0, -0.19, 0))) + [hip],
+            "children": [shape("Thigh", "Capsule", dark, (0, -0.19, 0), (0.2, 0.21, 0.2), layer="humanBody"),
+                         shin]}
+
+
+def hand(side):
+    # The fists are carried by the trunk, alive and dead: they hold the gun and the shield, which the
+    # death throws loose, and a fist of its own body would fight the item around it.
+    name = "Left" if side < 0 else "Right"
+    return {"name": f"Hand{name}", "id": f"hand{name}", "position": [side * 0.38, -0.05, 0.2], "layer": "humanBody",
+            "children": [shape("Fist", "Sphere", "Skin", (0, 0, 0), 0.16, layer="humanBody")]}
+
+
 def figure(suit, dark, prefix):
-    """A chunky low-poly person: pelvis, trunk with head and two hands; ragdoll parts on humanBody."""
+    """A chunky low-poly person: pelvis with two legs, trunk with head and two hands; ragdoll parts on
+    humanBody, joined for the death: waist, neck and hips swing in cones, the knees bend."""
+    waist = cone_joint("pelvis", (0, -0.3, 0), (0, 1, 0), (1, 0, 0), 35, 25, 25)
+    neck = cone_joint("body", (0, -0.55, 0), (0, 1, 0), (1, 0, 0), 40, 30, 45)
     return {
         "name": "Pelvis", "id": "pelvis", "position": [0, 0.85, 0], "layer": "humanBody",
         "components": [kinematic(10), box_collider((0.5, 0.3, 0.3))],
         "children": [
             shape("Hips", "Cube", dark, (0, 0, 0), (0.5, 0.3, 0.32), layer="humanBody"),
-            shape("LegLeft", "Capsule", dark, (-0.14, -0.45, 0), (0.2, 0.42, 0.2), layer="humanBody"),
-            shape("LegRight", "Capsule", dark, (0.14, -0.45, 0), (0.2, 0.42, 0.2), layer="humanBody"),
+            leg(-1, -0.14, dark),
+            leg(1, 0.14, dark),
             {
                 "name": "Body", "id": "body", "position": [0, 0.45, 0], "layer": "humanBody",
-                "components": [kinematic(20), box_collider((0.55, 0.6, 0.35))],
+                "components": [kinematic(20), box_collider((0.55, 0.6, 0.35)), waist],
                 "children": [
                     shape("Trunk", "Cube", suit, (0, 0, 0), (0.56, 0.62, 0.36), layer="humanBody"),
                     {"name": "Sparks", "position": [0, 0.1, 0], "components": [particles("Bolt", 40, 0.5, 3.5, 0.18)]},
                     shape("Head", "Sphere", "Skin", (0, 0.55, 0), 0.42, layer="humanBody", oid="head",
-                          extra=[kinematic(5), {"type": "SphereCollider", "fields": {"radius": 0.5}}],
+                          extra=[kinematic(5), {"type": "SphereCollider", "fields": {"radius": 0.5}}, neck],
                           children=[shape("Cap", "Cylinder", dark, (0, 0.4, 0), (0.9, 0.25, 0.9), layer="humanBody")]),
-                    {"name": "HandRight", "id": "handRight", "position": [0.38, -0.05, 0.2], "layer": "humanBody",
-                     "children": [shape("Fist", "Sphere", "Skin", (0, 0, 0), 0.16, layer="humanBody")]},
-                    {"name": "HandLeft", "id": "handLeft", "position": [-0.38, -0.05, 0.2], "layer": "humanBody",
-                     "children": [shape("Fist", "Sphere", "Skin", (0, 0, 0), 0.16, layer="humanBody")]},
+                    hand(1),
+                    hand(-1),
                 ],
             },
         ],

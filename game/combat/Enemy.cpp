@@ -137,18 +137,24 @@ void Enemy::HitShield() {
 
 void Enemy::Die() {
     StopRoutine("Watch");
+    Rigidbody* gunBody = nullptr;
+    Vector3 torque{0, 0, 0};
     if (SceneObject* g = gun.Get()) {
-        if (auto* rb = g->GetComponentInChildren<Rigidbody>(true)) {
-            rb->isKinematic = false;
+        if ((gunBody = g->GetComponentInChildren<Rigidbody>(true))) {
+            gunBody->isKinematic = false;
             Random& rng = GetEngine().Rng();
             const float x = rng.Range(-kGunTorque, kGunTorque);
             const float y = rng.Range(-kGunTorque, kGunTorque);
             const float z = rng.Range(-kGunTorque, kGunTorque);
-            rb->AddTorque({x, y, z});
-            rb->AddForce(Vector3{0, 1, 0} * kGunLift);
+            torque = {x, y, z};
+            gunBody->AddForce(Vector3{0, 1, 0} * kGunLift);
         }
     }
     Human::Die();
+    // The drawn torque, applied to a gun of a few kilograms, would spin it thousands of turns a
+    // second and it would thrash the body it falls from (and sink through the floor): it gives the
+    // tumble's axis and share of kGunSpin instead. Set after the ragdoll, which starts at rest.
+    if (gunBody) gunBody->SetAngularVelocity(torque * (kGunSpin / kGunTorque));
 }
 
 void Enemy::LateUpdate() {

@@ -24,6 +24,7 @@ public:
     static constexpr float kShieldTiltSeconds = 0.3f;
     static constexpr float kGunTorque = 4700.0f;
     static constexpr float kGunLift = 200.0f;
+    static constexpr float kGunSpin = 7.0f; // radians per second about each axis, at most
 
     void Start() override;
     void LateUpdate() override;

@@ -63,7 +63,8 @@ void Character::FixedUpdate() {
 void Character::FollowFinger() { FollowFingerAt(Input::MousePosition().x); }
 
 void Character::FollowFingerAt(float x) {
-    const float fromCentre = x - static_cast<float>(Screen::Width() / 2);
+    // The screen's centre in whole pixels, as the steering has always measured it.
+    const float fromCentre = x - static_cast<float>(Screen::Width() / 2); // NOLINT(bugprone-integer-division)
     const float a = std::clamp(fromCentre / kSteerPixelsPerRadian, -kMaxSteerAngle, kMaxSteerAngle);
     dir = {std::sin(a), 0.0f, std::cos(a)};
     GetTransform().SetEulerAngles({0.0f, a * kRad2Deg, 0.0f});
@@ -112,8 +113,9 @@ Routine Character::KickEnemy(Ref<Enemy> enemy) {
     SceneObject* enemyBody = target->body.Get();
     Rigidbody* rb = enemyBody ? enemyBody->GetComponent<Rigidbody>() : nullptr;
     if (!rb) co_return;
-    const Vector3 at = body ? body->GetTransform().Position() : GetTransform().Position();
-    rb->AddForceAtPosition((dir + kUp * kKickLift) * kKickForce, at);
+    // At the trunk's centre of mass: the same force at the kicker's body, a metre away, would spin
+    // the trunk at hundreds of radians per second and wrench the joined figure apart.
+    rb->AddForce((dir + kUp * kKickLift) * kKickForce);
 }
 
 Routine Character::HitSpikes(Ref<Spikes> spikes) {

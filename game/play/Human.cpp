@@ -1,6 +1,7 @@
 #include "game/play/Human.h"
 
 #include "platform/physics3d/CapsuleCollider.h"
+#include "platform/physics3d/Collider.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/render/Animator.h"
 #include "platform/scene/Engine.h"
@@ -27,11 +28,21 @@ void Human::Die() {
     dead = true;
     if (auto* capsule = GetComponent<CapsuleCollider>()) Destroy(capsule);
     if (Animator* a = animator.Get()) a->SetEnabled(false);
+    // The limbs' bodies and colliders wait switched off while the figure lives (it meets and costs
+    // what it always did); they join the ragdoll now. Their joints are already in place and enter
+    // the simulation with the bodies.
+    static std::vector<Collider*> colliders; // the storage of these lists serves every death
+    colliders.clear();
+    Object().GetComponentsInChildren(colliders);
+    for (Collider* c : colliders) {
+        if (!c->IsEnabled()) c->SetEnabled(true);
+    }
     // The ragdoll parts were carried by the animation; from now on physics moves them, from rest.
-    static std::vector<Rigidbody*> bodies; // its storage serves every death
+    static std::vector<Rigidbody*> bodies;
     bodies.clear();
     Object().GetComponentsInChildren(bodies);
     for (Rigidbody* rb : bodies) {
+        if (!rb->IsEnabled()) rb->SetEnabled(true);
         rb->isKinematic = false;
         rb->SetVelocity({0, 0, 0});
         rb->SetAngularVelocity({0, 0, 0});

@@ -31,6 +31,8 @@ btMatrix3x3 FrameBasis(Vector3 main, Vector3 second) {
 
 btTransform ObjectPose(const Transform& t) { return Pose(t.Position(), t.Rotation()); }
 
+constexpr int kJointSolverIterations = 40;
+
 float Radians(float degrees) { return degrees * SIMD_PI / 180.0f; }
 
 } // namespace
@@ -140,6 +142,10 @@ bool Physics3D::World::BuildConstraint(JointRec& rec, std::uint32_t a, std::uint
                        Radians(std::clamp(c.twistSpan, 0.0f, 180.0f)));
         rec.constraint = cone;
     }
+    // A chain of joined bodies (a ragdoll) needs more passes than a pile of boxes to hold together
+    // under a blow; Bullet takes the most any constraint asks for in a step, so this costs nothing
+    // while no joint is in the world.
+    rec.constraint->setOverrideNumSolverIterations(kJointSolverIterations);
     rec.bodyA = a;
     rec.bodyB = b;
     // Joined parts overlap at the joint; they must not push each other apart.

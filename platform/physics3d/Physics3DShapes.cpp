@@ -135,7 +135,8 @@ void Physics3D::World::AddToWorld(std::uint32_t index) {
         dynamics->addCollisionObject(o.object.get(), 1, -1);
     }
     o.inWorld = true;
-    if (liveJoints != 0) jointsStale = true;
+    // Only a body can complete a joint.
+    if (liveJoints != 0 && o.body) jointsStale = true;
 }
 
 void Physics3D::World::Build(std::uint32_t index) {

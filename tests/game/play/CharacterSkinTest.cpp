@@ -41,7 +41,10 @@ protected:
         const struct {
             const char* part;
             const char* material;
-        } parts[] = {{"Pelvis/Body/Trunk", "PlayerSuit"}, {"Pelvis/LegLeft", "PlayerDark"}, {"Pointer", "Marker"}};
+        } parts[] = {{"Pelvis/Body/Trunk", "PlayerSuit"},
+                     {"Pelvis/LegLeft/Thigh", "PlayerDark"},
+                     {"Pelvis/LegLeft/ShinLeft/Shin", "PlayerDark"},
+                     {"Pointer", "Marker"}};
         for (const auto& p : parts) {
             auto expected = SkinMaterial(p.material, skin);
             ASSERT_NE(expected, nullptr) << "no " << p.material << skin << " in the assets";
