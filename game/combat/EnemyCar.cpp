@@ -1,6 +1,8 @@
 #include "game/combat/EnemyCar.h"
 
 #include "game/play/Character.h"
+#include "platform/core/Log.h"
+#include "platform/physics3d/Collision.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
@@ -31,6 +33,20 @@ void EnemyCar::FixedUpdate() {
         rb->SetVelocity(next * (maxSpeed / speed));
     } else {
         rb->AddForce(push);
+    }
+}
+
+void EnemyCar::OnCollisionEnter(const Collision& collision) {
+    if (type != CarType::Attack) return;
+    Character* t = target.Get();
+    if (!t || collision.Object().GetComponentInParent<Character>() != t) return;
+    // Pushed on with the chase's force, the car would run the figure down and carry it along the
+    // road; a car that hits a person brakes, and its chase is over.
+    type = CarType::Dead;
+    Log::Debug("car hit");
+    if (Rigidbody* rb = rBody.Get()) {
+        const Vector3 v = rb->Velocity();
+        rb->SetVelocity({v.x * kSpeedKeptAtHit, v.y, v.z * kSpeedKeptAtHit});
     }
 }
 
