@@ -2,8 +2,8 @@
 
 #include "platform/core/Bounds.h"
 #include "platform/core/Log.h"
+#include "platform/data/PhysicsSettings.h"
 #include "platform/physics2d/Collider2D.h"
-#include "platform/physics2d/Physics2DSettings.h"
 #include "platform/physics2d/Physics2DWorld.h"
 #include "platform/scene/Engine.h"
 
@@ -56,7 +56,13 @@ bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) const {
 }
 
 bool Physics2D::LoadSettings(const std::filesystem::path& file, const std::function<int(std::string_view)>& layerOf) {
-    return physics2d::LoadSettings(*this, file, layerOf);
+    const auto settings = layerOf ? PhysicsSettings::Read(file, 2, layerOf) : PhysicsSettings::Read(file, 2);
+    if (!settings) return false;
+    const std::vector<float>& g = settings->gravity;
+    if (!g.empty()) SetGravity({g[0], g[1]});
+    if (settings->queriesHitTriggers) SetQueriesHitTriggers(*settings->queriesHitTriggers);
+    for (const auto& [a, b] : settings->ignoredPairs) IgnoreLayerCollision(a, b);
+    return settings->clean;
 }
 
 void Physics2D::SyncTransforms() { impl->Sync(0); }

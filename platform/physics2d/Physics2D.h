@@ -67,9 +67,10 @@ public:
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
     // Reads {"gravity": [x, y], "ignoreCollisions": [["a", "b"], ...], "queriesHitTriggers": false}
-    // (every key optional; layers by number or by name: through `layerOf`, which gives -1 for an
-    // unknown name, or without one from the layer table, Layers). Bad entries are logged
-    // with the file and the entry, and the rest still applies; false when the file cannot be read.
+    // through PhysicsSettings, as the 3D world reads its file (every key optional; layers by number
+    // or by name: through `layerOf`, which gives -1 for an unknown name, or without one from the
+    // layer table, Layers). A bad entry is logged with the file and its path and skipped, the rest
+    // still applies; false when the file cannot be read or an entry was skipped.
     bool LoadSettings(const std::filesystem::path& file, const std::function<int(std::string_view)>& layerOf = nullptr);
 
     // Queries on the running engine's world (empty answers when there is none).

@@ -48,8 +48,9 @@ public:
     // The engine's world; null when it has none.
     static Physics3D* Find(const Engine& engine);
 
-    // {"gravity": [x, y, z], "ignoreCollisions": [["layer", "layer"], ...]}; a bad file or entry is
-    // logged with its key and skipped, the rest still applies.
+    // {"gravity": [x, y, z], "ignoreCollisions": [["layer", "layer"], ...]}, read by PhysicsSettings
+    // as the 2D world's file is; a bad entry is logged with its path and skipped, the rest still
+    // applies. False when the file cannot be read or an entry was skipped.
     bool LoadSettings(const std::filesystem::path& file);
     Vector3 Gravity() const;
     void SetGravity(Vector3 gravity);

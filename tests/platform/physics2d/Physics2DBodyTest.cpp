@@ -222,7 +222,7 @@ TEST_F(Bodies2D, SettingsFileSetsTheLayerMatrixAndNamesBadEntries) {
     std::string log;
     Log::SetCapture(&log);
     auto layerOf = [](std::string_view name) { return name == "Default" ? 0 : name == "nonCollidable" ? 14 : -1; };
-    EXPECT_TRUE(world->LoadSettings(file, layerOf));
+    EXPECT_FALSE(world->LoadSettings(file, layerOf)); // applied, but two entries were skipped
     Log::SetCapture(nullptr);
     std::filesystem::remove(file);
     EXPECT_TRUE(world->GetIgnoreLayerCollision(0, 14));
@@ -230,8 +230,8 @@ TEST_F(Bodies2D, SettingsFileSetsTheLayerMatrixAndNamesBadEntries) {
     EXPECT_FALSE(world->GetIgnoreLayerCollision(0, 0));
     EXPECT_EQ(world->Gravity(), (Vector2{0, -5}));
     EXPECT_TRUE(world->QueriesHitTriggers());
-    EXPECT_NE(log.find("ignoreCollisions[2]"), std::string::npos);
-    EXPECT_NE(log.find("ignoreCollisions[3]"), std::string::npos);
+    EXPECT_NE(log.find("/ignoreCollisions/2"), std::string::npos) << log;
+    EXPECT_NE(log.find("/ignoreCollisions/3"), std::string::npos) << log;
     EXPECT_FALSE(world->LoadSettings(file, layerOf)); // gone now
 }
 

@@ -89,7 +89,7 @@ class Matrix3DFile : public Physics3DFixture {
 protected:
     Matrix3DFile() : Physics3DFixture(EngineOptions{.assetsDir = VEXA_SOURCE_ASSETS}) {}
     std::filesystem::path Write(const std::string& text) {
-        const auto path = std::filesystem::temp_directory_path() / "vexa_physics3d_matrix.json";
+        auto path = std::filesystem::temp_directory_path() / "vexa_physics3d_matrix.json";
         std::ofstream(path) << text;
         return path;
     }
@@ -102,9 +102,9 @@ TEST_F(Matrix3DFile, IgnoredLayerPairsPassThroughAndBadEntriesAreNamed) {
         Write(R"({"gravity": [0, -5, 0], "ignoreCollisions": [["dead", "Default"], ["dead", "nowhere"], 7]})"));
     Log::SetCapture(nullptr);
     EXPECT_FALSE(clean);
-    EXPECT_NE(log.find("ignoreCollisions[1]"), std::string::npos) << log;
+    EXPECT_NE(log.find("/ignoreCollisions/1"), std::string::npos) << log;
     EXPECT_NE(log.find("nowhere"), std::string::npos) << log;
-    EXPECT_NE(log.find("ignoreCollisions[2]"), std::string::npos) << log;
+    EXPECT_NE(log.find("/ignoreCollisions/2"), std::string::npos) << log;
     EXPECT_EQ(physics->Gravity(), Vector3(0, -5, 0));
     EXPECT_FALSE(physics->LayersCollide(8, 0));
     EXPECT_TRUE(physics->LayersCollide(8, 8));
