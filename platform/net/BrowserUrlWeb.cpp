@@ -12,24 +12,22 @@ namespace {
 // Fields separated by the character 1 (which no address the parser accepts holds): valid, scheme,
 // host, query?, fragment?, shown. The caller frees the text. (Escapes inside this JavaScript do not
 // survive the toolchain, hence fromCharCode.)
+// JavaScript, which the C++ formatter would break:
+// clang-format off
 EM_JS(char*, vexa_parse_url, (const char* address), {
     var text = UTF8ToString(address);
     var separator = String.fromCharCode(1);
     var fields;
     try {
         var parsed = new URL(text);
-        var hasQuery = parsed.search != = "" || text.indexOf("?") >= 0;
-        var hasFragment = parsed.hash != = "" || text.indexOf("#") >= 0;
+        var hasQuery = parsed.search !== "" || text.indexOf("?") >= 0;
+        var hasFragment = parsed.hash !== "" || text.indexOf("#") >= 0;
         parsed.username = "";
         parsed.password = "";
-        fields = [
-            "1",
-            parsed.protocol.replace(/
-                                    : $ /, ""),
-            parsed.hostname, hasQuery ? "1" : "0", hasFragment ? "1" : "0", parsed.href
-        ];
+        fields = ["1", parsed.protocol.replace(/:$/, ""), parsed.hostname, hasQuery ? "1" : "0", hasFragment ? "1" : "0",
+                  parsed.href];
     } catch (e) {
-        fields = [ "0", "", "", "0", "0", text.split(separator).join("") ];
+        fields = ["0", "", "", "0", "0", text.split(separator).join("")];
     }
     var joined = fields.join(separator);
     var size = lengthBytesUTF8(joined) + 1;
@@ -37,6 +35,7 @@ EM_JS(char*, vexa_parse_url, (const char* address), {
     stringToUTF8(joined, out, size);
     return out;
 });
+// clang-format on
 
 } // namespace
 

@@ -20,10 +20,13 @@ namespace vexa {
 namespace {
 
 // Stops the browser's transfer behind a fetch (emscripten_fetch_close alone leaves it running).
+// JavaScript, which the C++ formatter would break:
+// clang-format off
 EM_JS(void, vexa_fetch_abort, (int id), {
     var xhr = Fetch.xhrs[id - 1];
     if (xhr) xhr.abort();
 });
+// clang-format on
 
 std::string ForLog(const std::string& url) { return BrowserUrl::Parse(url).shown; }
 

@@ -10,9 +10,10 @@ namespace {
 
 int RequestFlush(void*) {
     // The commit is not on the file yet: the page flushes once this call stack has returned.
-    EM_ASM({
-        if (Module.vexaStorage) Module.vexaStorage.flushSoon();
-    });
+    // JavaScript, which the C++ formatter would break:
+    // clang-format off
+    EM_ASM({ if (Module.vexaStorage) Module.vexaStorage.flushSoon(); });
+    // clang-format on
     return 0; // 0 lets the commit go ahead
 }
 

@@ -19,26 +19,33 @@ void Step(void* arg) {
     const bool more = loop->frame();
     // Frames drawn, and the time the game's own frames took (the budget script compares it with
     // the time between frames, which also holds the browser's drawing).
-    EM_ASM(
-        {
-            Module.vexaFrames = (Module.vexaFrames || 0) + 1;
-            Module.vexaFrameWorkMs = (Module.vexaFrameWorkMs || 0) + $0;
-        },
-        emscripten_get_now() - started);
+    // JavaScript, which the C++ formatter would break:
+    // clang-format off
+    EM_ASM({
+        Module.vexaFrames = (Module.vexaFrames || 0) + 1;
+        Module.vexaFrameWorkMs = (Module.vexaFrameWorkMs || 0) + $0;
+    }, emscripten_get_now() - started);
+    // clang-format on
     if (!loop->firstFrameDone) {
         loop->firstFrameDone = true;
         // The page's first picture: tests and budgets read when it came (ms since navigation).
+        // JavaScript, which the C++ formatter would break:
+        // clang-format off
         EM_ASM({ Module.vexaFirstFrameMs = performance.now(); });
+        // clang-format on
     }
     if (more) return;
     emscripten_cancel_main_loop();
     loop->finished();
     delete loop;
     // The page shows that the game has stopped, and lets the back button leave.
+    // JavaScript, which the C++ formatter would break:
+    // clang-format off
     EM_ASM({
         Module.vexaStopped = true;
         if (Module.onVexaStop) Module.onVexaStop();
     });
+    // clang-format on
 }
 
 } // namespace
