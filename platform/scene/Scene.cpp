@@ -85,10 +85,12 @@ void Scene::Awaken(Component& component) {
     if (component.lifecycle.awoken || component.lifecycle.destroyed) return;
     component.lifecycle.awoken = true;
     pendingStart.push_back(&component);
+    ++startEvents;
     component.Awake();
 }
 
 void Scene::Enable(Component& component) {
+    ++startEvents;
     if (component.lifecycle.enabledCalled || component.lifecycle.destroyed || !component.lifecycle.awoken) return;
     component.lifecycle.enabledCalled = true;
     component.OnEnable();
@@ -250,7 +252,11 @@ SceneObject* Scene::FindByName(std::string_view name) const {
 }
 
 void Scene::RunStarts() {
+    // Everything still waiting was inactive or disabled at the end of the last pass, and nothing has
+    // been awoken or enabled since: a pass would only put the same components back in the same order.
+    if (startEvents == startEventsSeen) return;
     // Starts can create objects whose components must start before their first update too.
+    bool settled = pendingStart.empty();
     for (int round = 0; round < 64 && !pendingStart.empty(); ++round) {
         startScratch.clear();
         std::swap(startScratch, pendingStart);
@@ -267,9 +273,14 @@ void Scene::RunStarts() {
         const bool onlyWaiting = pendingStart.size() <= startScratch.size() &&
                                  std::all_of(pendingStart.begin(), pendingStart.end(),
                                              [](Component* c) { return !c->IsActiveAndEnabled(); });
-        if (onlyWaiting) break;
+        if (onlyWaiting) {
+            settled = true;
+            break;
+        }
+        settled = pendingStart.empty();
     }
     startScratch.clear();
+    if (settled) startEventsSeen = startEvents;
 }
 
 // One pass over `list` in creation order. Components added during the pass wait for the next one;

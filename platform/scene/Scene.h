@@ -121,6 +121,10 @@ private:
     std::vector<Component*> lateUpdaters;
     std::vector<Component*> pendingStart;
     std::vector<Component*> startScratch;
+    // Counts the events that can make a waiting component ready to start (awoken, or enabled while
+    // active); the start pass has nothing to do while it equals the count its last full pass saw.
+    std::uint64_t startEvents = 1;
+    std::uint64_t startEventsSeen = 0;
     std::vector<SceneObject*> pendingDestroy;
     std::vector<Component*> pendingComponentDestroy;
     std::vector<ObjectId> kept;

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace vexa {
 namespace {
 
@@ -110,6 +112,39 @@ TEST_F(LifecycleTest, InactiveObjectsWaitForActivation) {
     EXPECT_THAT(log.Take(), ElementsAre("child:OnDisable"));
     EXPECT_FALSE(child->IsActiveInHierarchy());
     EXPECT_TRUE(child->IsActiveSelf());
+}
+
+// Awoken but not started (switched off before its first frame): it waits through idle frames and
+// starts in the first frame after it is switched on again, however it was switched off.
+TEST_F(LifecycleTest, AWaitingComponentStartsOnceSwitchedOnAfterIdleFrames) {
+    struct Case {
+        const char* name;
+        void (*off)(SceneObject&, Probe&);
+        void (*on)(SceneObject&, Probe&);
+    };
+    const Case cases[] = {
+        {"component disabled", [](SceneObject&, Probe& p) { p.SetEnabled(false); },
+         [](SceneObject&, Probe& p) { p.SetEnabled(true); }},
+        {"object deactivated", [](SceneObject& o, Probe&) { o.SetActive(false); },
+         [](SceneObject& o, Probe&) { o.SetActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* object = Make(c.name);
+        auto* probe = object->AddComponent<Probe>("p");
+        c.off(*object, *probe);
+        StepFrames(3);
+        log.Take();
+        c.on(*object, *probe);
+        StepFrames(1);
+        const auto frame = log.Take();
+        ASSERT_FALSE(frame.empty());
+        EXPECT_THAT(frame, ::testing::Contains("p:Start"));
+        EXPECT_EQ(std::count(frame.begin(), frame.end(), "p:Start"), 1);
+        scene.Destroy(object);
+        StepFrames(1);
+        log.Take();
+    }
 }
 
 TEST_F(LifecycleTest, DisabledComponentSkipsUpdatesButKeepsItsObject) {
