@@ -1,21 +1,22 @@
 #include "platform/prefs/SettingsFile.h"
 
 #include "platform/core/Log.h"
+#include "platform/data/DataFile.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/PrefsDatabase.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
+#include <optional>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vexa {
 
@@ -106,31 +107,34 @@ SettingsFile SettingsFile::Load(const fs::path& folder, bool mayWrite) {
     settings.path = folder / DataFolder::kSettingsFile;
     const std::string name = settings.path.string();
 
+    // Read as every data file is (DataFile); the document behind it is only for writing the file
+    // back with its unknown fields kept.
     Json document = Json::object();
     bool changed = false;
     bool generatedKey = false;
-    {
-        std::ifstream in(settings.path, std::ios::binary);
-        if (in) {
-            std::stringstream text;
-            text << in.rdbuf();
-            document = Json::parse(text.str(), nullptr, false);
-            if (document.is_discarded() || !document.is_object()) {
-                Log::Error("settings: " + name +
-                           " is not a JSON object; it is left as it is, saved preferences stay in memory "
-                           "this run and defaults are used");
-                settings = SettingsFile{};
-                settings.path = folder / DataFolder::kSettingsFile;
-                ApplyEnvironment(settings.prefsKey);
-                return settings;
-            }
+    std::vector<AssetError> errors;
+    std::optional<DataFile> data;
+    if (!std::ifstream(settings.path, std::ios::binary)) {
+        data = DataFile::Parse("{}", name, errors); // none yet: every field is missing
+    } else {
+        data = DataFile::Read(settings.path, errors);
+        if (!data || !data->Root().IsObject()) {
+            const std::string reason = data ? "" : " (" + errors.front().message + ")";
+            Log::Error("settings: " + name + " is not a JSON object" + reason +
+                       "; it is left as it is, saved preferences stay in memory this run and defaults are used");
+            settings = SettingsFile{};
+            settings.path = folder / DataFolder::kSettingsFile;
+            ApplyEnvironment(settings.prefsKey);
+            return settings;
         }
+        document = Json::parse(data->Root().Text());
     }
+    const DataNode root = data->Root();
 
-    if (auto key = document.find("prefsKey");
-        key != document.end() && key->is_string() && !key->get_ref<const std::string&>().empty()) {
-        settings.prefsKey = key->get<std::string>();
-    } else if (key != document.end()) {
+    const auto key = root.Find("prefsKey");
+    if (key && key->String() && !key->String()->empty()) {
+        settings.prefsKey = *key->String();
+    } else if (key) {
         Log::Error("settings: " + name +
                    ": \"prefsKey\" must be a non-empty string; saved preferences "
                    "stay in memory this run");
@@ -151,31 +155,31 @@ SettingsFile SettingsFile::Load(const fs::path& folder, bool mayWrite) {
         }
     }
 
-    if (auto timeout = document.find("httpTimeoutSeconds"); timeout == document.end()) {
+    if (const auto timeout = root.Find("httpTimeoutSeconds"); !timeout) {
         document["httpTimeoutSeconds"] = kDefaultHttpTimeoutSeconds;
         changed = true;
-    } else if (timeout->is_number() && timeout->get<double>() > 0 && std::isfinite(timeout->get<double>())) {
-        settings.httpTimeoutSeconds = timeout->get<double>();
+    } else if (const auto seconds = timeout->Number(); seconds && *seconds > 0) {
+        settings.httpTimeoutSeconds = *seconds;
     } else {
         Log::Warn("settings: " + name + ": \"httpTimeoutSeconds\" must be a positive number; using " +
                   std::to_string(kDefaultHttpTimeoutSeconds));
     }
 
-    if (auto cap = document.find("httpMaxBodyBytes"); cap == document.end()) {
+    if (const auto cap = root.Find("httpMaxBodyBytes"); !cap) {
         document["httpMaxBodyBytes"] = kDefaultHttpMaxBodyBytes;
         changed = true;
-    } else if (cap->is_number_unsigned() && cap->get<std::uint64_t>() > 0) {
-        settings.httpMaxBodyBytes = static_cast<std::size_t>(cap->get<std::uint64_t>());
+    } else if (const auto bytes = cap->Integer(); bytes && *bytes > 0) {
+        settings.httpMaxBodyBytes = static_cast<std::size_t>(*bytes);
     } else {
         Log::Warn("settings: " + name + ": \"httpMaxBodyBytes\" must be a positive whole number; using " +
                   std::to_string(kDefaultHttpMaxBodyBytes));
     }
 
-    if (auto url = document.find("configUrl"); url == document.end()) {
+    if (const auto url = root.Find("configUrl"); !url) {
         document["configUrl"] = "";
         changed = true;
-    } else if (url->is_string()) {
-        settings.configUrl = url->get<std::string>();
+    } else if (const std::string* text = url->String()) {
+        settings.configUrl = *text;
     } else {
         Log::Warn("settings: " + name + ": \"configUrl\" must be a string; no remote configuration");
     }
