@@ -68,8 +68,9 @@ void Physics3D::World::RemoveJointRec(std::uint32_t index) {
 
 std::uint32_t Physics3D::World::JointBody(const Rigidbody* body) const {
     if (!body || !body->system || Gone(*body)) return kNone;
+    if (!objects.IsLive(body->slot)) return kNone;
     const ObjectRec& o = objects[body->slot];
-    if (!o.live || o.body != body || !o.inWorld || !btRigidBody::upcast(o.object.get())) return kNone;
+    if (o.body != body || !o.inWorld || !btRigidBody::upcast(o.object.get())) return kNone;
     return body->slot;
 }
 

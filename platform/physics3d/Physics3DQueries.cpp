@@ -170,8 +170,9 @@ void Physics3D::World::Overlap(Vector3 centre, float radius, std::uint32_t mask,
     Gather gather(scratch);
     broadphase->aabbTest(c - r, c + r, gather);
     for (std::uint32_t index : scratch) {
+        if (!objects.IsLive(index)) continue;
         const ObjectRec& o = objects[index];
-        if (!o.live || !o.inWorld || (o.layerBits & mask) == 0 || (o.trigger && !triggers)) continue;
+        if (!o.inWorld || (o.layerBits & mask) == 0 || (o.trigger && !triggers)) continue;
         for (std::size_t k = 0; k < o.shapeMembers.size(); ++k) {
             if (!Visible(colliders[o.shapeMembers[k]], mask)) continue;
             if (!SphereTouches(o, k, c, radius)) continue;

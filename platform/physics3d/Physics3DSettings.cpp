@@ -26,7 +26,7 @@ void Physics3D::SetGravity(Vector3 gravity) {
     world->dynamics->setGravity(ToBt(gravity));
     // Bullet skips sleeping bodies; every body that uses gravity gets the new one.
     for (auto& o : world->objects) {
-        if (!o.live || !o.inWorld || !o.body || o.kind != Kind::Dynamic || !o.body->useGravity) continue;
+        if (!o.inWorld || !o.body || o.kind != Kind::Dynamic || !o.body->useGravity) continue;
         static_cast<btRigidBody*>(o.object.get())->setGravity(ToBt(gravity));
     }
 }
@@ -52,8 +52,8 @@ void Physics3D::SetLayersCollide(int layerA, int layerB, bool collide) {
         m[b] &= ~Layers::Bit(layerA);
     }
     // Pairs already in the broadphase were admitted under the old matrix.
-    for (std::uint32_t i = 0; i < world->objects.size(); ++i) {
-        if (world->objects[i].live) world->MarkDirty(i);
+    for (std::uint32_t i = 0; i < world->objects.SlotCount(); ++i) {
+        if (world->objects.IsLive(i)) world->MarkDirty(i);
     }
 }
 

@@ -43,11 +43,9 @@ Physics3D::World::World() {
 }
 
 Physics3D::World::~World() {
-    for (std::uint32_t i = 0; i < objects.size(); ++i) RemoveFromWorld(i);
+    for (std::uint32_t i = 0; i < objects.SlotCount(); ++i) RemoveFromWorld(i);
     ForgetJoints();
-    for (ColliderRec& rec : colliders) {
-        if (rec.collider) rec.collider->system = nullptr;
-    }
+    for (ColliderRec& rec : colliders) rec.collider->system = nullptr;
     for (ObjectRec& obj : objects) {
         if (obj.body) obj.body->system = nullptr;
     }
@@ -78,7 +76,7 @@ std::uint32_t Physics3D::World::BodyOf(std::uint32_t index) const {
 }
 
 bool Physics3D::World::PairAllowed(std::uint32_t a, std::uint32_t b) const {
-    if (a >= objects.size() || b >= objects.size() || a == b) return false;
+    if (a >= objects.SlotCount() || b >= objects.SlotCount() || a == b) return false;
     const ObjectRec& oa = objects[a];
     const ObjectRec& ob = objects[b];
     const std::uint32_t bodyA = BodyOf(a);
@@ -96,26 +94,11 @@ std::uint32_t Physics3D::World::MaskOf(std::uint32_t layerBits) const {
     return mask;
 }
 
-std::uint32_t Physics3D::World::NewObject() {
-    std::uint32_t index;
-    if (!freeObjects.empty()) {
-        index = freeObjects.back();
-        freeObjects.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(objects.size());
-        objects.emplace_back();
-    }
-    objects[index] = ObjectRec{};
-    objects[index].live = true;
-    ++liveObjects;
-    return index;
-}
+std::uint32_t Physics3D::World::NewObject() { return objects.Emplace().index; }
 
 void Physics3D::World::FreeObject(std::uint32_t index) {
     RemoveFromWorld(index);
-    objects[index] = ObjectRec{};
-    freeObjects.push_back(index);
-    --liveObjects;
+    objects.EraseAt(index);
 }
 
 void Physics3D::World::MarkDirty(std::uint32_t index) {
@@ -215,14 +198,15 @@ void Physics3D::World::Flush() {
     if (resetPending) Reset();
     if (structureDirty) {
         structureDirty = false;
-        for (std::uint32_t i = 0; i < colliders.size(); ++i) {
-            if (colliders[i].collider) Place(i);
+        for (std::uint32_t i = 0; i < colliders.SlotCount(); ++i) {
+            if (colliders.IsLive(i)) Place(i);
         }
     }
     for (std::size_t i = 0; i < dirty.size(); ++i) {
         const std::uint32_t index = dirty[i];
+        if (!objects.IsLive(index)) continue;
         ObjectRec& o = objects[index];
-        if (!o.live || !o.dirty) continue;
+        if (!o.dirty) continue;
         o.dirty = false;
         Build(index);
     }
@@ -231,27 +215,24 @@ void Physics3D::World::Flush() {
 
 void Physics3D::World::Reset() {
     resetPending = false;
-    for (std::uint32_t i = 0; i < objects.size(); ++i) RemoveFromWorld(i);
+    for (std::uint32_t i = 0; i < objects.SlotCount(); ++i) RemoveFromWorld(i);
     for (ObjectRec& o : objects) {
         o.object.reset();
         o.compound.reset();
     }
     CreateBullet();
     // Objects kept across the load go back in, in slot order.
-    for (std::uint32_t i = 0; i < objects.size(); ++i) {
-        if (objects[i].live) MarkDirty(i);
+    for (std::uint32_t i = 0; i < objects.SlotCount(); ++i) {
+        if (objects.IsLive(i)) MarkDirty(i);
     }
     touching.clear();
     dormantStale.clear();
 }
 
 void Physics3D::World::RemoveColliderRec(std::uint32_t index) {
-    ColliderRec& rec = colliders[index];
     Detach(index);
-    rec.collider->system = nullptr;
-    rec = ColliderRec{};
-    freeColliders.push_back(index);
-    --liveColliders;
+    colliders[index].collider->system = nullptr;
+    colliders.EraseAt(index);
     ForgetIfEmpty();
 }
 
@@ -266,11 +247,9 @@ void Physics3D::World::RemoveBodyRec(std::uint32_t index) {
 }
 
 void Physics3D::World::ForgetIfEmpty() {
-    if (liveColliders != 0 || liveObjects != 0) return;
-    colliders.clear();
-    freeColliders.clear();
-    objects.clear();
-    freeObjects.clear();
+    if (!colliders.Empty() || !objects.Empty()) return;
+    colliders.Reset();
+    objects.Reset();
     dirty.clear();
     nextSerial = 1;
     touching.clear();
@@ -283,9 +262,10 @@ void Physics3D::World::ForgetIfEmpty() {
 }
 
 void Physics3D::World::DetectChanges() {
-    for (std::uint32_t i = 0; i < colliders.size(); ++i) {
+    // By slot: a removal may empty the tables, which then start over.
+    for (std::uint32_t i = 0; i < colliders.SlotCount(); ++i) {
+        if (!colliders.IsLive(i)) continue;
         ColliderRec& rec = colliders[i];
-        if (!rec.collider) continue;
         Collider& c = *rec.collider;
         if (Gone(c)) {
             RemoveColliderRec(i);
@@ -306,9 +286,10 @@ void Physics3D::World::DetectChanges() {
             MarkDirty(rec.object); // a fresh broadphase entry, so old pairs are filtered again
         }
     }
-    for (std::uint32_t i = 0; i < objects.size(); ++i) {
+    for (std::uint32_t i = 0; i < objects.SlotCount(); ++i) {
+        if (!objects.IsLive(i)) continue;
         ObjectRec& o = objects[i];
-        if (!o.live || !o.body) continue;
+        if (!o.body) continue;
         Rigidbody& rb = *o.body;
         if (Gone(rb)) {
             RemoveBodyRec(i);
@@ -342,12 +323,11 @@ void Physics3D::World::DetectChanges() {
 void Physics3D::World::UpdateDormancy() {
     std::uint32_t partners = 0;
     for (const ObjectRec& o : objects) {
-        if (o.live && o.inWorld && (o.trigger || (o.body && o.kind == Kind::Dynamic))) partners |= o.layerBits;
+        if (o.inWorld && (o.trigger || (o.body && o.kind == Kind::Dynamic))) partners |= o.layerBits;
     }
     dormantLayers = 0;
-    for (std::uint32_t i = 0; i < objects.size(); ++i) {
-        ObjectRec& o = objects[i];
-        if (!o.live || !o.inWorld || !o.body || o.kind != Kind::Kinematic) continue;
+    for (ObjectRec& o : objects) {
+        if (!o.inWorld || !o.body || o.kind != Kind::Kinematic) continue;
         const bool alone = (o.collideMask & partners) == 0;
         if (alone && !o.dormant) Sleep(o);
         else if (!alone && o.dormant) Wake(o);
@@ -393,8 +373,9 @@ void Physics3D::World::ResolveVelocity(ObjectRec& o) {
 void Physics3D::World::RefreshDormant(std::uint32_t mask) {
     if (dormantStale.empty() || (mask & dormantLayers) == 0) return;
     for (std::uint32_t index : dormantStale) {
+        if (!objects.IsLive(index)) continue;
         ObjectRec& o = objects[index];
-        if (!o.live || !o.dormant || !o.dormantPoseStale) continue;
+        if (!o.dormant || !o.dormantPoseStale) continue;
         o.dormantPoseStale = false;
         o.object->setWorldTransform(o.pushedPose);
         dynamics->updateSingleAabb(o.object.get());
@@ -403,9 +384,9 @@ void Physics3D::World::RefreshDormant(std::uint32_t mask) {
 }
 
 void Physics3D::World::PushPoses() {
-    for (std::uint32_t i = 0; i < objects.size(); ++i) {
-        ObjectRec& o = objects[i];
-        if (!o.live || !o.inWorld) continue;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        ObjectRec& o = *it;
+        if (!o.inWorld) continue;
         if (!o.body) {
             const ColliderRec& rec = colliders[o.members.front()];
             const Transform& t = rec.collider->GetTransform();
@@ -440,7 +421,7 @@ void Physics3D::World::PushPoses() {
         const btTransform pose = Pose(position, rotation) * o.offset;
         if (o.dormant) {
             o.pushedPose = pose;
-            if (!o.dormantPoseStale) dormantStale.push_back(static_cast<std::uint32_t>(i));
+            if (!o.dormantPoseStale) dormantStale.push_back(it.Index());
             o.dormantPoseStale = true;
             continue;
         }
@@ -457,7 +438,7 @@ void Physics3D::World::PushPoses() {
 
 void Physics3D::World::PushDynamics(float dt) {
     for (ObjectRec& o : objects) {
-        if (!o.live || !o.inWorld || !o.body || o.kind != Kind::Dynamic) continue;
+        if (!o.inWorld || !o.body || o.kind != Kind::Dynamic) continue;
         Rigidbody& rb = *o.body;
         auto* body = static_cast<btRigidBody*>(o.object.get());
         if (rb.velocityChanged) {
@@ -485,8 +466,9 @@ void Physics3D::World::PushDynamics(float dt) {
 }
 
 void Physics3D::World::WriteBack() {
-    for (ObjectRec& o : objects) {
-        if (!o.live || !o.inWorld || !o.body) continue;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        ObjectRec& o = *it;
+        if (!o.inWorld || !o.body) continue;
         Rigidbody& rb = *o.body;
         auto* body = static_cast<btRigidBody*>(o.object.get());
         Transform& t = rb.GetTransform();
@@ -513,7 +495,7 @@ void Physics3D::World::WriteBack() {
         rb.velocity = FromBt(body->getLinearVelocity());
         rb.angularVelocity = FromBt(body->getAngularVelocity());
         rb.sleeping = !body->isActive();
-        if (t.Parent()) nested.push_back(static_cast<std::uint32_t>(&o - objects.data()));
+        if (t.Parent()) nested.push_back(it.Index());
         if (rb.sleeping && !o.writePose) continue;
         o.writePose = false;
         const btTransform pose = body->getWorldTransform() * o.offsetInverse;
@@ -564,20 +546,11 @@ void Physics3D::World::Sync() {
 void Physics3D::World::AddCollider(Physics3D& system, Collider& collider) {
     if (collider.system == &system) return;
     VEXA_ASSERT(!collider.system, "a collider belongs to one world");
-    std::uint32_t index;
-    if (!freeColliders.empty()) {
-        index = freeColliders.back();
-        freeColliders.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(colliders.size());
-        colliders.emplace_back();
-    }
+    const std::uint32_t index = colliders.Emplace().index;
     World::ColliderRec& rec = colliders[index];
-    rec = World::ColliderRec{};
     rec.collider = &collider;
     rec.serial = nextSerial++;
     rec.trigger = collider.isTrigger;
-    ++liveColliders;
     collider.system = &system;
     collider.slot = index;
     structureDirty = true;

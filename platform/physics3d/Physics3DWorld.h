@@ -8,6 +8,7 @@
 // matrix and the settings file) and Physics3DJoints.cpp (the joints between bodies). Physics3D.cpp
 // only forwards to it.
 
+#include "platform/core/SlotTable.h"
 #include "platform/physics3d/Collider.h"
 #include "platform/physics3d/Joint.h"
 #include "platform/physics3d/Physics3D.h"
@@ -73,7 +74,7 @@ struct ContactEvent {
 
 struct Physics3D::World {
     struct ColliderRec {
-        Collider* collider = nullptr;            // nullptr: a free slot
+        Collider* collider = nullptr;
         std::uint32_t serial = 0;                // never reused: names the collider in contact pairs
         std::uint32_t object = physics3d::kNone; // the world object that holds its shape
         physics3d::ShapeKey key;
@@ -90,7 +91,6 @@ struct Physics3D::World {
     // One collision object in Bullet: a body (with its member colliders) or a lone static or
     // trigger collider.
     struct ObjectRec {
-        bool live = false;
         Rigidbody* body = nullptr;                     // set for bodies
         std::uint32_t attachedBody = physics3d::kNone; // a trigger's body, which it moves with
         physics3d::Kind kind = physics3d::Kind::Static;
@@ -151,13 +151,11 @@ struct Physics3D::World {
     std::array<std::uint32_t, Layers::kCount> matrix{};
     Vector3 gravity{0, -9.81f, 0};
 
-    std::vector<ColliderRec> colliders;
-    std::vector<std::uint32_t> freeColliders;
-    std::vector<ObjectRec> objects;
-    std::vector<std::uint32_t> freeObjects;
+    // By slot, which is also the order objects go into Bullet and the passes walk them. The
+    // components and Bullet's objects (its user index) name their records by slot.
+    SlotTable<ColliderRec> colliders;
+    SlotTable<ObjectRec> objects;
     std::vector<std::uint32_t> dirty;
-    std::size_t liveColliders = 0;
-    std::size_t liveObjects = 0;
     std::uint32_t nextSerial = 1;
     bool structureDirty = false;
     bool resetPending = false;
