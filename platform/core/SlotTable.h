@@ -18,6 +18,14 @@ namespace vexa {
 template <typename T, std::uint32_t kLastGeneration = UINT32_MAX>
 class SlotTable {
     static_assert(kLastGeneration >= 1, "a slot needs at least one generation");
+    static constexpr std::uint32_t kNoSlot = UINT32_MAX;
+    // The bookkeeping first: a walk reads `live` next to the start of the value it then uses.
+    struct Slot {
+        std::uint32_t generation = 1;
+        std::uint32_t nextFree = kNoSlot;
+        bool live = false;
+        T value;
+    };
 
 public:
     // Takes the most recently freed slot, or a new one; the value is built in place.
@@ -31,7 +39,7 @@ public:
             slot.value = T(std::forward<Args>(args)...);
         } else {
             index = static_cast<std::uint32_t>(slots.size());
-            slots.push_back(Slot{T(std::forward<Args>(args)...)});
+            slots.push_back(Slot{1, kNoSlot, false, T(std::forward<Args>(args)...)});
         }
         Slot& slot = slots[index];
         slot.live = true;
@@ -84,16 +92,17 @@ public:
         live = 0;
     }
 
-    // The live entries in slot order (a walk must not insert; erasing the current one is fine).
+    // The live entries in slot order. A walk must not insert (it keeps where the slots are);
+    // erasing the entry it stands on is fine.
     template <bool kConst>
     class Walk {
-        using Table = std::conditional_t<kConst, const SlotTable, SlotTable>;
+        using Stored = std::conditional_t<kConst, const Slot, Slot>;
         using Value = std::conditional_t<kConst, const T, T>;
 
     public:
-        Walk(Table* owner, std::uint32_t at) : table(owner), index(at) { Skip(); }
-        Value& operator*() const { return table->slots[index].value; }
-        Value* operator->() const { return &table->slots[index].value; }
+        Walk(Stored* first, std::uint32_t at, std::uint32_t count) : slots(first), index(at), limit(count) { Skip(); }
+        Value& operator*() const { return slots[index].value; }
+        Value* operator->() const { return &slots[index].value; }
         Walk& operator++() {
             ++index;
             Skip();
@@ -104,25 +113,18 @@ public:
 
     private:
         void Skip() {
-            while (index < table->slots.size() && !table->slots[index].live) ++index;
+            while (index < limit && !slots[index].live) ++index;
         }
-        Table* table;
+        Stored* slots;
         std::uint32_t index;
+        std::uint32_t limit;
     };
-    Walk<false> begin() { return {this, 0}; }
-    Walk<false> end() { return {this, SlotCount()}; }
-    Walk<true> begin() const { return {this, 0}; }
-    Walk<true> end() const { return {this, SlotCount()}; }
+    Walk<false> begin() { return {slots.data(), 0, SlotCount()}; }
+    Walk<false> end() { return {slots.data(), SlotCount(), SlotCount()}; }
+    Walk<true> begin() const { return {slots.data(), 0, SlotCount()}; }
+    Walk<true> end() const { return {slots.data(), SlotCount(), SlotCount()}; }
 
 private:
-    static constexpr std::uint32_t kNoSlot = UINT32_MAX;
-    struct Slot {
-        T value;
-        std::uint32_t generation = 1;
-        std::uint32_t nextFree = kNoSlot;
-        bool live = false;
-    };
-
     std::vector<Slot> slots;
     std::uint32_t freeHead = kNoSlot;
     std::size_t live = 0;
