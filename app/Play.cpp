@@ -157,6 +157,10 @@ void PlaySession::InstallSystems(Engine& engine) {
         window = Window::Open(windowOptions);
         if (window) {
             renderer = &Renderer::Install(engine, *window);
+            // No one sees an offscreen window: the frame stays in the game's picture, where
+            // screenshots read it, without the copy to the window, its swap and the copy's
+            // shader variant that the software GL driver would compile for the first frame.
+            renderer->SetPresent(!options.headless);
         } else {
             Log::Error("no window: " + Window::LastError());
         }
