@@ -15,10 +15,7 @@ void PostEffect::Awake() {
 }
 
 void PostEffect::OnRenderImage(RenderTexture& source, RenderTexture& destination) {
-    if (intensity == 0.0f || !material) {
-        Graphics::Blit(source, destination);
-        return;
-    }
+    if (intensity == 0.0f || !material) return; // nothing drawn: the picture goes on unchanged
     material->SetFloat(kBlendProperty, intensity);
     Graphics::Blit(source, destination, material.get());
 }

@@ -11,10 +11,7 @@
 namespace vexa {
 
 void CameraBlur::OnRenderImage(RenderTexture& source, RenderTexture& destination) {
-    if (blendAmount <= 0) {
-        Graphics::Blit(source, destination);
-        return;
-    }
+    if (blendAmount <= 0) return; // nothing drawn: the picture goes on unchanged
     if (!*blurMaterial) *blurMaterial = Material::Create("Hidden/Blur");
     if (!*compositeMaterial) *compositeMaterial = Material::Create("Hidden/BlurComposite");
     Material& blur = **blurMaterial;

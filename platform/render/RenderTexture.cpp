@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/window/Window.h"
 
-#define GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES // NOLINT(readability-identifier-naming): the GL header's own switch
 #include <GL/glcorearb.h>
 
 #include <algorithm>
@@ -78,6 +78,7 @@ void RenderTexture::FlushTemporaries() {
 }
 
 void RenderTexture::BindAsTarget() const {
+    ++targetBinds;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
 }

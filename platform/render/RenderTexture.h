@@ -27,6 +27,9 @@ public:
 
     // Renderer internal.
     void BindAsTarget() const;
+    // How many times it has been bound as a target: an image effect that did not draw into its
+    // destination passes the picture on unchanged.
+    std::uint64_t TargetBinds() const { return targetBinds; }
     void BindColor(int unit) const;
     unsigned Framebuffer() const { return framebuffer; }
     // RGBA pixels, top row first (as image files store them).
@@ -39,6 +42,7 @@ private:
     unsigned color = 0;
     unsigned depth = 0;
     unsigned context = 0;
+    mutable std::uint64_t targetBinds = 0;
 };
 
 } // namespace vexa

@@ -280,8 +280,11 @@ void Renderer::RunImageEffects(Camera& camera) {
         Component* c = object.Components()[i].get();
         if (!c->WantsRenderImage() || !c->IsActiveAndEnabled()) continue;
         RenderTexture* dst = RenderTexture::GetTemporary(target.Current().Width(), target.Current().Height());
+        const std::uint64_t binds = dst->TargetBinds();
         c->OnRenderImage(target.Current(), *dst);
-        if (!c->WantsRenderImage()) { // the empty default: nothing was drawn
+        // The empty default, or an effect with nothing to do this frame: the picture goes on as it
+        // is, without a copy.
+        if (!c->WantsRenderImage() || dst->TargetBinds() == binds) {
             RenderTexture::ReleaseTemporary(dst);
             continue;
         }
