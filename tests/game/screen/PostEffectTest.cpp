@@ -1,6 +1,6 @@
 #include "game/screen/PostEffect.h"
 #include "platform/render/Shader.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/support/RenderFixture.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/ui/UiTestScene.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/support/RenderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +55,9 @@ std::shared_ptr<Sprite> Star(int size) {
         for (int x = 0; x < size; ++x) {
             int covered = 0;
             for (int s = 0; s < 16; ++s) {
+                const int row = s / 4;
                 Vector2 p{static_cast<float>(x) + (static_cast<float>(s % 4) + 0.5f) / 4,
-                          static_cast<float>(size - 1 - y) + (static_cast<float>(s / 4) + 0.5f) / 4};
+                          static_cast<float>(size - 1 - y) + (static_cast<float>(row) + 0.5f) / 4};
                 covered += inside(p) ? 1 : 0;
             }
             rgba[static_cast<std::size_t>((y * size + x) * 4 + 3)] = static_cast<std::uint8_t>(covered * 255 / 16);

@@ -48,7 +48,7 @@ TEST(Campaign, PlaysEachLevelInTurnThroughTheResultPanel) {
 // The game's assets with level 2 replaced by level 1 behind a row of spikes as wide as the floor.
 std::filesystem::path AssetsWithASpikedLevel2(const test::TempDataDir& data) {
     namespace fs = std::filesystem;
-    const fs::path assets = data.path / "assets";
+    fs::path assets = data.path / "assets";
     fs::copy(VEXA_SOURCE_ASSETS, assets, fs::copy_options::recursive);
     json level = json::parse(std::ifstream(assets / "Resources" / "Level1.json"));
     level["children"].push_back(json::parse(R"({"name": "Spikes", "position": [0, 0, 3], "scale": [14, 1, 1.2],

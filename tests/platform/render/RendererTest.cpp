@@ -1,4 +1,4 @@
-#include "tests/render/RenderFixture.h"
+#include "tests/support/RenderFixture.h"
 
 #include "platform/render/CameraBlur.h"
 #include "platform/render/ParticleSystem.h"
@@ -73,7 +73,8 @@ TEST_F(RendererTest, RepeatedMeshesShareOneDrawAndKeepTheirColours) {
     auto shared = Material::Create("Vexa/Unlit");
     std::vector<Vector3> spots;
     for (int i = 0; i < 100; ++i) {
-        const Vector3 at{static_cast<float>(i % 10) - 4.5f, static_cast<float>(i / 10) * 1.6f - 7.2f, 0};
+        const int row = i / 10;
+        const Vector3 at{static_cast<float>(i % 10) - 4.5f, static_cast<float>(row) * 1.6f - 7.2f, 0};
         SceneObject* o = Make("Cube");
         o->GetTransform().SetPosition(at);
         o->GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
@@ -208,7 +209,7 @@ TEST_F(RendererTest, MeshesOutsideTheViewAreSkipped) {
 
 // A fine picture drawn much smaller shows its average colour, not a shimmer of its pixels.
 TEST_F(RendererTest, ShrunkPicturesShowTheirAverage) {
-    std::vector<std::uint8_t> checker(64 * 64 * 4);
+    std::vector<std::uint8_t> checker(std::size_t{64} * 64 * 4);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             const std::uint8_t v = (x + y) % 2 ? 255 : 0;

@@ -2,7 +2,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/window/Screen.h"
 #include "platform/window/Window.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/support/RenderFixture.h"
 #include "tests/support/TestScene.h"
 
 #include <SDL.h>

@@ -1,7 +1,7 @@
 #include "platform/render/CameraBlur.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Shader.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/support/RenderFixture.h"
 
 #include <cstdlib>
 

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,7 +39,7 @@ struct Size {
 std::string PathOf(const SceneObject& object) {
     std::string path = object.Name();
     for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent())
-        path = t->Object().Name() + "/" + path;
+        path.insert(0, t->Object().Name() + "/");
     return path;
 }
 
@@ -62,7 +63,7 @@ public:
     }
 
     void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) engine.Frame(Engine::kHeadlessFrameTime);
+        for (long i = 0; i < std::lround(seconds * 60.0); ++i) engine.Frame(Engine::kHeadlessFrameTime);
     }
     UIManager& UI() {
         LevelManager* controller = LevelManager::Instance();

@@ -111,7 +111,7 @@ double Colourfulness(const Picture& picture) {
     for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
         sum += std::abs(picture.rgba[i] - picture.rgba[i + 1]) + std::abs(picture.rgba[i + 1] - picture.rgba[i + 2]);
     }
-    return sum / static_cast<double>(picture.rgba.size() / 4);
+    return sum / (static_cast<double>(picture.rgba.size()) / 4);
 }
 
 // The moment of a loss: level 8's character walks straight into the spikes (about 3.8 s in) and,

@@ -21,6 +21,7 @@ const char* const kPlay = "Canvas/StartPanel/ButtonPlay";
 Session Play(const test::TempDataDir& data, const std::vector<std::pair<double, std::string>>& taps,
              const std::string& arguments) {
     std::vector<json> script;
+    script.reserve(taps.size());
     for (const auto& [t, path] : taps) script.push_back({{"t", t}, {"tap", path}});
     return test::RunSession(data, script, arguments);
 }
