@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/data/Resources.h"
 #include "platform/scene/SceneObject.h"
+#include "tests/support/TempDataDir.h"
 #include "tests/support/TestScene.h"
 
 #include <gtest/gtest.h>
@@ -268,8 +269,8 @@ TEST(AudioClipTest, LoadsFromWavFilesAndBadFilesSayWhy) {
     EXPECT_LT(click->Length(), 5.0f);
     EXPECT_FALSE(Resources::Load<AudioClip>("noSuchClip"));
 
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "vexa-audio-test";
-    std::filesystem::create_directories(dir);
+    const test::TempDataDir folder("audio");
+    const std::filesystem::path& dir = folder.path;
     std::ofstream(dir / "bad.wav", std::ios::binary) << "RIFF but not really";
     std::string error;
     EXPECT_FALSE(AudioClip::LoadWav(dir / "bad.wav", error));
@@ -286,7 +287,6 @@ TEST(AudioClipTest, LoadsFromWavFilesAndBadFilesSayWhy) {
     ASSERT_TRUE(stereo) << error;
     EXPECT_EQ(stereo->Channels(), 2);
     EXPECT_FLOAT_EQ(stereo->Length(), 1.0f);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/automation/InputScript.h"
 #include "platform/automation/Summary.h"
+#include "tests/support/TempDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,8 @@ TEST(InputScriptTest, ReadsEveryKindInOrder) {
 // A file is read a line at a time, but all of it is checked when it is opened: a bad last line
 // refuses the script before anything runs.
 TEST(InputScriptTest, AFileIsCheckedWholeBeforeItsEventsAreRead) {
-    const auto file = std::filesystem::temp_directory_path() / ("vexa-script-" + std::to_string(::getpid()) + ".jsonl");
+    const test::TempDataDir folder("script");
+    const auto file = folder.path / "input.jsonl";
     auto write = [&file](bool badLastLine) {
         std::ofstream out(file);
         for (int i = 0; i < 1000; ++i) out << "{\"t\": " << i * 0.01 << ", \"move\": [1, 2]}\n";
@@ -55,7 +57,6 @@ TEST(InputScriptTest, AFileIsCheckedWholeBeforeItsEventsAreRead) {
     EXPECT_EQ(script->TakeDue(4.995).size(), 500u);
     EXPECT_EQ(script->TakeDue(100).size(), 500u);
     EXPECT_TRUE(script->IsFinished());
-    std::filesystem::remove(file);
 }
 
 TEST(InputScriptTest, BadLinesNameTheLineAndTheProblem) {

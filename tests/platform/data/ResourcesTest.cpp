@@ -2,6 +2,7 @@
 #include "platform/data/AssetCheck.h"
 #include "tests/platform/data/DataFixture.h"
 #include "tests/platform/data/ProbeComponents.h"
+#include "tests/support/TempDataDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -49,8 +50,8 @@ TEST_F(ResourcesStore, PathsThatLeaveTheAssetsFolderAreRefused) {
 
 // Symbolic links are judged by where they lead: inside the assets folder is fine, outside is not.
 TEST(ResourcesLinks, ALinkOutOfTheAssetsFolderIsRefused) {
-    const fs::path root = fs::temp_directory_path() / ("vexa-links-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const test::TempDataDir folder("links");
+    const fs::path& root = folder.path;
     fs::create_directories(root / "assets" / "Resources");
     std::ofstream(root / "outside.json") << R"({"name": "Secret"})";
     std::ofstream(root / "assets" / "Resources" / "Real.json") << R"({"name": "Real"})";
@@ -72,7 +73,6 @@ TEST(ResourcesLinks, ALinkOutOfTheAssetsFolderIsRefused) {
         ASSERT_EQ(report.errors.size(), 1u);
         EXPECT_THAT(report.errors[0].ToString(), HasSubstr("Outside.json: leads outside the assets folder"));
     }
-    fs::remove_all(root);
 }
 
 TEST_F(ResourcesStore, RegisteredLoadersLoadOnceAndReportBrokenFiles) {
@@ -197,8 +197,8 @@ TEST_F(ResourcesGood, TheAssetCheckPassesAGoodFolder) {
 // The command line: exit 0 for a good folder, 2 and the errors on standard output otherwise. (The
 // game binary knows none of the probe components, so these folders use none.)
 TEST(CheckAssetsTool, ExitStatusAndListing) {
-    const fs::path root = fs::temp_directory_path() / ("vexa-check-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const test::TempDataDir temp("check");
+    const fs::path& root = temp.path;
     fs::create_directories(root / "good" / "Resources");
     fs::create_directories(root / "good" / "Scenes");
     std::ofstream(root / "good" / "Resources" / "Empty.json") << R"({"name": "Empty", "children": [{}]})";
@@ -220,7 +220,6 @@ TEST(CheckAssetsTool, ExitStatusAndListing) {
     EXPECT_EQ(run("bad"), 2);
     EXPECT_THAT(output(), HasSubstr("Resources/Odd.json: /components/0/type: unknown component type 'NoSuchThing'"));
     EXPECT_EQ(run("missing"), 2);
-    fs::remove_all(root);
 }
 
 } // namespace

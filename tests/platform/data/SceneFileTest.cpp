@@ -3,6 +3,7 @@
 #include "tests/platform/data/DataFixture.h"
 #include "tests/platform/data/ProbeComponents.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TempDataDir.h"
 
 #include <chrono>
 #include <filesystem>
@@ -343,8 +344,8 @@ TEST_F(SceneFileScene, LoadsObjectsAtTheRootThroughTheEngine) {
 // Every reload builds the scene afresh from the file, which is parsed again only when it changes.
 TEST(SceneFileReload, AChangedSceneFileIsReadAgain) {
     namespace fs = std::filesystem;
-    const fs::path assets = fs::temp_directory_path() / ("vexa-scene-reload-" + std::to_string(::getpid()));
-    fs::remove_all(assets);
+    const TempDataDir folder("scene-reload");
+    const fs::path& assets = folder.path;
     fs::create_directories(assets / "Scenes");
     const fs::path file = assets / "Scenes" / "Room.json";
     std::ofstream(file) << R"({"objects": [{"name": "A"}]})";
@@ -366,7 +367,6 @@ TEST(SceneFileReload, AChangedSceneFileIsReadAgain) {
         EXPECT_EQ(engine.GetScene().FindByPath("A"), nullptr);
         EXPECT_NE(engine.GetScene().FindByPath("B"), nullptr);
     }
-    fs::remove_all(assets);
 }
 
 } // namespace

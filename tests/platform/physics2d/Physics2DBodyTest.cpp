@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/physics2d/HingeJoint2D.h"
+#include "tests/support/TempDataDir.h"
 
 #include <cmath>
 #include <filesystem>
@@ -17,7 +18,7 @@ TEST_F(Bodies2D, FallsUnderGravityAndWritesItsTransform) {
     Steps(50); // one second
     const Vector3 p = box->GetTransform().Position();
     // Semi-implicit Euler over 50 steps of 0.02 s: y = 10 - g·dt²·(1 + 2 + ... + 50).
-    EXPECT_NEAR(p.y, 10 - 9.81f * 0.02f * 0.02f * (50 * 51 / 2), 1e-3f);
+    EXPECT_NEAR(p.y, 10 - 9.81f * 0.02f * 0.02f * (50.0f * 51.0f / 2.0f), 1e-3f);
     EXPECT_NEAR(box->AttachedRigidbody()->Velocity().y, -9.81f, 1e-3f);
 }
 
@@ -216,7 +217,8 @@ namespace vexa::test {
 namespace {
 
 TEST_F(Bodies2D, SettingsFileSetsTheLayerMatrixAndNamesBadEntries) {
-    const auto file = std::filesystem::temp_directory_path() / "vexa_physics2d_settings.json";
+    const TempDataDir folder("physics2d-settings");
+    const auto file = folder.path / "physics2d.json";
     std::ofstream(file) << R"({"gravity": [0, -5], "queriesHitTriggers": true,
         "ignoreCollisions": [["nonCollidable", "Default"], [14, 14], ["nowhere", "Default"], "poo"]})";
     std::string log;
@@ -236,13 +238,13 @@ TEST_F(Bodies2D, SettingsFileSetsTheLayerMatrixAndNamesBadEntries) {
 }
 
 TEST(Settings2D, AnAssetsFolderGivesTheMatrixByLayerName) {
-    const auto assets = std::filesystem::temp_directory_path() / "vexa_physics2d_assets";
+    const TempDataDir folder("physics2d-assets");
+    const auto& assets = folder.path;
     std::filesystem::create_directories(assets / "ProjectSettings");
     std::ofstream(assets / "ProjectSettings" / "layers.json") << R"({"layers": ["Default", "", "poo"]})";
     std::ofstream(assets / "ProjectSettings" / "physics2d.json") << R"({"ignoreCollisions": [["poo", "Default"]]})";
     Engine engine(EngineOptions{.assetsDir = assets}); // the layer names are the running engine's
     Physics2D world(assets);
-    std::filesystem::remove_all(assets);
     EXPECT_TRUE(world.GetIgnoreLayerCollision(2, 0));
     EXPECT_FALSE(world.GetIgnoreLayerCollision(2, 2));
 }

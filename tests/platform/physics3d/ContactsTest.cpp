@@ -1,6 +1,7 @@
 #include "tests/platform/physics3d/Physics3DFixture.h"
 
 #include "platform/core/Log.h"
+#include "tests/support/TempDataDir.h"
 
 #include <fstream>
 
@@ -89,10 +90,11 @@ class Matrix3DFile : public Physics3DFixture {
 protected:
     Matrix3DFile() : Physics3DFixture(EngineOptions{.assetsDir = VEXA_SOURCE_ASSETS}) {}
     std::filesystem::path Write(const std::string& text) {
-        auto path = std::filesystem::temp_directory_path() / "vexa_physics3d_matrix.json";
+        auto path = folder.path / "physics.json";
         std::ofstream(path) << text;
         return path;
     }
+    test::TempDataDir folder{"physics3d-matrix"};
 };
 
 TEST_F(Matrix3DFile, IgnoredLayerPairsPassThroughAndBadEntriesAreNamed) {
