@@ -87,7 +87,9 @@ AssetCheck::Report AssetCheck::Run(Engine& engine) {
                                 (!claim.loader || claim.extension == ".json");
         if (claim.loader && !isTemplate) {
             std::string error;
-            if (!claim.loader->load(file, error)) {
+            const bool loads = claim.loader->check ? claim.loader->check(file, error)
+                                                   : static_cast<bool>(claim.loader->load(file, error));
+            if (!loads) {
                 errors.push_back(AssetError{file.string(), "", error.empty() ? "could not be read" : error});
             }
         } else if (isTemplate) {

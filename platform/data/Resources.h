@@ -25,6 +25,9 @@ struct ResourceLoader {
     std::vector<std::string> extensions; // tried in order: {".png", ".jpg"}; the first file found wins
     // Reads `file`; on failure returns null and says why in `error` (the store adds the file name).
     std::function<std::shared_ptr<void>(const std::filesystem::path& file, std::string& error)> load;
+    // Reads `file` through as the asset check does, for a loader that leaves part of the work to
+    // the first use (a picture's pixels); false with the reason in `error`. Unset: `load` checks.
+    std::function<bool(const std::filesystem::path& file, std::string& error)> check;
 };
 
 // The game's data by path relative to assets/Resources, without extension ("Enemy",
@@ -60,10 +63,12 @@ public:
     template <typename T>
     static void RegisterLoader(std::string typeName, std::vector<std::string> extensions,
                                std::function<std::shared_ptr<T>(const std::filesystem::path&, std::string&)> load,
-                               std::string folder = "Resources") {
+                               std::string folder = "Resources",
+                               std::function<bool(const std::filesystem::path&, std::string&)> check = {}) {
         ResourceLoader loader;
         loader.typeName = std::move(typeName);
         loader.folder = std::move(folder);
+        loader.check = std::move(check);
         loader.extensions = std::move(extensions);
         loader.load = [read = std::move(load)](const std::filesystem::path& file, std::string& error) {
             return std::static_pointer_cast<void>(read(file, error));

@@ -186,6 +186,7 @@ std::shared_ptr<Mesh> LoadMesh(const std::filesystem::path& file, std::string& e
     mesh->SetVertices(std::move(vertices));
     mesh->SetUVs(std::move(uv));
     std::vector<Color> c;
+    c.reserve(colors.size());
     for (const auto& v : colors) c.push_back({v.x, v.y, v.z, v.w});
     mesh->SetColors(std::move(c));
     mesh->SetTriangles(std::move(triangles));
@@ -246,7 +247,7 @@ std::shared_ptr<AnimationClip> LoadClip(const std::filesystem::path& file, std::
         if (!ReadList<Vector3, 3>(c, "position", curve.positions, error) ||
             !ReadList<Vector3, 3>(c, "rotation", euler, error) ||
             !ReadList<Vector3, 3>(c, "scale", curve.scales, error)) {
-            error = at + ": " + error;
+            error.insert(0, at + ": ");
             return nullptr;
         }
         for (const auto& e : euler) curve.rotations.push_back(EulerDegrees(e));
@@ -345,19 +346,31 @@ std::shared_ptr<AnimatorController> LoadController(const std::filesystem::path& 
 
 void RegisterRenderResources() {
     if (Resources::FindLoader(typeid(Material))) return;
-    Resources::RegisterLoader<Texture>("texture", {".png"}, [](const std::filesystem::path& file, std::string& error) {
-        auto t = Texture::LoadPng(file);
-        if (!t) error = "is not a PNG picture";
-        return t;
-    });
-    Resources::RegisterLoader<Sprite>("sprite", {".png"}, [](const std::filesystem::path& file, std::string& error) {
-        auto t = Texture::LoadPng(file);
-        if (!t) {
-            error = "is not a PNG picture";
-            return std::shared_ptr<Sprite>();
-        }
-        return Sprite::Create(std::move(t));
-    });
+    // Pictures decode their pixels when first used; the asset check decodes them through.
+    const auto checkPicture = [](const std::filesystem::path& file, std::string& error) {
+        if (Texture::LoadPng(file, Texture::Decoding::Now)) return true;
+        error = "is not a PNG picture";
+        return false;
+    };
+    Resources::RegisterLoader<Texture>(
+        "texture", {".png"},
+        [](const std::filesystem::path& file, std::string& error) {
+            auto t = Texture::LoadPng(file);
+            if (!t) error = "is not a PNG picture";
+            return t;
+        },
+        "Resources", checkPicture);
+    Resources::RegisterLoader<Sprite>(
+        "sprite", {".png"},
+        [](const std::filesystem::path& file, std::string& error) {
+            auto t = Texture::LoadPng(file);
+            if (!t) {
+                error = "is not a PNG picture";
+                return std::shared_ptr<Sprite>();
+            }
+            return Sprite::Create(std::move(t));
+        },
+        "Resources", checkPicture);
     Resources::RegisterLoader<Material>("material", {".mat.json"}, LoadMaterial);
     Resources::RegisterLoader<Mesh>("mesh", {".mesh.json"}, LoadMesh);
     Resources::RegisterLoader<AnimationClip>("animation clip", {".anim.json"}, LoadClip);

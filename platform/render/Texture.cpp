@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/window/Window.h"
 
-#define GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES // NOLINT(readability-identifier-naming): the GL header's own switch
 #include <GL/glcorearb.h>
 #include <stb_image.h>
 
@@ -54,16 +54,44 @@ std::shared_ptr<Texture> Texture::DecodePng(std::span<const std::uint8_t> bytes,
     return texture;
 }
 
-std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& path) {
+std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& path, Decoding decoding) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::Error("texture: cannot open \"" + path.string() + "\"");
         return nullptr;
     }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto texture = DecodePng(bytes, path.string());
-    if (texture) texture->name = path.stem().string();
+    // The header alone gives the size; the body waits for the first use of the pixels.
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0) {
+        Log::Error("texture: cannot decode \"" + path.string() + "\": " + stbi_failure_reason());
+        return nullptr;
+    }
+    auto texture = FromRgba(1, 1, {0, 0, 0, 0});
+    texture->width = w;
+    texture->height = h;
+    texture->pixels.clear();
+    texture->encoded = std::make_unique<Encoded>(Encoded{std::move(bytes), path.string()});
+    texture->name = path.stem().string();
+    if (decoding == Decoding::Now && !texture->Decode()) return nullptr;
     return texture;
+}
+
+bool Texture::Decode() const {
+    const std::unique_ptr<Encoded> file = std::move(encoded);
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load_from_memory(file->bytes.data(), static_cast<int>(file->bytes.size()), &w, &h, &n, 4);
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const bool decoded = data && w == width && h == height;
+    if (decoded) {
+        pixels.assign(data, data + size);
+    } else {
+        Log::Error("texture: cannot decode \"" + file->source +
+                   "\": " + (data ? "its size differs from its header's" : stbi_failure_reason()));
+        pixels.assign(size, 0);
+    }
+    stbi_image_free(data);
+    return decoded;
 }
 
 const std::shared_ptr<Texture>& Texture::White() {
@@ -79,6 +107,7 @@ void Texture::SetPixels(int w, int h, std::vector<std::uint8_t> p) {
     width = w;
     height = h;
     pixels = std::move(p);
+    encoded.reset();
     dirty = true;
 }
 
@@ -93,6 +122,7 @@ void Texture::Bind(int unit) const {
     glBindTexture(GL_TEXTURE_2D, gpuName);
     if (dirty) {
         dirty = false;
+        if (encoded) Decode();
         const std::size_t rowBytes = static_cast<std::size_t>(width) * Channels(format);
         // Image rows come top first; GL's first row is the bottom one.
         std::vector<std::uint8_t> flipped(pixels.size());

@@ -19,7 +19,9 @@ enum class WrapMode { Clamp, Repeat };
 // as alpha). Pixels are given top row first, as image files and stb store them; texture
 // coordinates have (0, 0) at the image's bottom-left corner, so pixel row y (from the top) is at
 // v = 1 - y / height. The pixels stay in memory; the GPU copy is made on first draw (so textures
-// can be made without a GL context, e.g. in headless tests) and remade after SetPixels.
+// can be made without a GL context, e.g. in headless tests) and remade after SetPixels. A picture
+// loaded from a file knows its size from the file's header and decodes its pixels the first time
+// they are read or drawn: a headless run never pays for the pictures nothing draws.
 // Share through std::shared_ptr; a drawn texture must outlive the frame it is submitted in.
 class Texture {
 public:
@@ -30,9 +32,14 @@ public:
 
     static std::shared_ptr<Texture> FromRgba(int width, int height, std::vector<std::uint8_t> rgba);
     static std::shared_ptr<Texture> FromR8(int width, int height, std::vector<std::uint8_t> alpha);
-    // PNG (or any format stb_image reads) from a file or memory; empty, with a log line naming the
-    // file, when it cannot be read.
-    static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& path);
+    // When a file's pixels are decoded: at their first read or draw, or at once.
+    enum class Decoding { AtFirstUse, Now };
+    // A PNG file: empty, with a log line naming the file, when it is missing or its header is not a
+    // PNG's. AtFirstUse: a body that does not decode logs the file and the reason at the first use,
+    // and the picture reads as fully clear pixels of the header's size. Now: such a file is empty.
+    static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& path,
+                                            Decoding decoding = Decoding::AtFirstUse);
+    // A PNG in memory, decoded now; empty, with a log line naming `name`, when it does not decode.
     static std::shared_ptr<Texture> DecodePng(std::span<const std::uint8_t> bytes, const std::string& name);
     // A shared 1×1 white texture.
     static const std::shared_ptr<Texture>& White();
@@ -40,7 +47,10 @@ public:
     int Width() const { return width; }
     int Height() const { return height; }
     TextureFormat Format() const { return format; }
-    const std::vector<std::uint8_t>& Pixels() const { return pixels; }
+    const std::vector<std::uint8_t>& Pixels() const {
+        if (encoded) Decode();
+        return pixels;
+    }
     // Replaces the pixels (same size rules as the constructor); the GPU copy follows on next draw.
     void SetPixels(int newWidth, int newHeight, std::vector<std::uint8_t> newPixels);
 
@@ -60,12 +70,19 @@ public:
     void Bind(int unit) const;
 
 private:
+    // A file's bytes kept until its pixels are first needed.
+    struct Encoded {
+        std::vector<std::uint8_t> bytes;
+        std::string source; // the file, for the message when the body does not decode
+    };
+    bool Decode() const;
     void SetSampling() const;
     bool UsesMipmaps() const;
     int width;
     int height;
     TextureFormat format;
-    std::vector<std::uint8_t> pixels;
+    mutable std::vector<std::uint8_t> pixels;
+    mutable std::unique_ptr<Encoded> encoded;
     mutable unsigned gpuName = 0;
     mutable unsigned gpuContext = 0; // the GL context generation gpuName belongs to
     mutable bool dirty = true;

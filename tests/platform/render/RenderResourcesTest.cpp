@@ -1,4 +1,5 @@
 #include "platform/core/Log.h"
+#include "platform/data/AssetCheck.h"
 #include "platform/data/Resources.h"
 #include "platform/render/Animator.h"
 #include "platform/render/AnimatorController.h"
@@ -13,6 +14,8 @@
 #include "platform/scene/Engine.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vexa::test {
 namespace {
@@ -76,6 +79,44 @@ TEST_F(RenderResourcesTest, PicturesLoadTopRowFirstAsTexturesAndSprites) {
     auto sprite = Resources::Load<Sprite>("Pics/Dot");
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->rect.width, 2.0f);
+}
+
+// A picture's size comes from its header at load; its body is decoded at the first use of the
+// pixels, so a body that does not decode is reported then, with the file.
+TEST_F(RenderResourcesTest, APictureWithABadBodyLoadsAtItsSizeAndSaysSoAtFirstUse) {
+    auto torn = Resources::Load<Texture>("Pics/Torn");
+    ASSERT_TRUE(torn) << log;
+    EXPECT_EQ(torn->Width(), 2);
+    EXPECT_EQ(torn->Height(), 2);
+    EXPECT_EQ(log.find("Torn.png"), std::string::npos) << log;
+    EXPECT_EQ(torn->Pixels(), std::vector<std::uint8_t>(16, 0));
+    EXPECT_NE(log.find("cannot decode"), std::string::npos) << log;
+    EXPECT_NE(log.find("Torn.png"), std::string::npos) << log;
+
+    // Pixels set before the first use replace the file's: it is never decoded.
+    log.clear();
+    auto sprite = Resources::Load<Sprite>("Pics/Torn");
+    ASSERT_TRUE(sprite);
+    sprite->texture->SetPixels(1, 1, {1, 2, 3, 4});
+    EXPECT_EQ(sprite->texture->Pixels(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(log.find("cannot decode"), std::string::npos) << log;
+
+    // A file that is no PNG at all is refused at load, as a texture and as a sprite.
+    for (bool asSprite : {false, true}) {
+        log.clear();
+        EXPECT_FALSE(asSprite ? static_cast<bool>(Resources::Load<Sprite>("Pics/NotPicture"))
+                              : static_cast<bool>(Resources::Load<Texture>("Pics/NotPicture")));
+        EXPECT_NE(log.find("NotPicture.png"), std::string::npos) << log;
+        EXPECT_NE(log.find("is not a PNG picture"), std::string::npos) << log;
+    }
+
+    // The asset check decodes every picture through, so it finds both.
+    std::vector<std::string> refused;
+    for (const AssetError& e : AssetCheck::Run(engine).errors) {
+        if (e.message == "is not a PNG picture") refused.push_back(std::filesystem::path(e.file).filename().string());
+    }
+    std::sort(refused.begin(), refused.end());
+    EXPECT_EQ(refused, (std::vector<std::string>{"NotPicture.png", "Torn.png"}));
 }
 
 TEST_F(RenderResourcesTest, TemplatesSetRenderComponentsAndTheAnimatorRuns) {
