@@ -99,7 +99,9 @@ Shot Take(const std::string& name, Size size, const std::vector<std::pair<double
                             " --max-seconds " + std::to_string(at + 0.1) + " " + extra;
     if (inset > 0) arguments += " --safe-area " + std::to_string(inset);
     const auto run = test::RunVexa(arguments);
-    EXPECT_EQ(run.exitCode, 0) << name;
+    // The end of the game's log says why a run failed.
+    EXPECT_EQ(run.exitCode, 0) << name << "\n"
+                               << run.err.substr(run.err.size() - std::min<std::size_t>(run.err.size(), 3000));
     return Shot(Texture::LoadPng(png), size, inset);
 }
 
