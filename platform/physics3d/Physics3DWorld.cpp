@@ -495,7 +495,7 @@ void Physics3D::World::WriteBack() {
         rb.velocity = FromBt(body->getLinearVelocity());
         rb.angularVelocity = FromBt(body->getAngularVelocity());
         rb.sleeping = !body->isActive();
-        if (t.Parent()) nested.push_back(it.Index());
+        if (t.Parent()) nested.emplace_back(Depth(t), it.Index());
         if (rb.sleeping && !o.writePose) continue;
         o.writePose = false;
         const btTransform pose = body->getWorldTransform() * o.offsetInverse;
@@ -508,8 +508,10 @@ void Physics3D::World::WriteBack() {
         o.lastPosition = t.Position();
         o.lastRotation = t.Rotation();
     }
-    // A body below another body that was written after it has been carried along: put it back.
-    for (std::uint32_t index : nested) {
+    // A body below another body that was written after it has been carried along: put it back,
+    // the bodies nearer the root first, since putting one back carries those below it again.
+    std::sort(nested.begin(), nested.end());
+    for (const auto& [depth, index] : nested) {
         ObjectRec& o = objects[index];
         Transform& t = o.body->GetTransform();
         if (t.Position() == o.lastPosition && t.Rotation() == o.lastRotation) continue;
@@ -520,6 +522,12 @@ void Physics3D::World::WriteBack() {
         o.lastRotation = t.Rotation();
     }
     nested.clear();
+}
+
+std::uint32_t Physics3D::World::Depth(const Transform& t) {
+    std::uint32_t depth = 0;
+    for (const Transform* p = t.Parent(); p; p = p->Parent()) ++depth;
+    return depth;
 }
 
 void Physics3D::World::Step(float dt) {

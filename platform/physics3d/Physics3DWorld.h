@@ -178,7 +178,8 @@ struct Physics3D::World {
     std::vector<physics3d::ContactEvent> dispatching;
     std::vector<std::uint32_t> scratch;
     std::vector<std::uint32_t> queryHits;
-    std::vector<std::uint32_t> nested; // dynamic bodies with a parent, in the write-back pass
+    // Dynamic bodies with a parent, in the write-back pass: (depth below the root, object slot).
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> nested;
 
     // The work behind Physics3D's members of the same names.
     void Step(float dt);
@@ -262,6 +263,7 @@ struct Physics3D::World {
     void PushPoses();
     void PushDynamics(float dt);
     void WriteBack();
+    static std::uint32_t Depth(const Transform& t); // how many parents stand above
     std::uint32_t ColliderAt(const btCollisionObject* object, int childIndex) const;
     Vector3 VelocityOf(std::uint32_t objectIndex) const;
     Rigidbody* RigidbodyOf(std::uint32_t objectIndex) const;

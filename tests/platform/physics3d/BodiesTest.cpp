@@ -3,6 +3,8 @@
 #include "platform/scene/Layers.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace vexa::testing {
 namespace {
@@ -250,18 +252,33 @@ TEST_F(Bodies3D, ACompoundLosesAndGainsChildrenAtRunTime) {
     EXPECT_EQ(hit.collider->Object().Name(), "extra");
 }
 
-TEST_F(Bodies3D, ABodyBelowAnotherBodyKeepsItsOwnMotion) {
-    SceneObject* parent = Make("parent", {0, 50, 0});
-    SceneObject* child = Make("child", {5, 50, 0}, parent);
-    child->AddComponent<BoxCollider>();
-    child->AddComponent<Rigidbody>(); // before the parent's body: written back first
-    parent->AddComponent<BoxCollider>();
-    parent->AddComponent<Rigidbody>();
+// A chain of bodies below bodies (a ragdoll's pelvis, thigh and shin), each body added before the
+// one above it so that the write-back meets them deepest first: each falls on its own, lands and
+// goes to sleep, never carried along by the bodies above it.
+TEST_F(Bodies3D, BodiesBelowOtherBodiesKeepTheirOwnMotionAndSleep) {
+    Ground();
+    SceneObject* parent = Make("parent", {0, 20, 0});
+    SceneObject* child = Make("child", {3, 20, 0}, parent);
+    SceneObject* grandchild = Make("grandchild", {6, 20, 0}, child);
+    std::vector<Rigidbody*> bodies;
+    for (SceneObject* o : {grandchild, child, parent}) {
+        o->AddComponent<BoxCollider>();
+        bodies.push_back(o->AddComponent<Rigidbody>());
+    }
     Steps(25);
-    const float drop = 50.0f - parent->GetTransform().Position().y;
+    const float drop = 20.0f - parent->GetTransform().Position().y;
     EXPECT_GT(drop, 1.0f);
-    EXPECT_NEAR(child->GetTransform().Position().y, 50.0f - drop, 1e-3f);
-    EXPECT_NEAR(child->GetTransform().Position().x, 5.0f, 1e-3f);
+    for (const auto& [object, x] : {std::pair{child, 3.0f}, std::pair{grandchild, 6.0f}}) {
+        SCOPED_TRACE(object->Name());
+        EXPECT_NEAR(object->GetTransform().Position().y, 20.0f - drop, 1e-3f);
+        EXPECT_NEAR(object->GetTransform().Position().x, x, 1e-3f);
+    }
+    Steps(300);
+    for (Rigidbody* rb : bodies) {
+        SCOPED_TRACE(rb->Object().Name());
+        EXPECT_NEAR(rb->Position().y, 0.5f, 1e-2f) << "on the ground";
+        EXPECT_TRUE(rb->IsSleeping());
+    }
 }
 
 // A pile of boxes dropped on the ground.
