@@ -45,7 +45,7 @@ std::optional<DataFile> DataFile::Parse(std::string_view text, std::string_view 
     return DataFile(std::move(document));
 }
 
-DataNode DataFile::Root() const { return DataNode(&document->root, &document->name, {}, {}); }
+DataNode DataFile::Root() const { return DataNode(&document->root, &document->root, &document->name, {}); }
 
 const std::string& DataFile::Name() const { return document->name; }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace vexa {
 
@@ -47,16 +48,50 @@ std::optional<DataNode> DataNode::Find(std::string_view name) const {
     if (!j.is_object()) return std::nullopt;
     auto it = j.find(name);
     if (it == j.end()) return std::nullopt;
-    std::string childPath = path;
-    AppendSegment(childPath, name);
-    return DataNode(&*it, file, std::move(childPath), it.key());
+    return DataNode(&*it, root, file, it.key());
 }
 
-DataNode DataNode::At(std::size_t index) const {
-    std::string childPath = path;
-    childPath += '/';
-    childPath += std::to_string(index);
-    return DataNode(&JsonOf(value).at(index), file, std::move(childPath), {});
+DataNode DataNode::At(std::size_t index) const { return DataNode(&JsonOf(value).at(index), root, file, {}); }
+
+std::string DataNode::Path() const {
+    // Depth first from the root, with a stack of its own: a document may nest deeper than the
+    // call stack would like.
+    struct Step {
+        Json::const_iterator next; // the element or member to visit next
+        Json::const_iterator end;
+        std::size_t index;      // of `next`, for an array's path segment
+        std::size_t pathLength; // of the path to this node
+        bool array;
+    };
+    const Json* target = &JsonOf(value);
+    std::string path;
+    if (target == root) return path;
+    std::vector<Step> stack;
+    auto enter = [&stack, &path](const Json& node) {
+        if (node.is_array() || node.is_object())
+            stack.push_back(Step{node.cbegin(), node.cend(), 0, path.size(), node.is_array()});
+    };
+    enter(JsonOf(root));
+    while (!stack.empty()) {
+        Step& top = stack.back();
+        if (top.next == top.end) {
+            stack.pop_back();
+            continue;
+        }
+        path.resize(top.pathLength);
+        const Json& child = *top.next;
+        if (top.array) {
+            path += '/';
+            path += std::to_string(top.index);
+        } else {
+            AppendSegment(path, top.next.key());
+        }
+        ++top.next;
+        ++top.index;
+        if (&child == target) return path;
+        enter(child); // may move the stack: `top` is not used after this
+    }
+    return {}; // not in its document: cannot happen for a node a DataFile gave
 }
 
 bool DataNode::Has(std::string_view name) const {
@@ -67,13 +102,9 @@ bool DataNode::Has(std::string_view name) const {
 void DataNode::VisitChildren(void (*visit)(void*, const DataNode&), void* context) const {
     const Json& j = JsonOf(value);
     if (j.is_array()) {
-        for (std::size_t i = 0; i < j.size(); ++i) visit(context, At(i));
+        for (const Json& element : j) visit(context, DataNode(&element, root, file, {}));
     } else if (j.is_object()) {
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            std::string childPath = path;
-            AppendSegment(childPath, it.key());
-            visit(context, DataNode(&*it, file, std::move(childPath), it.key()));
-        }
+        for (auto it = j.begin(); it != j.end(); ++it) visit(context, DataNode(&*it, root, file, it.key()));
     }
 }
 
@@ -148,7 +179,7 @@ bool DataNode::FloatsInto(float* out, std::size_t n) const {
     const Json& j = JsonOf(value);
     if (!j.is_array() || j.size() != n) return false;
     for (std::size_t i = 0; i < n; ++i) {
-        const DataNode element(&j[i], file, {}, {});
+        const DataNode element(&j[i], root, file, {});
         const auto f = element.Float();
         if (!f) return false;
         out[i] = *f;

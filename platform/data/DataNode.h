@@ -17,7 +17,8 @@ namespace vexa {
 // and its JSON-pointer path there ("/children/2/components/0/fields/shotTime"), so that a complaint
 // about it names both. Its readers are the one meaning a number, a vector or a colour has in every
 // file the game reads: each gives empty when the value is not of that kind. A node is a view,
-// valid while the DataFile it came from lives.
+// valid while the DataFile it came from lives, and as cheap to copy as a few pointers: its path is
+// only worked out when asked for (a complaint), by finding the value in its document.
 class DataNode {
 public:
     bool IsNull() const;
@@ -52,10 +53,10 @@ public:
     std::string_view Key() const { return key; }
 
     const std::string& File() const { return *file; }
-    // Empty for the whole document.
-    const std::string& Path() const { return path; }
+    // Empty for the whole document. Costs a search of the document: for messages.
+    std::string Path() const;
     // A problem with this value, naming its file and path.
-    AssetError Error(std::string message) const { return AssetError{*file, path, std::move(message)}; }
+    AssetError Error(std::string message) const { return AssetError{*file, Path(), std::move(message)}; }
 
     std::optional<bool> Bool() const;
     // A whole number: a JSON integer, or a number with no fraction (2.0) up to 9e15 either way;
@@ -86,16 +87,16 @@ public:
 
 private:
     friend class DataFile;
-    DataNode(const void* json, const std::string* fileName, std::string jsonPath, std::string_view name)
-        : value(json), file(fileName), path(std::move(jsonPath)), key(name) {}
+    DataNode(const void* json, const void* documentRoot, const std::string* fileName, std::string_view name)
+        : value(json), root(documentRoot), file(fileName), key(name) {}
     bool FloatsInto(float* out, std::size_t n) const;
     void VisitKeys(void (*visit)(void*, std::string_view), void* context) const;
     void VisitChildren(void (*visit)(void*, const DataNode&), void* context) const;
 
     const void* value;       // the parsed JSON value, owned by the DataFile
+    const void* root;        // the document's root value, where Path() looks from
     const std::string* file; // owned by the DataFile
-    std::string path;
-    std::string_view key; // points into the document
+    std::string_view key;    // points into the document
 };
 
 } // namespace vexa

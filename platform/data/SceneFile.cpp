@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace vexa {
@@ -61,13 +62,13 @@ std::string EnumChoices(const EnumType& type) {
 class Builder {
 public:
     Builder(Scene& target, std::string_view fileName, std::vector<AssetError>& sink) : scene(target), errors(sink) {
-        scopes.push_back(Scope{std::string(fileName), {}, nullptr, {}, false});
+        scopes.push_back(Scope{std::string(fileName), {}, nullptr, std::nullopt, false});
         scope = &scopes.back();
         including.push_back(Canonical(fileName));
     }
 
-    SceneObject* BuildTemplate(const DataNode& root, std::string defaultName) {
-        SceneObject* made = BuildObject(root, nullptr, 0, Mode::TemplateRoot, std::move(defaultName));
+    SceneObject* BuildTemplate(const DataNode& root, const std::string& defaultName) {
+        SceneObject* made = BuildObject(root, nullptr, 0, Mode::TemplateRoot, defaultName);
         if (made) ApplyFields();
         ReportIncludes();
         if (failed) {
@@ -85,7 +86,7 @@ public:
         }
         root.ForEachKey([&](std::string_view key) {
             if (key != "objects") {
-                Error(root.Find(key)->Path(), "unknown key " + Quoted(key, kMark) + " (a scene file has \"objects\")");
+                Error(*root.Find(key), "unknown key " + Quoted(key, kMark) + " (a scene file has \"objects\")");
             }
         });
         const auto objects = root.Find("objects");
@@ -112,29 +113,40 @@ public:
     }
 
     void Error(std::string where, std::string message) {
+        if (Failing()) List(std::move(where), std::move(message));
+    }
+    // The value's path is only worked out for an error that is listed.
+    void Error(const DataNode& at, std::string message) {
+        if (Failing()) List(at.Path(), std::move(message));
+    }
+
+private:
+    enum class Mode { TemplateRoot, SceneRoot, Child };
+
+    // Marks the build failed; true while errors are still listed.
+    bool Failing() {
         failed = true;
         scope->failed = true;
-        if (errors.size() - firstError >= kMaxErrors) return;
+        return errors.size() - firstError < kMaxErrors;
+    }
+    void List(std::string where, std::string message) {
         errors.push_back(AssetError{scope->file, std::move(where), std::move(message)});
         if (errors.size() - firstError == kMaxErrors) {
             errors.push_back(AssetError{scope->file, "", "too many errors; stopped listing"});
         }
     }
 
-private:
-    enum class Mode { TemplateRoot, SceneRoot, Child };
-
     struct Target {
         SceneObject* object = nullptr;
         Component* component = nullptr;
-        std::string where;
+        DataNode where;
     };
     // One file's ids: an included template's ids are its own.
     struct Scope {
         std::string file;
         std::map<std::string, Target, std::less<>> ids;
         Scope* includedBy;
-        std::string includedAt; // the "template" key in includedBy's file
+        std::optional<DataNode> includedAt; // the "template" key in includedBy's file
         bool failed;
     };
     struct Pending {
@@ -150,7 +162,7 @@ private:
             if (!it->failed || !it->includedBy) continue;
             Scope* inner = scope;
             scope = it->includedBy;
-            Error(it->includedAt, "the included template " + it->file + " has errors");
+            Error(*it->includedAt, "the included template " + it->file + " has errors");
             scope = inner;
         }
     }
@@ -171,7 +183,7 @@ private:
 
     // The object tree of another template file, built in place as if it were written here.
     SceneObject* Include(const DataNode& v, SceneObject* parent, int depth, Mode mode, const std::string& defaultName) {
-        const std::string& where = v.Path();
+        const DataNode& where = v;
         if (!v.IsString()) {
             Error(where, "expected a template path");
             return nullptr;
@@ -224,18 +236,19 @@ private:
         } else if (const auto n = it->Integer()) {
             id = std::to_string(*n);
         } else {
-            Error(it->Path(), "expected a string or integer id");
+            Error(*it, "expected a string or integer id");
             return false;
         }
         if (auto previous = scope->ids.find(id); previous != scope->ids.end()) {
-            Error(it->Path(), "id " + Quoted(id, kMark) + " is already used at " + previous->second.where);
+            Error(*it, "id " + Quoted(id, kMark) + " is already used at " + previous->second.where.Path());
             return false;
         }
         return true;
     }
 
-    SceneObject* BuildObject(const DataNode& j, SceneObject* parent, int depth, Mode mode, std::string defaultName) {
-        const std::string& path = j.Path();
+    SceneObject* BuildObject(const DataNode& j, SceneObject* parent, int depth, Mode mode,
+                             const std::string& defaultName) {
+        const DataNode& path = j;
         if (!j.IsObject()) {
             Error(path, "expected an object");
             return nullptr;
@@ -250,7 +263,7 @@ private:
         j.ForEachKey([&](std::string_view key) {
             if (std::find_if(std::begin(kKeys), std::end(kKeys), [key](const char* k) { return key == k; }) ==
                 std::end(kKeys)) {
-                Error(j.Find(key)->Path(), "unknown key " + Quoted(key, kMark) + " of an object");
+                Error(*j.Find(key), "unknown key " + Quoted(key, kMark) + " of an object");
             }
         });
 
@@ -258,7 +271,7 @@ private:
         const auto nameIt = j.Find("name");
         if (nameIt) {
             if (const std::string* text = nameIt->String()) name = *text;
-            else Error(nameIt->Path(), "expected a string");
+            else Error(*nameIt, "expected a string");
         }
 
         SceneObject* object = nullptr;
@@ -284,7 +297,7 @@ private:
 
         if (const auto it = j.Find("active")) {
             if (const auto active = it->Bool()) SetActiveFlag(*object, mode, *active);
-            else Error(it->Path(), "expected true or false");
+            else Error(*it, "expected true or false");
         } else if (!templateIt) {
             SetActiveFlag(*object, mode, true);
         }
@@ -294,44 +307,44 @@ private:
             if (const std::string* layerName = it->String()) {
                 const int layer = Layers::NameToLayer(*layerName);
                 if (layer >= 0) object->SetLayer(layer);
-                else Error(it->Path(), "unknown layer " + Quoted(*layerName, kMark));
+                else Error(*it, "unknown layer " + Quoted(*layerName, kMark));
             } else if (number && *number >= 0 && *number < 32) {
                 object->SetLayer(static_cast<int>(*number));
             } else {
-                Error(it->Path(), "expected a layer name or a number 0..31");
+                Error(*it, "expected a layer name or a number 0..31");
             }
         }
 
         Transform& transform = object->GetTransform();
         if (const auto it = j.Find("position")) {
             if (const auto v = it->Vec3()) transform.SetLocalPosition(*v);
-            else Error(it->Path(), "expected [x, y, z]");
+            else Error(*it, "expected [x, y, z]");
         }
         if (const auto it = j.Find("rotation")) {
             if (const auto v = it->Vec3()) transform.SetLocalEulerAngles(*v);
-            else Error(it->Path(), "expected Euler angles in degrees [x, y, z]");
+            else Error(*it, "expected Euler angles in degrees [x, y, z]");
         }
         if (const auto it = j.Find("scale")) {
             if (const auto v = it->Vec3()) transform.SetLocalScale(*v);
             else if (const auto uniform = it->Float()) transform.SetLocalScale(Vector3(*uniform));
-            else Error(it->Path(), "expected [x, y, z] or one number");
+            else Error(*it, "expected [x, y, z] or one number");
         }
 
         if (const auto it = j.Find("overrides")) {
-            if (!templateIt) Error(it->Path(), "overrides go with \"template\"");
+            if (!templateIt) Error(*it, "overrides go with \"template\"");
             else Overrides(*it, *object);
         }
 
         if (const auto it = j.Find("components")) {
             if (!it->IsArray()) {
-                Error(it->Path(), "expected an array of components");
+                Error(*it, "expected an array of components");
             } else {
                 for (std::size_t i = 0; i < it->Size(); ++i) BuildComponent(it->At(i), *object);
             }
         }
         if (const auto it = j.Find("children")) {
             if (!it->IsArray()) {
-                Error(it->Path(), "expected an array of objects");
+                Error(*it, "expected an array of objects");
             } else {
                 for (std::size_t i = 0; i < it->Size(); ++i) {
                     BuildObject(it->At(i), object, depth + 1, Mode::Child, "Object");
@@ -346,12 +359,12 @@ private:
     // the including file.
     void Overrides(const DataNode& j, SceneObject& root) {
         if (!j.IsObject()) {
-            Error(j.Path(), "expected {\"ComponentType\": {fields}, \"child/path:ComponentType\": {fields}}");
+            Error(j, "expected {\"ComponentType\": {fields}, \"child/path:ComponentType\": {fields}}");
             return;
         }
         for (const DataNode& item : j.Children()) {
             const std::string key(item.Key());
-            const std::string& where = item.Path();
+            const DataNode& where = item;
             const std::size_t colon = key.rfind(':');
             const std::string typeName = colon == std::string::npos ? key : key.substr(colon + 1);
             SceneObject* target = &root;
@@ -381,7 +394,7 @@ private:
     }
 
     // Counts one more object or component; false (with one error for the file) past the budget.
-    bool WithinBudget(const std::string& path) {
+    bool WithinBudget(const DataNode& path) {
         if (overBudget) return false;
         if (++madeCount <= buildBudget) return true;
         overBudget = true;
@@ -391,7 +404,7 @@ private:
     }
 
     void BuildComponent(const DataNode& j, SceneObject& object) {
-        const std::string& path = j.Path();
+        const DataNode& path = j;
         if (!WithinBudget(path)) return;
         if (!j.IsObject()) {
             Error(path, "expected a component {\"type\": ..., \"fields\": {...}}");
@@ -399,16 +412,16 @@ private:
         }
         j.ForEachKey([&](std::string_view key) {
             if (key != "type" && key != "id" && key != "enabled" && key != "fields") {
-                Error(j.Find(key)->Path(),
+                Error(*j.Find(key),
                       "unknown key " + Quoted(key, kMark) + " of a component (its fields go in \"fields\")");
             }
         });
         const auto typeIt = j.Find("type");
         if (!typeIt || !typeIt->IsString()) {
-            Error(path + "/type", "expected the component's type name");
+            Error(j.Path() + "/type", "expected the component's type name");
             return;
         }
-        const std::string& where = typeIt->Path();
+        const DataNode& where = *typeIt;
         const std::string& typeName = *typeIt->String();
         ComponentType* type = ComponentRegistry::Find(typeName);
         if (!type) {
@@ -428,11 +441,11 @@ private:
         if (ReadId(j, id)) scope->ids.emplace(id, Target{nullptr, component, path});
         if (const auto it = j.Find("enabled")) {
             if (const auto enabled = it->Bool()) component->SetEnabled(*enabled);
-            else Error(it->Path(), "expected true or false");
+            else Error(*it, "expected true or false");
         }
         if (const auto it = j.Find("fields")) {
             if (it->IsObject()) pending.push_back(Pending{component, *it, scope});
-            else Error(it->Path(), "expected an object of field values");
+            else Error(*it, "expected an object of field values");
         }
     }
 
@@ -444,7 +457,7 @@ private:
             p.fields.ForEachChild([&](const DataNode& value) {
                 const FieldInfo* field = FindField(type.fields, value.Key());
                 if (!field) {
-                    Error(value.Path(), "unknown field " + Quoted(value.Key(), kMark) + " of " + type.name);
+                    Error(value, "unknown field " + Quoted(value.Key(), kMark) + " of " + type.name);
                     return;
                 }
                 ApplyField(*field, field->address(static_cast<void*>(p.component)), value, 0);
@@ -461,7 +474,7 @@ private:
         rangedField = outer;
     }
 
-    bool InFieldRange(double n, const std::string& where) {
+    bool InFieldRange(double n, const DataNode& where) {
         if (!rangedField || (n >= rangedField->minimum && n <= rangedField->maximum)) return true;
         Error(where, NumberText(n) + " is outside " + NumberText(rangedField->minimum) + ".." +
                          NumberText(rangedField->maximum) + ", the values " + rangedField->name + " takes");
@@ -477,7 +490,7 @@ private:
     }
 
     void ApplyValue(const ValueType& t, void* storage, const DataNode& v, int depth) {
-        const std::string& where = v.Path();
+        const DataNode& where = v;
         if (depth > kMaxDepth) {
             Error(where, "values nested too deeply");
             return;
@@ -545,8 +558,7 @@ private:
             }
             v.ForEachChild([&](const DataNode& value) {
                 const FieldInfo* field = FindField(t.structType->fields, value.Key());
-                if (!field)
-                    Error(value.Path(), "unknown field " + Quoted(value.Key(), kMark) + " of " + t.structType->name);
+                if (!field) Error(value, "unknown field " + Quoted(value.Key(), kMark) + " of " + t.structType->name);
                 else ApplyField(*field, field->address(storage), value, depth + 1);
             });
             return;
@@ -572,7 +584,7 @@ private:
     }
 
     void ApplyEnum(const ValueType& t, void* storage, const DataNode& v) {
-        const std::string& where = v.Path();
+        const DataNode& where = v;
         const EnumType& e = *t.enumType;
         if (const std::string* text = v.String()) {
             const std::string& name = *text;
@@ -595,7 +607,7 @@ private:
     }
 
     void ApplyRef(const ValueType& t, void* storage, const DataNode& v) {
-        const std::string& where = v.Path();
+        const DataNode& where = v;
         RefBase& ref = *t.asRef(storage);
         const bool wantsObject = t.kind == FieldKind::ObjectRef;
         const std::string wanted = wantsObject ? "an object" : "a " + t.target->name;
@@ -609,13 +621,13 @@ private:
         }
         if (const auto it = v.Find("resource")) {
             if (!it->IsString()) {
-                Error(it->Path(), "expected a template path");
+                Error(*it, "expected a template path");
                 return;
             }
             const std::string& path = *it->String();
             SceneObject* root = Resources::LoadTemplate(path);
             if (!root) {
-                Error(it->Path(), "no template " + Quoted(path, kMark) + " could be loaded");
+                Error(*it, "no template " + Quoted(path, kMark) + " could be loaded");
                 return;
             }
             if (wantsObject) {
@@ -623,7 +635,7 @@ private:
             } else if (Component* c = t.findOn(*root)) {
                 ref.SetHandleId(c->Id());
             } else {
-                Error(it->Path(), "the root of template " + Quoted(path, kMark) + " has no " + t.target->name);
+                Error(*it, "the root of template " + Quoted(path, kMark) + " has no " + t.target->name);
             }
             return;
         }
@@ -632,29 +644,27 @@ private:
         if (const std::string* text = idValue.String()) id = *text;
         else if (const auto n = idValue.Integer()) id = std::to_string(*n);
         else {
-            Error(idValue.Path(), "expected a string or integer id");
+            Error(idValue, "expected a string or integer id");
             return;
         }
         auto found = scope->ids.find(id);
         if (found == scope->ids.end()) {
-            Error(idValue.Path(), "dangling reference: no object or component has id " + Quoted(id, kMark));
+            Error(idValue, "dangling reference: no object or component has id " + Quoted(id, kMark));
             return;
         }
         const Target& target = found->second;
         if (wantsObject) {
             if (target.object) ref.SetHandleId(target.object->Id());
-            else Error(idValue.Path(), Quoted(id, kMark) + " is a component; expected an object");
+            else Error(idValue, Quoted(id, kMark) + " is a component; expected an object");
             return;
         }
         if (target.component) {
             if (t.accepts(*target.component)) ref.SetHandleId(target.component->Id());
-            else
-                Error(idValue.Path(),
-                      Quoted(id, kMark) + " is a " + target.component->Type().name + "; expected " + wanted);
+            else Error(idValue, Quoted(id, kMark) + " is a " + target.component->Type().name + "; expected " + wanted);
         } else if (Component* c = t.findOn(*target.object)) {
             ref.SetHandleId(c->Id());
         } else {
-            Error(idValue.Path(), "object " + Quoted(id, kMark) + " has no " + t.target->name);
+            Error(idValue, "object " + Quoted(id, kMark) + " has no " + t.target->name);
         }
     }
 
@@ -689,8 +699,8 @@ std::size_t SceneFile::BuildBudget() { return buildBudget; }
 namespace {
 
 SceneObject* BuildTemplate(Scene& scene, const DataFile& data, std::vector<AssetError>& errors) {
-    std::string defaultName = std::filesystem::path(data.Name()).stem().string();
-    return Builder(scene, data.Name(), errors).BuildTemplate(data.Root(), std::move(defaultName));
+    const std::string defaultName = std::filesystem::path(data.Name()).stem().string();
+    return Builder(scene, data.Name(), errors).BuildTemplate(data.Root(), defaultName);
 }
 
 // The last scene file read, parsed: every reload of the main scene builds from the same document,

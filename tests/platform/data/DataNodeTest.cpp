@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <unistd.h>
 #include <vector>
@@ -114,6 +115,43 @@ TEST(DataFile, NodesNameTheirFileAndJsonPointerPath) {
     const auto children = file->Root().Find("list")->Children();
     ASSERT_EQ(children.size(), 2u);
     EXPECT_EQ(children[1].Children().front().Path(), "/list/1/a~1b~0c");
+}
+
+// A node's path is found from its document when asked for: every value of a file with siblings,
+// empty containers and arrays in arrays names the path a walk down to it spells, and a value
+// nested thousands deep is found too.
+TEST(DataFile, EveryValueFindsItsOwnPath) {
+    std::vector<AssetError> errors;
+    const auto file = DataFile::Parse(
+        R"({"a": {"b": [1, [2, {"c": 3}], []], "d": {}}, "e": [[], [[4, 5]]], "~": {"/": [6]}, "z": 7})", "f.json",
+        errors);
+    ASSERT_TRUE(file);
+    std::size_t visited = 0;
+    std::function<void(const DataNode&, const std::string&)> walk = [&](const DataNode& node,
+                                                                        const std::string& expected) {
+        ++visited;
+        EXPECT_EQ(node.Path(), expected);
+        std::size_t index = 0;
+        node.ForEachChild([&](const DataNode& child) {
+            std::string segment = node.IsArray() ? std::to_string(index++) : std::string(child.Key());
+            for (std::size_t at = 0; (at = segment.find_first_of("~/", at)) != std::string::npos; at += 2)
+                segment.replace(at, 1, segment[at] == '~' ? "~0" : "~1");
+            walk(child, expected + "/" + segment);
+        });
+    };
+    walk(file->Root(), "");
+    EXPECT_EQ(visited, 20u);
+
+    constexpr int kDepth = 20000;
+    const std::string deep = std::string(kDepth, '[') + "8" + std::string(kDepth, ']');
+    const auto deepFile = DataFile::Parse(deep, "deep.json", errors);
+    ASSERT_TRUE(deepFile) << (errors.empty() ? "" : errors.back().ToString());
+    DataNode inner = deepFile->Root();
+    for (int i = 0; i < kDepth; ++i) inner = inner.At(0);
+    EXPECT_EQ(inner.Int(), 8);
+    std::string expected;
+    for (int i = 0; i < kDepth; ++i) expected += "/0";
+    EXPECT_EQ(inner.Path(), expected);
 }
 
 TEST(DataFile, UnreadableAndMalformedFilesAreNamedWithTheReason) {
