@@ -205,12 +205,19 @@ BACKGROUNDS = [
 ]
 
 
-def background(name, sky_top, horizon, far, near, width=216, height=292):
+def background(name, sky_top, horizon, far, near, width=432, height=584):
+    """A chapter's backdrop: sky, sun and two rows of hills. Drawn behind the physics levels across
+    the whole screen, so the sun's and the hills' edges are anti-aliased (each pixel takes the share
+    of the shape it covers) and the picture has twice the pixels it once had."""
     def mix(a, b, t):
         return tuple(round(a[i] + (b[i] - a[i]) * t) for i in range(3))
 
     def ridge(x, base, amp, freq, phase):
         return base + amp * (0.6 * math.sin(freq * x + phase) + 0.4 * math.sin(2.3 * freq * x + 1.7 * phase))
+
+    def coverage(inside_by):
+        # How much of a pixel an edge covers, from the distance inside it (in pixels).
+        return min(1.0, max(0.0, inside_by + 0.5))
 
     rows = []
     for py in range(height):
@@ -221,12 +228,13 @@ def background(name, sky_top, horizon, far, near, width=216, height=292):
             colour = mix(sky_top, horizon, min(1.0, (1.0 - y) / 0.62))
             # The sun: a soft disc in the sky.
             d = math.hypot(x - 0.72, (y - 0.7) * height / width)
-            if d < 0.09:
-                colour = mix(colour, (255, 255, 240), 0.75)
+            colour = mix(colour, (255, 255, 240), 0.75 * coverage((0.09 - d) * width))
             for hill, base, amp, freq, phase in ((far, 0.33, 0.05, 9.0, 0.4), (near, 0.2, 0.045, 6.0, 2.1)):
                 top = ridge(x, base, amp, freq, phase)
-                if y < top:
-                    colour = mix(hill, (0, 0, 0), min(0.35, (top - y) * 0.9))
+                share = coverage((top - y) * height)
+                if share > 0:
+                    shaded = mix(hill, (0, 0, 0), min(0.35, max(0.0, top - y) * 0.9))
+                    colour = mix(colour, shaded, share)
             row += bytes(colour + (255,))
         rows.append(row)
     write_png(os.path.join(OUT, name + ".png"), width, height, rows)

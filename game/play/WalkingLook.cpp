@@ -1,7 +1,5 @@
 #include "game/play/WalkingLook.h"
 
-#include "game/ui/UIInk.h"
-
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
 #include "platform/render/Camera.h"
@@ -30,7 +28,6 @@ WalkingLook* WalkingLook::Dress(SceneObject& levelRoot, const std::string& style
     look = placed->GetComponent<WalkingLook>();
     look->Restyle(levelRoot, styleFolder);
     look->Illuminate(sun, camera);
-    look->Ink(look->lightInterfaceText);
     return look;
 }
 
@@ -93,13 +90,8 @@ void WalkingLook::Illuminate(class Light* sun, Camera* camera) {
     }
 }
 
-void WalkingLook::Ink(bool light) const {
-    for (UIInk* caption : Object().GetScene().FindAll<UIInk>(true)) caption->Lighten(light);
-}
-
 void WalkingLook::OnDestroy() {
     if (!applied) return;
-    Ink(false);
     RenderSettings::ambientSky = savedAmbientSky;
     RenderSettings::ambientGround = savedAmbientGround;
     RenderSettings::fogColor = savedFogColor;
@@ -111,6 +103,6 @@ void WalkingLook::OnDestroy() {
 VEXA_REGISTER_COMPONENT(WalkingLook, VEXA_FIELD(materials), VEXA_FIELD(sunColor), VEXA_FIELD(sunIntensity),
                         VEXA_FIELD(sunAngles), VEXA_FIELD(ambientSky), VEXA_FIELD(ambientGround), VEXA_FIELD(skyTop),
                         VEXA_FIELD(skyHorizon), VEXA_FIELD(skyGround), VEXA_FIELD(fogColor), VEXA_FIELD(fogStart),
-                        VEXA_FIELD(fogEnd), VEXA_FIELD(lightInterfaceText));
+                        VEXA_FIELD(fogEnd));
 
 } // namespace vexa

@@ -17,7 +17,7 @@ class SceneObject;
 // this component on its root and the scenery beyond the corridor's walls as its children (shapes
 // only, nothing that collides). Dressing a level places that template under the level's root,
 // gives the corridor and the obstacles the style's own materials and sets the sun, the ambient
-// light, the sky and the fog, and the ink of the captions over the level. Only what is seen changes: no collider, body or layer is touched.
+// light, the sky and the fog. Only what is seen changes: no collider, body or layer is touched.
 class WalkingLook final : public Component {
 public:
     static constexpr std::string_view kTemplateName = "Walking";
@@ -37,8 +37,6 @@ public:
     Color fogColor{0.79f, 0.91f, 1.0f, 1};
     float fogStart = 0; // metres from the camera; no fog unless fogEnd is beyond it
     float fogEnd = 0;
-    // Dark looks (night, lava) ask the captions written straight over the level for light letters.
-    bool lightInterfaceText = false;
 
     // Dresses the walking level under `levelRoot` in the look of style folder `styleFolder` (e.g.
     // "LevelStyle2"). `sun` and `camera` may be null (their part is skipped). Null when the folder
@@ -48,14 +46,13 @@ public:
     // How many material slots the last dressing changed (for the asset check and tests).
     int RestyledSlots() const { return restyled; }
 
-    // The scene-wide light settings and the captions' ink go back to what they were before the dressing, so a physics
+    // The scene-wide light settings go back to what they were before the dressing, so a physics
     // level or a menu that follows does not inherit this look's ambient light or fog.
     void OnDestroy() override;
 
 private:
     void Restyle(SceneObject& levelRoot, const std::string& styleFolder);
     void Illuminate(class Light* sun, Camera* camera);
-    void Ink(bool light) const;
 
     int restyled = 0;
     bool applied = false;

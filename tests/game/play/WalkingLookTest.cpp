@@ -1,5 +1,4 @@
 #include "game/play/WalkingLook.h"
-#include "game/ui/UIInk.h"
 #include "platform/data/Resources.h"
 #include "platform/physics3d/BoxCollider.h"
 #include "platform/render/Camera.h"
@@ -9,7 +8,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
-#include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -52,14 +50,6 @@ protected:
         sun = engine.GetScene().CreateObject("Sun")->AddComponent<Light>();
         camera = engine.GetScene().CreateObject("Camera")->AddComponent<Camera>();
         saved = {RenderSettings::ambientSky, RenderSettings::fogStart, RenderSettings::fogEnd};
-        // A caption over the level, on a panel that is switched off while the look is worn.
-        SceneObject* panel = engine.GetScene().CreateObject("Panel");
-        SceneObject* title = engine.GetScene().CreateObject("Title", panel);
-        caption = title->AddComponent<Text>();
-        caption->SetColor(kAuthoredInk);
-        caption->shadowColor = kAuthoredShadow;
-        title->AddComponent<UIInk>();
-        panel->SetActive(false);
     }
     SceneObject* PlaceLevel() {
         SceneObject* source = Resources::LoadTemplate("Level9");
@@ -75,9 +65,6 @@ protected:
     Engine engine{EngineOptions{.assetsDir = VEXA_SOURCE_ASSETS}};
     Light* sun = nullptr;
     Camera* camera = nullptr;
-    Text* caption = nullptr;
-    static constexpr Color kAuthoredInk{0.1f, 0.14f, 0.25f, 1};
-    static constexpr Color kAuthoredShadow{1, 1, 1, 0.6f};
     struct {
         Color ambient;
         float fogStart, fogEnd;
@@ -109,14 +96,10 @@ TEST_F(WalkingLookTest, EachStyleSwapsTheLevelsMaterialsAndLightWithoutTouchingW
         EXPECT_EQ(camera->skyHorizon, look->skyHorizon);
         EXPECT_EQ(RenderSettings::fogEnd, look->fogEnd);
         EXPECT_GT(RenderSettings::fogEnd, RenderSettings::fogStart) << "every look has its fog";
-        EXPECT_EQ(caption->GetColor(), look->lightInterfaceText ? UIInk::kLightInk : kAuthoredInk);
-        EXPECT_EQ(caption->shadowColor, look->lightInterfaceText ? UIInk::kLightInkShadow : kAuthoredShadow);
-        // The level's end takes the look's light settings and ink with it.
+        // The level's end takes the look's light settings with it.
         engine.GetScene().Destroy(level);
         engine.Frame(Engine::kHeadlessFrameTime);
         ExpectSettingsAsSaved();
-        EXPECT_EQ(caption->GetColor(), kAuthoredInk);
-        EXPECT_EQ(caption->shadowColor, kAuthoredShadow);
     }
 }
 
