@@ -21,6 +21,7 @@ Engine& Component::GetEngine() const { return ownerObject->GetScene().GetEngine(
 void Component::SetEnabled(bool value) {
     if (enabledFlag == value) return;
     enabledFlag = value;
+    if (ownerObject) ownerObject->StructureChanged();
     if (!ownerObject || lifecycle.destroyed || ownerObject->IsTemplate()) return;
     Scene& scene = ownerObject->GetScene();
     if (value) {

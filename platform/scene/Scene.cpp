@@ -31,6 +31,7 @@ SceneObject* Scene::NewObject(std::string name, SceneObject* parent, bool asTemp
     if (parent) {
         object->transform.parent = &parent->transform;
         parent->transform.children.push_back(&object->transform);
+        parent->StructureChanged();
     } else if (!object->isTemplate) {
         roots.push_back(object);
     }
@@ -50,6 +51,7 @@ void Scene::Unlink(SceneObject& object) {
     if (t.parent) {
         auto& siblings = t.parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+        t.parent->object->StructureChanged();
         t.parent = nullptr;
         t.WorldChanged();
     } else {
@@ -183,6 +185,7 @@ SceneObject* Scene::Instantiate(const SceneObject& source, Vector3 position, Qua
 void Scene::MarkDestroyed(Component& component) {
     if (component.lifecycle.destroyed) return;
     component.lifecycle.destroyed = true;
+    if (component.ownerObject) component.ownerObject->StructureChanged();
     Handles::Retire(component.componentHandle);
     engine->Routines().StopAll(&component);
     componentsDirty = true;
@@ -191,6 +194,7 @@ void Scene::MarkDestroyed(Component& component) {
 void Scene::MarkDestroyed(SceneObject& object) {
     if (object.destroyed) return;
     object.destroyed = true;
+    object.StructureChanged();
     Handles::Retire(object.handle);
     engine->GetTweens().CancelBoundTo(object.handle);
     for (auto& c : object.components) MarkDestroyed(*c);
@@ -370,6 +374,7 @@ void Scene::FlushDestroyed() {
             if (it != list.end()) {
                 componentGraveyard.push_back(std::move(*it));
                 list.erase(it);
+                owner.StructureChanged();
             }
         }
         spares.components = std::move(doomedComponents);

@@ -21,6 +21,7 @@ void SceneObject::SetLayer(int value) {
 void SceneObject::SetActive(bool value) {
     if (activeSelf == value || destroyed) return;
     activeSelf = value;
+    StructureChanged();
     if (isTemplate) return;
     const Transform* parent = transform.Parent();
     UpdateActiveInHierarchy(parent ? parent->Object().IsActiveInHierarchy() : true);
@@ -31,6 +32,7 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
     const bool now = parentActive && activeSelf && !destroyed;
     if (now == activeInHierarchy) return;
     activeInHierarchy = now;
+    StructureChanged();
     // Components first, then children: a parent is ready before its children hear of it.
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component& c = *components[i];
@@ -55,6 +57,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component, const Compo
     c->componentType = &type;
     c->componentHandle = Handles::Acquire(static_cast<void*>(c));
     components.push_back(std::move(component));
+    StructureChanged();
     scene->OnAttached(*c);
     return c;
 }
@@ -66,7 +69,10 @@ Component* SceneObject::AddComponent(const ComponentType& type) {
 
 std::string SceneObject::Path() const {
     std::string path = name;
-    for (const Transform* t = transform.Parent(); t; t = t->Parent()) path = t->Object().Name() + "/" + path;
+    for (const Transform* t = transform.Parent(); t; t = t->Parent()) {
+        path.insert(0, 1, '/');
+        path.insert(0, t->Object().Name());
+    }
     return path;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ public:
     bool IsDestroyed() const { return destroyed; }
     // A template lives outside the scene: never updated, found or rendered; only copied.
     bool IsTemplate() const { return isTemplate; }
+    // Changes whenever this object's children (one comes, goes or moves among them), components
+    // (attached, destroyed, switched on or off), active state or destroyed state change: a caller
+    // that keeps something derived from the object's place in the tree compares this.
+    std::uint32_t StructureVersion() const { return structureVersion; }
 
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args);
@@ -72,7 +77,9 @@ private:
     friend class Transform;
     Component* Attach(std::unique_ptr<Component> component, const ComponentType& type);
     void UpdateActiveInHierarchy(bool parentActive);
+    void StructureChanged() { ++structureVersion; }
     std::size_t storageIndex = 0;
+    std::uint32_t structureVersion = 0;
 
     Scene* scene;
     std::string name;

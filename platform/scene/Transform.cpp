@@ -116,8 +116,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Scene& scene = object->GetScene();
     scene.Unlink(*object);
     parent = newParent;
+    object->StructureChanged();
     if (parent) {
         parent->children.push_back(this);
+        parent->object->StructureChanged();
     } else {
         scene.AddRoot(*object);
     }
@@ -146,6 +148,7 @@ void Transform::SetSiblingIndex(std::size_t index) {
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     index = std::min(index, siblings.size());
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), this);
+    parent->object->StructureChanged();
     object->GetScene().Reordered();
 }
 

@@ -56,10 +56,11 @@ public:
     RectTransform* ParentRect() const;
 
     // Writes the transform's local x and y from the anchored position (the layout pass calls it
-    // top-down every frame; a read calls it when needed).
+    // top-down whenever something it reads changed; a read calls it when needed).
     void Apply() const;
     // The canvas sizes and places its own root rectangle.
     void SetDrivenByCanvas(bool driven) { drivenByCanvas = driven; }
+    bool IsDrivenByCanvas() const { return drivenByCanvas; }
 
     void Awake() override;
 

@@ -78,15 +78,6 @@ void Visit(const SceneObject& object, int order, bool raycastable, bool clipped,
     }
 }
 
-void LayoutTree(SceneObject& object) {
-    if (object.IsDestroyed() || !object.IsActiveInHierarchy()) return;
-    if (auto* rect = ExactComponent<RectTransform>(object)) rect->Apply();
-    if (auto* view = ExactComponent<PageView>(object)) {
-        if (view->IsActiveAndEnabled()) view->LayoutPages();
-    }
-    for (Transform* child : object.GetTransform().Children()) LayoutTree(child->Object());
-}
-
 } // namespace
 
 UISystem::UISystem(Engine& e) : engine(&e) {
@@ -147,12 +138,7 @@ const std::vector<Canvas*>& UISystem::SortedRootCanvases() {
     return roots;
 }
 
-void UISystem::Layout() {
-    for (Canvas* canvas : SortedRootCanvases()) {
-        canvas->Fit();
-        LayoutTree(canvas->Object());
-    }
-}
+void UISystem::Layout() { layout.Run(SortedRootCanvases()); }
 
 void UISystem::CollectCanvas(const Canvas& canvas, std::vector<DrawItem>& items, std::vector<Button*>* buttons) {
     Walk walk{&items, buttons};

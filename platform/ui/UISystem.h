@@ -5,6 +5,7 @@
 #include "platform/render/UiBatch.h"
 #include "platform/scene/EngineSystem.h"
 #include "platform/scene/Ref.h"
+#include "platform/ui/UILayout.h"
 
 #include <vector>
 
@@ -21,7 +22,8 @@ class Texture;
 // The interface's part of the frame loop.
 //
 // Input pass (after InputSystem, before "before the first frame" and the per-frame updates): every
-// canvas is fitted to the screen and laid out, then the primary pointer is routed: going down
+// canvas is fitted to the screen and laid out (unless nothing the layout reads has changed since
+// its last pass: see UILayout), then the primary pointer is routed: going down
 // presses the button under it (the topmost graphic under the pointer, or its nearest ancestor
 // with a button) and arms the nearest page view above it; moving more than a few pixels while
 // down drags the page view and cancels the press; coming up on the pressed button taps it, so tap
@@ -52,8 +54,11 @@ public:
     void Render() override;
     void BeforeSceneLoad() override;
 
-    // Fits every canvas and places every rectangle (again: a second call changes nothing).
+    // Fits every canvas and places every rectangle; left out while nothing it reads has changed
+    // since the last time (a second call changes nothing).
     void Layout();
+    // Layout passes that ran (not those left out).
+    std::uint64_t LayoutPasses() const { return layout.Passes(); }
     // Graphics under a screen point across all canvases with a ray caster, topmost first.
     std::vector<Graphic*> RaycastAll(Vector2 screenPoint);
     // The primary pointer is over an element that takes taps (game code: "did this press land on
@@ -88,6 +93,7 @@ private:
 
     Engine* engine;
     std::vector<Ref<Canvas>> canvases;
+    UILayout layout;
     UiBatch ownBatch;
     // One graphic's quads in the staging batch, with their screen bounds.
     struct Piece {
