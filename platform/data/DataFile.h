@@ -29,6 +29,8 @@ public:
 
 private:
     struct Document;
+    static std::optional<DataFile> ParseText(std::string text, std::string_view fileName,
+                                             std::vector<AssetError>& errors);
     explicit DataFile(std::shared_ptr<const Document> parsed) : document(std::move(parsed)) {}
     std::shared_ptr<const Document> document;
 };

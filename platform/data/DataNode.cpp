@@ -1,20 +1,25 @@
 #include "platform/data/DataNode.h"
 
 #include "platform/data/HexColor.h"
+#include "platform/data/JsonTree.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace vexa {
 
 namespace {
 
-using Json = nlohmann::json;
+using Kind = JsonTree::Kind;
+using Node = JsonTree::Node;
 
-const Json& JsonOf(const void* value) { return *static_cast<const Json*>(value); }
+const Node& NodeOf(const void* value) { return *static_cast<const Node*>(value); }
+
+bool IsContainer(const Node& n) { return n.kind == Kind::Array || n.kind == Kind::Object; }
 
 // A key as a JSON pointer segment (RFC 6901).
 void AppendSegment(std::string& path, std::string_view key) {
@@ -26,92 +31,115 @@ void AppendSegment(std::string& path, std::string_view key) {
     }
 }
 
+// The value as the reference library holds it, for writing it out the way messages always have.
+nlohmann::json ToJson(const JsonTree& tree, const Node& n) {
+    switch (n.kind) {
+    case Kind::Null: return nullptr;
+    case Kind::Bool: return n.boolean;
+    case Kind::Unsigned: return n.unsignedValue;
+    case Kind::Signed: return n.signedValue;
+    case Kind::Float: return n.floatValue;
+    case Kind::String: return *n.string;
+    case Kind::Array: {
+        nlohmann::json out = nlohmann::json::array();
+        const Node* children = tree.Children(n);
+        for (std::uint32_t i = 0; i < n.count; ++i) out.push_back(ToJson(tree, children[i]));
+        return out;
+    }
+    case Kind::Object: {
+        nlohmann::json out = nlohmann::json::object();
+        const Node* children = tree.Children(n);
+        for (std::uint32_t i = 0; i < n.count; ++i) out[std::string(children[i].key)] = ToJson(tree, children[i]);
+        return out;
+    }
+    }
+    return nullptr;
+}
+
 // Some writers put 2.0 for 2; beyond 9e15 a double no longer holds every whole number.
 constexpr double kLargestWholeFloat = 9.0e15;
 
 } // namespace
 
-bool DataNode::IsNull() const { return JsonOf(value).is_null(); }
-bool DataNode::IsBool() const { return JsonOf(value).is_boolean(); }
-bool DataNode::IsNumber() const { return JsonOf(value).is_number(); }
-bool DataNode::IsString() const { return JsonOf(value).is_string(); }
-bool DataNode::IsArray() const { return JsonOf(value).is_array(); }
-bool DataNode::IsObject() const { return JsonOf(value).is_object(); }
+bool DataNode::IsNull() const { return NodeOf(value).kind == Kind::Null; }
+bool DataNode::IsBool() const { return NodeOf(value).kind == Kind::Bool; }
+bool DataNode::IsNumber() const {
+    const Kind k = NodeOf(value).kind;
+    return k == Kind::Unsigned || k == Kind::Signed || k == Kind::Float;
+}
+bool DataNode::IsString() const { return NodeOf(value).kind == Kind::String; }
+bool DataNode::IsArray() const { return NodeOf(value).kind == Kind::Array; }
+bool DataNode::IsObject() const { return NodeOf(value).kind == Kind::Object; }
 
 std::size_t DataNode::Size() const {
-    const Json& j = JsonOf(value);
-    return j.is_array() || j.is_object() ? j.size() : 0;
+    const Node& n = NodeOf(value);
+    return IsContainer(n) ? n.count : 0;
 }
+
+std::string_view DataNode::Key() const { return NodeOf(value).key; }
 
 std::optional<DataNode> DataNode::Find(std::string_view name) const {
-    const Json& j = JsonOf(value);
-    if (!j.is_object()) return std::nullopt;
-    auto it = j.find(name);
-    if (it == j.end()) return std::nullopt;
-    return DataNode(&*it, root, file, it.key());
+    const Node* found = tree->Find(NodeOf(value), name);
+    if (!found) return std::nullopt;
+    return DataNode(found, tree, file);
 }
 
-DataNode DataNode::At(std::size_t index) const { return DataNode(&JsonOf(value).at(index), root, file, {}); }
+DataNode DataNode::At(std::size_t index) const {
+    const Node& n = NodeOf(value);
+    if (n.kind != Kind::Array || index >= n.count)
+        throw std::out_of_range("DataNode::At: no element " + std::to_string(index));
+    return DataNode(tree->Children(n) + index, tree, file);
+}
 
 std::string DataNode::Path() const {
     // Depth first from the root, with a stack of its own: a document may nest deeper than the
     // call stack would like.
     struct Step {
-        Json::const_iterator next; // the element or member to visit next
-        Json::const_iterator end;
-        std::size_t index;      // of `next`, for an array's path segment
-        std::size_t pathLength; // of the path to this node
-        bool array;
+        const Node* container;
+        std::uint32_t next;     // the element or member to visit next
+        std::size_t pathLength; // of the path to the container
     };
-    const Json* target = &JsonOf(value);
+    const Node* target = &NodeOf(value);
+    const Node* root = &tree->Root();
     std::string path;
     if (target == root) return path;
     std::vector<Step> stack;
-    auto enter = [&stack, &path](const Json& node) {
-        if (node.is_array() || node.is_object())
-            stack.push_back(Step{node.cbegin(), node.cend(), 0, path.size(), node.is_array()});
-    };
-    enter(JsonOf(root));
+    if (IsContainer(*root)) stack.push_back(Step{root, 0, 0});
     while (!stack.empty()) {
         Step& top = stack.back();
-        if (top.next == top.end) {
+        if (top.next == top.container->count) {
             stack.pop_back();
             continue;
         }
         path.resize(top.pathLength);
-        const Json& child = *top.next;
-        if (top.array) {
+        const std::uint32_t index = top.next++;
+        const Node& child = tree->Children(*top.container)[index];
+        if (top.container->kind == Kind::Array) {
             path += '/';
-            path += std::to_string(top.index);
+            path += std::to_string(index);
         } else {
-            AppendSegment(path, top.next.key());
+            AppendSegment(path, child.key);
         }
-        ++top.next;
-        ++top.index;
         if (&child == target) return path;
-        enter(child); // may move the stack: `top` is not used after this
+        if (IsContainer(child)) stack.push_back(Step{&child, 0, path.size()}); // `top` is not used after this
     }
     return {}; // not in its document: cannot happen for a node a DataFile gave
 }
 
-bool DataNode::Has(std::string_view name) const {
-    const Json& j = JsonOf(value);
-    return j.is_object() && j.find(name) != j.end();
-}
+bool DataNode::Has(std::string_view name) const { return tree->Find(NodeOf(value), name) != nullptr; }
 
 void DataNode::VisitChildren(void (*visit)(void*, const DataNode&), void* context) const {
-    const Json& j = JsonOf(value);
-    if (j.is_array()) {
-        for (const Json& element : j) visit(context, DataNode(&element, root, file, {}));
-    } else if (j.is_object()) {
-        for (auto it = j.begin(); it != j.end(); ++it) visit(context, DataNode(&*it, root, file, it.key()));
-    }
+    const Node& n = NodeOf(value);
+    if (!IsContainer(n)) return;
+    const Node* children = tree->Children(n);
+    for (std::uint32_t i = 0; i < n.count; ++i) visit(context, DataNode(children + i, tree, file));
 }
 
 void DataNode::VisitKeys(void (*visit)(void*, std::string_view), void* context) const {
-    const Json& j = JsonOf(value);
-    if (!j.is_object()) return;
-    for (auto it = j.begin(); it != j.end(); ++it) visit(context, it.key());
+    const Node& n = NodeOf(value);
+    if (n.kind != Kind::Object) return;
+    const Node* children = tree->Children(n);
+    for (std::uint32_t i = 0; i < n.count; ++i) visit(context, children[i].key);
 }
 
 std::vector<DataNode> DataNode::Children() const {
@@ -129,25 +157,26 @@ std::vector<std::string_view> DataNode::Keys() const {
 }
 
 std::optional<bool> DataNode::Bool() const {
-    const Json& j = JsonOf(value);
-    if (!j.is_boolean()) return std::nullopt;
-    return j.get<bool>();
+    const Node& n = NodeOf(value);
+    if (n.kind != Kind::Bool) return std::nullopt;
+    return n.boolean;
 }
 
 std::optional<long long> DataNode::Integer() const {
-    const Json& j = JsonOf(value);
-    if (j.is_number_unsigned()) {
-        const auto u = j.get<unsigned long long>();
-        if (u > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) return std::nullopt;
-        return static_cast<long long>(u);
-    }
-    if (j.is_number_integer()) return j.get<long long>();
-    if (j.is_number_float()) {
-        const double d = j.get<double>();
+    const Node& n = NodeOf(value);
+    switch (n.kind) {
+    case Kind::Unsigned:
+        if (n.unsignedValue > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+            return std::nullopt;
+        return static_cast<long long>(n.unsignedValue);
+    case Kind::Signed: return n.signedValue;
+    case Kind::Float: {
+        const double d = n.floatValue;
         if (std::floor(d) != d || std::fabs(d) > kLargestWholeFloat) return std::nullopt;
         return static_cast<long long>(d);
     }
-    return std::nullopt;
+    default: return std::nullopt;
+    }
 }
 
 std::optional<int> DataNode::Int() const {
@@ -157,9 +186,14 @@ std::optional<int> DataNode::Int() const {
 }
 
 std::optional<double> DataNode::Number() const {
-    const Json& j = JsonOf(value);
-    if (!j.is_number()) return std::nullopt;
-    const double d = j.get<double>();
+    const Node& n = NodeOf(value);
+    double d = 0;
+    switch (n.kind) {
+    case Kind::Unsigned: d = static_cast<double>(n.unsignedValue); break;
+    case Kind::Signed: d = static_cast<double>(n.signedValue); break;
+    case Kind::Float: d = n.floatValue; break;
+    default: return std::nullopt;
+    }
     if (!std::isfinite(d)) return std::nullopt;
     return d;
 }
@@ -171,16 +205,16 @@ std::optional<float> DataNode::Float() const {
 }
 
 const std::string* DataNode::String() const {
-    const Json& j = JsonOf(value);
-    return j.is_string() ? &j.get_ref<const std::string&>() : nullptr;
+    const Node& n = NodeOf(value);
+    return n.kind == Kind::String ? n.string : nullptr;
 }
 
-bool DataNode::FloatsInto(float* out, std::size_t n) const {
-    const Json& j = JsonOf(value);
-    if (!j.is_array() || j.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const DataNode element(&j[i], root, file, {});
-        const auto f = element.Float();
+bool DataNode::FloatsInto(float* out, std::size_t count) const {
+    const Node& n = NodeOf(value);
+    if (n.kind != Kind::Array || n.count != count) return false;
+    const Node* children = tree->Children(n);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto f = DataNode(children + i, tree, file).Float();
         if (!f) return false;
         out[i] = *f;
     }
@@ -212,6 +246,8 @@ std::optional<Color> DataNode::ColorValue() const {
     return std::nullopt;
 }
 
-std::string DataNode::Text() const { return JsonOf(value).dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string DataNode::Text() const {
+    return ToJson(*tree, NodeOf(value)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 } // namespace vexa

@@ -13,6 +13,8 @@
 
 namespace vexa {
 
+class JsonTree;
+
 // One value of a JSON data file (scene, template, material, settings), with the file it came from
 // and its JSON-pointer path there ("/children/2/components/0/fields/shotTime"), so that a complaint
 // about it names both. Its readers are the one meaning a number, a vector or a colour has in every
@@ -50,7 +52,7 @@ public:
         VisitChildren([](void* f, const DataNode& n) { (*static_cast<std::remove_reference_t<F>*>(f))(n); }, &visit);
     }
     // The name this node has in its object ("" for the root and for array elements).
-    std::string_view Key() const { return key; }
+    std::string_view Key() const;
 
     const std::string& File() const { return *file; }
     // Empty for the whole document. Costs a search of the document: for messages.
@@ -87,16 +89,15 @@ public:
 
 private:
     friend class DataFile;
-    DataNode(const void* json, const void* documentRoot, const std::string* fileName, std::string_view name)
-        : value(json), root(documentRoot), file(fileName), key(name) {}
+    DataNode(const void* node, const JsonTree* document, const std::string* fileName)
+        : value(node), tree(document), file(fileName) {}
     bool FloatsInto(float* out, std::size_t n) const;
     void VisitKeys(void (*visit)(void*, std::string_view), void* context) const;
     void VisitChildren(void (*visit)(void*, const DataNode&), void* context) const;
 
-    const void* value;       // the parsed JSON value, owned by the DataFile
-    const void* root;        // the document's root value, where Path() looks from
+    const void* value;       // the parsed JSON value (a JsonTree node), owned by the DataFile
+    const JsonTree* tree;    // the parsed document, where Path() looks from
     const std::string* file; // owned by the DataFile
-    std::string_view key;    // points into the document
 };
 
 } // namespace vexa

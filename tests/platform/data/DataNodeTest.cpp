@@ -2,12 +2,17 @@
 #include "platform/data/HexColor.h"
 #include "tests/support/CaseName.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
+#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -152,6 +157,154 @@ TEST(DataFile, EveryValueFindsItsOwnPath) {
     std::string expected;
     for (int i = 0; i < kDepth; ++i) expected += "/0";
     EXPECT_EQ(inner.Path(), expected);
+}
+
+// What a file holds, as the game's reader gives it: each container's names in order, each value
+// as written out; or the error.
+std::string Describe(const DataNode& n) {
+    if (!n.IsArray() && !n.IsObject()) return n.Text();
+    std::string out = n.IsArray() ? "[" : "{";
+    n.ForEachChild([&](const DataNode& child) { out += std::string(child.Key()) + ":" + Describe(child) + ","; });
+    return out + (n.IsArray() ? "]" : "}");
+}
+std::string Describe(const nlohmann::json& j) {
+    if (!j.is_structured()) return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string out = j.is_array() ? "[" : "{";
+    for (auto it = j.begin(); it != j.end(); ++it)
+        out += (j.is_object() ? it.key() : std::string()) + ":" + Describe(*it) + ",";
+    return out + (j.is_array() ? "]" : "}");
+}
+std::string ReadBy(std::string_view text, bool reference) {
+    if (reference) {
+        try {
+            return Describe(nlohmann::json::parse(text.begin(), text.end()));
+        } catch (const nlohmann::json::exception& e) {
+            const std::string what = e.what();
+            return "invalid JSON: " + what.substr(what.find("] ") + 2);
+        }
+    }
+    std::vector<AssetError> errors;
+    const auto file = DataFile::Parse(text, "t.json", errors);
+    return file ? Describe(file->Root()) : errors.at(0).message;
+}
+
+// The game's own reader gives every value, name order and error the reference library gives: for
+// the corners of the grammar, every shipped data file, and many mangled copies of a small file.
+TEST(DataFile, ReadsEveryTextAsTheReferenceLibraryDoes) {
+    std::vector<std::string> texts = {
+        "",
+        " ",
+        "{}",
+        "[]",
+        " [ ] ",
+        "{\"a\":1,\"a\":2,\"b\":{\"a\":[]}}",
+        "{\"b\":1,\"a\":2,\"ab\":3,\"\":4}",
+        "0",
+        "-0",
+        "-0.0",
+        "01",
+        "1.",
+        ".5",
+        "+1",
+        "1e",
+        "1e+",
+        "1E-2",
+        "2.0",
+        "1.5e3",
+        "-1e-400",
+        "1e400",
+        "-1e400",
+        "18446744073709551615",
+        "18446744073709551616",
+        "9223372036854775807",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "123456789012345678901234567890",
+        "0.1",
+        "1e22",
+        "5e-324",
+        "true",
+        "false",
+        "null",
+        "tru",
+        "nulls",
+        "[true false]",
+        "[1,]",
+        "[,1]",
+        "{\"a\"}",
+        "{\"a\":}",
+        "{\"a\" 1}",
+        "{1:2}",
+        "{\"a\":1,}",
+        "[1]]",
+        "[[1]",
+        "[1] x",
+        "\"\\u0041\\u00e9\\u20ac\\ud83d\\ude00\"",
+        "\"\\ud83d\"",
+        "\"\\ude00\"",
+        "\"\\ud83dx\"",
+        "\"\\u12\"",
+        "\"\\x\"",
+        "\"a\tb\"",
+        "\"a\\tb\\n\\/\\\\\\\"\"",
+        "\"\\u0000\"",
+        "\"\xc3\xa9\"",
+        "\"\xc3\"",
+        "\"\xc0\xaf\"",
+        "\"\xed\xa0\x80\"",
+        "\"\xf4\x90\x80\x80\"",
+        "\"\xe2\x82\xac\"",
+        "\"\xf0\x9f\x98\x80\"",
+        "\"\xff\"",
+        "\xef\xbb\xbf[1]",
+        "\xef\xbb[1]",
+        "[1]\xef\xbb\xbf",
+        std::string("[1,\0]", 5),
+        "\"unterminated",
+        "{\"k\\u00e9y\":\"v\"}",
+        "[1e5.3]",
+        "[-]",
+        "[--1]",
+        "[1-2]",
+        "[0x10]",
+        "\t\r\n[\n1\r]\t",
+        "[\f1]",
+        "{\"a\":{\"b\":{\"c\":[1,{\"d\":null}]}}}",
+    };
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(VEXA_SOURCE_ASSETS)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ostringstream content;
+        content << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+        texts.push_back(content.str());
+    }
+    const std::string sample =
+        R"({"name": "Gun", "position": [1.5, -2, 3e2], "children": [{"id": 7, "tag": "a\u00e9\n"}], )"
+        R"("on": true, "off": null, "big": 18446744073709551615})";
+    std::mt19937 random(12345);
+    const std::string alphabet = "{}[],:\"\\ 0123456789.eE+-truefalsnul\xc3\xa9\xed\x80";
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = sample;
+        for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
+            const std::size_t at = random() % (text.size() + 1);
+            const char c = alphabet[random() % alphabet.size()];
+            switch (random() % 3) {
+            case 0: text.insert(at, 1, c); break;
+            case 1:
+                if (at < text.size()) text.erase(at, 1);
+                break;
+            default:
+                if (at < text.size()) text[at] = c;
+            }
+        }
+        texts.push_back(text);
+    }
+    std::size_t read = 0;
+    for (const std::string& text : texts) {
+        const std::string reference = ReadBy(text, true);
+        EXPECT_EQ(ReadBy(text, false), reference) << "text: " << text;
+        read += reference.rfind("invalid JSON", 0) != 0;
+    }
+    EXPECT_GT(read, 300u); // both kinds, good and bad texts, are well represented
 }
 
 TEST(DataFile, UnreadableAndMalformedFilesAreNamedWithTheReason) {
