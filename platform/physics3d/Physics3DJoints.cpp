@@ -144,8 +144,8 @@ bool Physics3D::World::BuildConstraint(JointRec& rec, std::uint32_t a, std::uint
         rec.constraint = cone;
     }
     // A chain of joined bodies (a ragdoll) needs more passes than a pile of boxes to hold together
-    // under a blow; Bullet takes the most any constraint asks for in a step, so this costs nothing
-    // while no joint is in the world.
+    // under a blow. Only the joints' rows get the extra passes (contacts keep the world's), and the
+    // world's solver stops them once the joints have settled, so a figure lying still costs a few.
     rec.constraint->setOverrideNumSolverIterations(kJointSolverIterations);
     rec.bodyA = a;
     rec.bodyB = b;

@@ -1,5 +1,7 @@
 #include "platform/physics3d/Physics3DWorld.h"
 
+#include "platform/physics3d/JointSolver.h"
+
 #include "platform/core/Assert.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/scene/Layers.h"
@@ -61,7 +63,7 @@ void Physics3D::World::CreateBullet() {
     if (!config) config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
-    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver = std::make_unique<JointSolver>();
     dynamics =
         std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     dynamics->getPairCache()->setOverlapFilterCallback(&filter);

@@ -5,8 +5,8 @@
 // scene, the step), Physics3DShapes.cpp (colliders, the shapes and bodies built for them),
 // Physics3DContacts.cpp (contacts and sending them), Physics3DQueries.cpp (rays and overlaps, with
 // the ray-against-shape geometry in RayGeometry.cpp), Physics3DSettings.cpp (gravity, the layer
-// matrix and the settings file) and Physics3DJoints.cpp (the joints between bodies). Physics3D.cpp
-// only forwards to it.
+// matrix and the settings file) and Physics3DJoints.cpp (the joints between bodies, whose extra
+// solver passes JointSolver ends once they settle). Physics3D.cpp only forwards to it.
 
 #include "platform/core/SlotTable.h"
 #include "platform/physics3d/Collider.h"
