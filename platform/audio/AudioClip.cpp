@@ -1,11 +1,12 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/core/FileBytes.h"
+
 #include <SDL.h>
 
 #include <atomic>
 #include <bit>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <optional>
 
@@ -126,13 +127,12 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(std::span<const std::uint8_t> by
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const auto bytes = FileBytes::Read(file);
+    if (!bytes) {
         error = "cannot open the file";
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return DecodeWav(bytes, file.stem().string(), error);
+    return DecodeWav(*bytes, file.stem().string(), error);
 }
 
 } // namespace vexa

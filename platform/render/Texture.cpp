@@ -1,6 +1,7 @@
 #include "platform/render/Texture.h"
 
 #include "platform/core/Assert.h"
+#include "platform/core/FileBytes.h"
 #include "platform/core/Log.h"
 #include "platform/window/Window.h"
 
@@ -9,8 +10,6 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace vexa {
 namespace {
@@ -55,12 +54,12 @@ std::shared_ptr<Texture> Texture::DecodePng(std::span<const std::uint8_t> bytes,
 }
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& path, Decoding decoding) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto read = FileBytes::Read(path);
+    if (!read) {
         Log::Error("texture: cannot open \"" + path.string() + "\"");
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes = std::move(*read);
     // The header alone gives the size; the body waits for the first use of the pixels.
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0) {

@@ -1,16 +1,15 @@
 #include "platform/ui/Font.h"
 
+#include "platform/core/FileBytes.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Engine.h"
 
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC                // NOLINT(readability-identifier-naming): the library's own switch
+#define STB_TRUETYPE_IMPLEMENTATION // NOLINT(readability-identifier-naming): the library's own switch
 #include <stb_truetype.h>
 
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace vexa {
@@ -101,13 +100,12 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> data, std::stri
 }
 
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto bytes = FileBytes::Read(file);
+    if (!bytes) {
         Log::Error("font: cannot open " + file.string());
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromMemory(std::move(bytes), file.string());
+    return FromMemory(std::move(*bytes), file.string());
 }
 
 std::shared_ptr<Font> Font::Default() {
