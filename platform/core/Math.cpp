@@ -17,10 +17,19 @@ Vector3 Normalized(Vector3 v) {
     return length > kNormalizeEpsilon ? v / length : Vector3{0, 0, 0};
 }
 
+namespace {
+// glm::angleAxis, without the library's sine and cosine for a zero angle (most Euler triples turn
+// about one axis): of a zero they are exactly that zero and 1, so the result is the same bits.
+Quaternion AxisTurn(float radians, Vector3 axis) {
+    if (radians == 0) return Quaternion(1.0f, axis * (radians * 0.5f));
+    return glm::angleAxis(radians, axis);
+}
+} // namespace
+
 Quaternion EulerDegrees(Vector3 degrees) {
-    const Quaternion qx = glm::angleAxis(degrees.x * kDeg2Rad, Vector3{1, 0, 0});
-    const Quaternion qy = glm::angleAxis(degrees.y * kDeg2Rad, Vector3{0, 1, 0});
-    const Quaternion qz = glm::angleAxis(degrees.z * kDeg2Rad, Vector3{0, 0, 1});
+    const Quaternion qx = AxisTurn(degrees.x * kDeg2Rad, Vector3{1, 0, 0});
+    const Quaternion qy = AxisTurn(degrees.y * kDeg2Rad, Vector3{0, 1, 0});
+    const Quaternion qz = AxisTurn(degrees.z * kDeg2Rad, Vector3{0, 0, 1});
     return qy * qx * qz;
 }
 

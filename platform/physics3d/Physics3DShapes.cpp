@@ -63,6 +63,8 @@ ShapeKey physics3d::KeyOf(const Collider& collider) {
 void Physics3D::World::BuildShape(ColliderRec& rec) {
     const Collider& collider = *rec.collider;
     rec.key = KeyOf(collider);
+    // A scale that equals nothing (NaN) is looked at again every step, as it always was.
+    rec.scaleVersion = rec.key.scale == rec.key.scale ? collider.GetTransform().WorldVersion() : 0;
     rec.layer = collider.Object().Layer();
     rec.trigger = collider.isTrigger;
     rec.shapeStale = false;
@@ -135,6 +137,7 @@ void Physics3D::World::AddToWorld(std::uint32_t index) {
         dynamics->addCollisionObject(o.object.get(), 1, -1);
     }
     o.inWorld = true;
+    dormancyStale = true;
     // Only a body can complete a joint.
     if (liveJoints != 0 && o.body) jointsStale = true;
 }
@@ -146,6 +149,7 @@ void Physics3D::World::Build(std::uint32_t index) {
     o.compound.reset();
     o.shapeMembers.clear();
     o.memberPoses.clear();
+    o.membersBelow = false;
     for (std::uint32_t m : o.members) {
         ColliderRec& rec = colliders[m];
         if (rec.shapeStale || !rec.shape) BuildShape(rec);
@@ -214,7 +218,9 @@ void Physics3D::World::BuildBody(std::uint32_t index) {
     btVector3 inertia(mass / 6.0f, mass / 6.0f, mass / 6.0f);
     o.offset.setIdentity();
     for (std::uint32_t m : o.shapeMembers) {
-        o.memberPoses.push_back(RelativePose(t, colliders[m].collider->GetTransform()));
+        const Transform& member = colliders[m].collider->GetTransform();
+        o.memberPoses.push_back(RelativePose(t, member));
+        o.membersBelow = o.membersBelow || &member != &t;
     }
     auto childPose = [&](std::size_t i) {
         const ColliderRec& rec = colliders[o.shapeMembers[i]];

@@ -3,7 +3,11 @@
 #include "platform/physics3d/JointSolver.h"
 
 #include "platform/core/Assert.h"
+#include "platform/physics3d/BoxCollider.h"
+#include "platform/physics3d/CapsuleCollider.h"
+#include "platform/physics3d/MeshCollider.h"
 #include "platform/physics3d/Rigidbody.h"
+#include "platform/physics3d/SphereCollider.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 
@@ -17,6 +21,26 @@
 namespace vexa {
 
 using namespace physics3d;
+
+namespace {
+
+// Whether the collider's own fields still give `key` (the scale, which comes from the transform,
+// aside).
+bool SameFields(const Collider& collider, const ShapeKey& key) {
+    if (collider.center != key.center) return false;
+    switch (collider.ShapeKind()) {
+    case Collider::Shape::Box: return static_cast<const BoxCollider&>(collider).size == key.dims;
+    case Collider::Shape::Sphere: return static_cast<const SphereCollider&>(collider).radius == key.dims.x;
+    case Collider::Shape::Capsule: {
+        const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+        return capsule.radius == key.dims.x && capsule.height == key.dims.y && capsule.direction == key.direction;
+    }
+    case Collider::Shape::Mesh: return static_cast<const MeshCollider&>(collider).Version() == key.meshVersion;
+    }
+    return false;
+}
+
+} // namespace
 
 bool Physics3D::World::ChildPairAllowed(const btCollisionShape* a, const btCollisionShape* b) {
     const int la = a->getUserIndex();
@@ -121,6 +145,7 @@ void Physics3D::World::RemoveFromWorld(std::uint32_t index) {
         dynamics->removeCollisionObject(o.object.get());
     }
     o.inWorld = false;
+    dormancyStale = true;
 }
 
 void Physics3D::World::Detach(std::uint32_t colliderIndex) {
@@ -137,6 +162,7 @@ void Physics3D::World::Detach(std::uint32_t colliderIndex) {
         o.compound.reset();
         o.shapeMembers.clear(); // may name this collider; the rebuild refills them
         o.memberPoses.clear();
+        o.membersBelow = false;
         MarkDirty(holder);
     } else {
         FreeObject(holder);
@@ -264,6 +290,9 @@ void Physics3D::World::ForgetIfEmpty() {
 }
 
 void Physics3D::World::DetectChanges() {
+    const std::uint64_t epoch = Transform::ScaleEpoch();
+    const bool scalesKept = epoch == scaleEpoch;
+    scaleEpoch = epoch;
     // By slot: a removal may empty the tables, which then start over.
     for (std::uint32_t i = 0; i < colliders.SlotCount(); ++i) {
         if (!colliders.IsLive(i)) continue;
@@ -279,7 +308,7 @@ void Physics3D::World::DetectChanges() {
             continue;
         }
         const int layer = c.Object().Layer();
-        if (!(KeyOf(c) == rec.key)) {
+        if (!SameShape(rec, scalesKept)) {
             rec.shapeStale = true;
             MarkDirty(rec.object);
         } else if (layer != rec.layer) {
@@ -310,6 +339,7 @@ void Physics3D::World::DetectChanges() {
             body->activate();
         }
         // Child colliders moved within the body (only children need a look).
+        if (!o.membersBelow) continue;
         const Transform& bodyT = rb.GetTransform();
         for (std::size_t k = 0; k < o.shapeMembers.size() && k < o.memberPoses.size(); ++k) {
             const Transform& ct = colliders[o.shapeMembers[k]].collider->GetTransform();
@@ -322,7 +352,23 @@ void Physics3D::World::DetectChanges() {
     }
 }
 
+bool Physics3D::World::SameShape(ColliderRec& rec, bool scalesKept) {
+    const Collider& c = *rec.collider;
+    if (!SameFields(c, rec.key)) return false;
+    // (A scale that equals nothing, NaN, is looked at every time, as it always was.)
+    if (scalesKept && rec.key.scale == rec.key.scale) return true;
+    // The scale can only have changed with the transform's world version.
+    const Transform& t = c.GetTransform();
+    const std::uint64_t version = t.WorldVersion();
+    if (version == rec.scaleVersion) return true;
+    if (t.LossyScale() != rec.key.scale) return false;
+    rec.scaleVersion = version;
+    return true;
+}
+
 void Physics3D::World::UpdateDormancy() {
+    if (!dormancyStale) return;
+    dormancyStale = false;
     std::uint32_t partners = 0;
     for (const ObjectRec& o : objects) {
         if (o.inWorld && (o.trigger || (o.body && o.kind == Kind::Dynamic))) partners |= o.layerBits;
@@ -341,9 +387,10 @@ void Physics3D::World::Sleep(ObjectRec& o) {
     auto* body = static_cast<btRigidBody*>(o.object.get());
     o.dormant = true;
     o.dormantPoseStale = false;
-    o.pushedPose = body->getWorldTransform();
-    o.stepPose = body->getInterpolationWorldTransform();
-    o.stepStartPose = o.stepPose;
+    o.held[0].Set(body->getWorldTransform());
+    o.held[1].Set(body->getInterpolationWorldTransform());
+    o.pushedSlot = 0;
+    o.stepSlot = o.stepStartSlot = 1;
     Rigidbody& rb = *o.body;
     rb.velocity = FromBt(body->getLinearVelocity());
     rb.angularVelocity = FromBt(body->getAngularVelocity());
@@ -353,8 +400,8 @@ void Physics3D::World::Sleep(ObjectRec& o) {
 void Physics3D::World::Wake(ObjectRec& o) {
     auto* body = static_cast<btRigidBody*>(o.object.get());
     if (o.body->velocityFromPoses) ResolveVelocity(o);
-    body->setWorldTransform(o.pushedPose);
-    body->setInterpolationWorldTransform(o.stepPose);
+    body->setWorldTransform(o.PushedPose());
+    body->setInterpolationWorldTransform(o.StepPose());
     body->setLinearVelocity(ToBt(o.body->velocity));
     body->setAngularVelocity(ToBt(o.body->angularVelocity));
     body->forceActivationState(DISABLE_DEACTIVATION);
@@ -367,7 +414,7 @@ void Physics3D::World::ResolveVelocity(ObjectRec& o) {
     Rigidbody& rb = *o.body;
     rb.velocityFromPoses = false;
     btVector3 linear, angular;
-    btTransformUtil::calculateVelocity(o.stepStartPose, o.stepPose, lastStep, linear, angular);
+    btTransformUtil::calculateVelocity(o.StepStartPose(), o.StepPose(), lastStep, linear, angular);
     rb.velocity = FromBt(linear);
     rb.angularVelocity = FromBt(angular);
 }
@@ -379,7 +426,7 @@ void Physics3D::World::RefreshDormant(std::uint32_t mask) {
         ObjectRec& o = objects[index];
         if (!o.dormant || !o.dormantPoseStale) continue;
         o.dormantPoseStale = false;
-        o.object->setWorldTransform(o.pushedPose);
+        o.object->setWorldTransform(o.PushedPose());
         dynamics->updateSingleAabb(o.object.get());
     }
     dormantStale.clear();
@@ -420,13 +467,14 @@ void Physics3D::World::PushPoses() {
         if (position == o.lastPosition && rotation == o.lastRotation) continue;
         o.lastPosition = position;
         o.lastRotation = rotation;
-        const btTransform pose = Pose(position, rotation) * o.offset;
         if (o.dormant) {
-            o.pushedPose = pose;
+            o.pushedSlot = o.FreeSlot();
+            o.held[o.pushedSlot].Set(position, rotation);
             if (!o.dormantPoseStale) dormantStale.push_back(it.Index());
             o.dormantPoseStale = true;
             continue;
         }
+        const btTransform pose = Pose(position, rotation) * o.offset;
         if (o.kind == Kind::Kinematic) {
             // Bullet derives the kinematic velocity from the last pose to this one.
             body->setWorldTransform(pose);
@@ -473,19 +521,19 @@ void Physics3D::World::WriteBack() {
         if (!o.inWorld || !o.body) continue;
         Rigidbody& rb = *o.body;
         auto* body = static_cast<btRigidBody*>(o.object.get());
-        Transform& t = rb.GetTransform();
         if (o.kind == Kind::Kinematic) {
             if (o.dormant) {
                 // What Bullet's step does for an awake kinematic body, minus the arithmetic:
                 // the velocities are worked out if someone reads them.
-                o.stepStartPose = o.stepPose;
-                o.stepPose = o.pushedPose;
+                o.stepStartSlot = o.stepSlot;
+                o.stepSlot = o.pushedSlot;
                 rb.velocityFromPoses = true;
             } else {
                 rb.velocity = FromBt(body->getLinearVelocity());
                 rb.angularVelocity = FromBt(body->getAngularVelocity());
             }
             if (o.writePose) {
+                Transform& t = rb.GetTransform();
                 t.SetPosition(o.lastPosition);
                 t.SetRotation(o.lastRotation);
                 o.lastPosition = t.Position();
@@ -497,6 +545,7 @@ void Physics3D::World::WriteBack() {
         rb.velocity = FromBt(body->getLinearVelocity());
         rb.angularVelocity = FromBt(body->getAngularVelocity());
         rb.sleeping = !body->isActive();
+        Transform& t = rb.GetTransform();
         if (t.Parent()) nested.emplace_back(Depth(t), it.Index());
         if (rb.sleeping && !o.writePose) continue;
         o.writePose = false;

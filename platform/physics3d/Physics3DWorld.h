@@ -73,11 +73,35 @@ struct ContactEvent {
 } // namespace physics3d
 
 struct Physics3D::World {
+    // A pose of a sleeping body: as Bullet gave it, or the scene pose it was pushed from, made into
+    // Bullet's pose (with the body's offset) at the first read. The same inputs give the same bits
+    // whenever they are worked out, so putting it off changes nothing.
+    struct HeldPose {
+        btTransform pose = btTransform::getIdentity();
+        Vector3 position{0, 0, 0};
+        Quaternion rotation{1, 0, 0, 0};
+        bool made = true;
+        void Set(const btTransform& p) {
+            pose = p;
+            made = true;
+        }
+        void Set(Vector3 p, Quaternion r) {
+            position = p;
+            rotation = r;
+            made = false;
+        }
+        const btTransform& Get(const btTransform& offset) {
+            if (!made) Set(physics3d::Pose(position, rotation) * offset);
+            return pose;
+        }
+    };
+
     struct ColliderRec {
         Collider* collider = nullptr;
         std::uint32_t serial = 0;                // never reused: names the collider in contact pairs
         std::uint32_t object = physics3d::kNone; // the world object that holds its shape
         physics3d::ShapeKey key;
+        std::uint64_t scaleVersion = 0; // the transform's world version when key.scale was last found current
         int layer = 0;
         bool trigger = false;
         bool shapeStale = true;
@@ -98,6 +122,7 @@ struct Physics3D::World {
         std::vector<std::uint32_t> members;                      // a body's colliders, by serial; a lone collider
         std::vector<std::uint32_t> shapeMembers;                 // members with a shape, in compound child order
         std::vector<std::pair<Vector3, Quaternion>> memberPoses; // collider object poses in the body frame
+        bool membersBelow = false;                               // a shape member sits on an object below the body's
         std::unique_ptr<btCollisionObject> object;
         std::unique_ptr<btCompoundShape> compound;
         btTransform offset = btTransform::getIdentity(); // scene object pose -> collision object pose
@@ -119,12 +144,23 @@ struct Physics3D::World {
         // A kinematic body asleep in Bullet (nothing can pair with it). Bullet's world transform and
         // its interpolation transform are then kept here, as Bullet would hold them if it were awake:
         // the pose last pushed, and the pose of the last step (with the one before it, from which
-        // the step's velocities follow).
+        // the step's velocities follow). They share three slots, named by index, so that a step
+        // moves no pose; a pose pushed from the scene is turned into Bullet's form only when read.
         bool dormant = false;
         bool dormantPoseStale = false;
-        btTransform pushedPose = btTransform::getIdentity();
-        btTransform stepPose = btTransform::getIdentity();
-        btTransform stepStartPose = btTransform::getIdentity();
+        std::array<HeldPose, 3> held;
+        std::uint8_t pushedSlot = 0;
+        std::uint8_t stepSlot = 0;
+        std::uint8_t stepStartSlot = 0;
+        btTransform PushedPose() { return held[pushedSlot].Get(offset); }
+        btTransform StepPose() { return held[stepSlot].Get(offset); }
+        btTransform StepStartPose() { return held[stepStartSlot].Get(offset); }
+        // The slot the next pushed pose goes in: one the step poses do not use.
+        std::uint8_t FreeSlot() const {
+            std::uint8_t s = 0;
+            while (s == stepSlot || s == stepStartSlot) ++s;
+            return s;
+        }
     };
 
     struct Filter final : btOverlapFilterCallback {
@@ -161,6 +197,8 @@ struct Physics3D::World {
     bool resetPending = false;
     bool aabbsStale = false;                     // bodies moved in the last step; the queries need fresh bounds
     std::uint32_t dormantLayers = 0;             // the layers of the sleeping kinematic bodies
+    std::uint64_t scaleEpoch = 0;                // Transform::ScaleEpoch() at the last change detection
+    bool dormancyStale = true;                   // an object came into or left Bullet's world since the last look
     std::vector<std::uint32_t> dormantStale;     // sleeping bodies whose pose Bullet has not seen
     float lastStep = GameClock::kFixedDeltaTime; // for the velocities of sleeping bodies
 
@@ -249,10 +287,14 @@ struct Physics3D::World {
     void ForgetIfEmpty();
     // Notices what game code changed since the last step: destroyed components, fields, layers.
     void DetectChanges();
+    // Whether the collider's shape is still the one its key was built from.
+    // `scalesKept`: no transform's scale or parent has changed since the last look.
+    static bool SameShape(ColliderRec& rec, bool scalesKept);
     // Puts to sleep the kinematic bodies that nothing in the world can pair with (no dynamic body
     // and no trigger on a layer they meet) and wakes those that something can meet again. A
     // sleeping body costs Bullet nothing per step; waking restores the transforms Bullet would have
-    // had, so the body's next step is the one it would have taken awake.
+    // had, so the body's next step is the one it would have taken awake. Only what goes into or out
+    // of the world changes the answer, so it looks again only after that.
     void UpdateDormancy();
     void Sleep(ObjectRec& o);
     void Wake(ObjectRec& o);

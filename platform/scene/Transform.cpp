@@ -125,6 +125,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     scene.Reordered();
     WorldChanged();
+    ++scaleEpoch;
     if (worldPositionStays) {
         SetPosition(keptPosition);
         SetRotation(keptRotation);

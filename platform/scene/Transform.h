@@ -29,7 +29,9 @@ public:
     Quaternion LocalRotation() const { return localRotation; }
     void SetLocalRotation(Quaternion q) { Assign(localRotation, q); }
     Vector3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vector3 s) { Assign(localScale, s); }
+    void SetLocalScale(Vector3 s) {
+        if (Assign(localScale, s)) ++scaleEpoch;
+    }
     // Euler angles in degrees.
     Vector3 LocalEulerAngles() const { return ToEulerDegrees(localRotation); }
     void SetLocalEulerAngles(Vector3 degrees) { Assign(localRotation, EulerDegrees(degrees)); }
@@ -57,6 +59,9 @@ public:
         if (unread) MarkRead();
         return worldVersion;
     }
+    // Changes whenever any transform's local scale or parent changes: while it stays, no lossy
+    // scale anywhere has changed.
+    static std::uint64_t ScaleEpoch() { return scaleEpoch; }
 
     Vector3 Forward() const { return Rotation() * Vector3{0, 0, 1}; }
     Vector3 Right() const { return Rotation() * Vector3{1, 0, 0}; }
@@ -94,11 +99,13 @@ private:
     enum : std::uint8_t { kKnowsPosition = 1, kKnowsRotation = 2, kKnowsScale = 4, kKnowsMatrix = 8 };
 
     // A local value set: the world values here and below are dropped unless it is the same bits.
+    // Whether the field changed.
     template <typename V>
-    void Assign(V& field, const V& value) {
-        if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
+    bool Assign(V& field, const V& value) {
+        if (std::memcmp(&field, &value, sizeof(V)) == 0) return false;
         field = value;
         WorldChanged();
+        return true;
     }
     // Drops the kept world values of this transform and everything below it.
     void WorldChanged() {
@@ -127,6 +134,7 @@ private:
     // Nothing here or below has been read since the last change: a further change need not walk
     // the subtree again. If a transform is unread, so is everything below it.
     mutable bool unread = true;
+    static inline std::uint64_t scaleEpoch = 1;
 };
 
 } // namespace vexa

@@ -2,6 +2,7 @@
 
 #include "platform/scene/Layers.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -75,6 +76,93 @@ TEST_F(Bodies3D, KinematicBodyThatNothingMeetsStaysInQueriesAndPushesOnceMet) {
     EXPECT_EQ(recorder->collisions, (std::vector<std::string>{"crate"}));
     EXPECT_GT(crate->Position().x, -1.4f);
     EXPECT_LT(crate->Velocity().x, 2.0f * 0.05f / kDt) << "no kick from a stale pose on waking";
+}
+
+// How a partner for the sleeping part turns up.
+enum class Partner { NewBody, KinematicTurnedDynamic };
+
+struct WakeRun {
+    std::vector<float> values; // the part's velocities while it sways, then the crate's pose
+    std::vector<std::string> contacts;
+};
+
+// A two-part chain swaying under a moving root, and a crate that becomes something the lower part
+// meets at step 30. With `keepAwake`, a trigger on the parts' layer far away keeps them awake
+// throughout; without it they sleep until the crate turns up.
+WakeRun PlayWake(Partner partner, bool keepAwake) {
+    constexpr int kPartLayer = 12;
+    Engine engine;
+    Physics3D& physics = engine.InstallSystem<Physics3D>();
+    physics.SetLayersCollide(kPartLayer, 0, false);
+    Scene& scene = engine.GetScene();
+    auto box = [&](const char* name, Vector3 at, SceneObject* parent = nullptr) {
+        SceneObject* o = scene.CreateObject(name, parent);
+        o->GetTransform().SetLocalPosition(at);
+        o->AddComponent<BoxCollider>()->size = {0.4f, 0.4f, 0.4f};
+        return o;
+    };
+    SceneObject* ground = box("ground", {0, -0.5f, 0});
+    ground->GetComponent<BoxCollider>()->size = {40, 1, 40};
+    ground->SetLayer(kPartLayer + 1); // one the crate stands on
+    SceneObject* root = scene.CreateObject("root");
+    root->GetTransform().SetPosition({-2, 0.6f, 0});
+    SceneObject* upper = box("upper", {0, 0.5f, 0}, root);
+    SceneObject* lower = box("lower", {0.3f, -0.6f, 0}, upper);
+    std::vector<Rigidbody*> parts;
+    for (SceneObject* o : {upper, lower}) {
+        o->SetLayer(kPartLayer);
+        parts.push_back(o->AddComponent<Rigidbody>());
+        parts.back()->isKinematic = true;
+    }
+    auto* recorder = lower->AddComponent<ContactRecorder>();
+    if (keepAwake) {
+        SceneObject* sensor = box("sensor", {30, 5, 30});
+        sensor->SetLayer(kPartLayer);
+        sensor->GetComponent<BoxCollider>()->isTrigger = true;
+    }
+    SceneObject* crate = box("crate", {-0.6f, 0.3f, 0});
+    auto* crateBody = crate->AddComponent<Rigidbody>();
+    crateBody->isKinematic = partner == Partner::KinematicTurnedDynamic;
+    if (partner == Partner::NewBody) crate->SetActive(false);
+    crate->SetLayer(kPartLayer);
+
+    WakeRun run;
+    for (int step = 1; step <= 60; ++step) {
+        root->GetTransform().SetPosition({-2.0f + 0.03f * float(step), 0.6f, 0});
+        upper->GetTransform().SetLocalEulerAngles({0, 0, 20.0f * std::sin(0.3f * float(step))});
+        lower->GetTransform().SetLocalEulerAngles({0, 10.0f * std::cos(0.2f * float(step)), 0});
+        if (step == 30) {
+            if (partner == Partner::NewBody) crate->SetActive(true);
+            if (partner == Partner::KinematicTurnedDynamic) crateBody->isKinematic = false;
+        }
+        engine.Frame(GameClock::kFixedDeltaTime);
+        if (step % 7 == 0 || step == 29) {
+            for (Rigidbody* part : parts) {
+                const Vector3 v = part->Velocity();
+                const Vector3 w = part->AngularVelocity();
+                run.values.insert(run.values.end(), {v.x, v.y, v.z, w.x, w.y, w.z});
+            }
+        }
+    }
+    const Vector3 p = crateBody->Position();
+    const Quaternion q = crateBody->Rotation();
+    run.values.insert(run.values.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    run.contacts = recorder->collisions;
+    return run;
+}
+
+// Sleeping is only a saving: a part that slept until something could meet it moves, reports its
+// velocities and pushes exactly as one that was awake all along, however the partner turns up.
+TEST(Physics3DDormancy, ASleepingPartWakesAsIfItHadNeverSlept) {
+    for (Partner partner : {Partner::NewBody, Partner::KinematicTurnedDynamic}) {
+        SCOPED_TRACE(static_cast<int>(partner));
+        const WakeRun slept = PlayWake(partner, false);
+        const WakeRun awake = PlayWake(partner, true);
+        ASSERT_EQ(slept.values.size(), awake.values.size());
+        EXPECT_EQ(std::memcmp(slept.values.data(), awake.values.data(), slept.values.size() * sizeof(float)), 0);
+        EXPECT_EQ(slept.contacts, awake.contacts);
+        EXPECT_FALSE(slept.contacts.empty()) << "the crate was reached";
+    }
 }
 
 struct PushCase {

@@ -79,6 +79,36 @@ TEST_P(Ray3DAgainstShape, RotatedAndScaledTargetsAreHitWhereTheyAre) {
     EXPECT_NEAR(hit.distance, 5.0f - 2.0f * (5.0f - GetParam().frontFace), 1e-3f);
 }
 
+// A shape built at one scale follows a later change of scale above it: a parent scaled, or the
+// target moved (keeping its local values) under a parent that is scaled already.
+TEST_P(Ray3DAgainstShape, AScaleChangeAboveAShapeAtRunTimeReshapesIt) {
+    for (bool reparent : {false, true}) {
+        SCOPED_TRACE(reparent);
+        SceneObject* holder = Make("holder", {0, 0, 0});
+        SceneObject* t = Target();
+        t->GetTransform().SetParent(&holder->GetTransform());
+        Steps(1);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+        EXPECT_NEAR(hit.distance, GetParam().frontFace, 1e-3f);
+        SceneObject* scaled = holder;
+        if (reparent) {
+            scaled = Make("scaled", {0, 0, 0});
+            scaled->GetTransform().SetLocalScale({2, 2, 2});
+            Steps(1);
+            t->GetTransform().SetParent(&scaled->GetTransform(), false);
+        } else {
+            holder->GetTransform().SetLocalScale({2, 2, 2});
+        }
+        Steps(1);
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+        EXPECT_NEAR(hit.distance, 2.0f * GetParam().frontFace, 1e-3f);
+        engine.GetScene().Destroy(holder);
+        if (scaled != holder) engine.GetScene().Destroy(scaled);
+        Steps(1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, Ray3DAgainstShape,
                          ::testing::Values(ShapeCase{"Box", Collider::Shape::Box, 4.5f},
                                            ShapeCase{"Sphere", Collider::Shape::Sphere, 4.5f},
