@@ -135,8 +135,9 @@ void GlobalManager::SaveWin(int level, int stars) {
     Prefs::SetString("levels", results);
 }
 
-int GlobalManager::GetLevelResults(int level) {
-    const std::string results = ReadLevelResults();
+int GlobalManager::GetLevelResults(int level) { return GetLevelResults(ReadLevelResults(), level); }
+
+int GlobalManager::GetLevelResults(const std::string& results, int level) {
     if (level < 0 || static_cast<std::size_t>(level) >= results.size()) return 0;
     const char digit = results[static_cast<std::size_t>(level)];
     return digit >= '0' && digit <= '9' ? digit - '0' : 0;

@@ -38,6 +38,8 @@ public:
     static void SaveLevelResults(int level, int value);
     // The digit of level number `level`; 0 (locked) when it is not a digit or outside the string.
     static int GetLevelResults(int level);
+    // The same digit out of `results` as ReadLevelResults gave them.
+    static int GetLevelResults(const std::string& results, int level);
     // A won level keeps its best stars (1..3) and the level after it becomes available when it was
     // locked; both in one save. Levels outside the string are not written.
     static void SaveWin(int level, int stars);
@@ -58,9 +60,11 @@ public:
 
     // Sets lastLevel from the level templates in the resource store (once per run; tools too).
     static void FindLastLevel();
+    // Every level's digit, the string's index being the level number (the default when the saved
+    // string is missing or too short).
+    static std::string ReadLevelResults();
 
 private:
-    static std::string ReadLevelResults();
     Routine WaitForRequest(std::shared_ptr<HttpRequest> request);
 
     static inline Ref<GlobalManager> instance;

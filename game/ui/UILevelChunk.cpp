@@ -5,6 +5,7 @@
 #include "game/play/LevelData.h"
 #include "game/play/LevelManager.h"
 #include "game/ui/UIButtonLevel.h"
+#include "game/ui/UIGridLayout.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
@@ -28,7 +29,7 @@ void ChooseLevel(int level) {
 
 } // namespace
 
-void UILevelChunk::Init(int startIndex, int length) {
+void UILevelChunk::Init(int startIndex, int length, const std::string& results) {
     UIButtonLevel* buttonTemplate = Object().GetComponentInChildren<UIButtonLevel>(true);
     if (!buttonTemplate) return;
     SceneObject& templateObject = buttonTemplate->Object();
@@ -39,7 +40,7 @@ void UILevelChunk::Init(int startIndex, int length) {
         SceneObject* copy = Instantiate(templateObject, parent ? &parent->Object() : nullptr);
         copy->SetName(templateObject.Name() + std::to_string(levelIndex));
         if (auto* levelButton = copy->GetComponent<UIButtonLevel>()) {
-            levelButton->Init(levelIndex, GlobalManager::GetLevelResults(level));
+            levelButton->Init(levelIndex, GlobalManager::GetLevelResults(results, level));
         }
         if (auto* button = copy->GetComponent<Button>()) button->onClick.AddListener([level] { ChooseLevel(level); });
     }
@@ -62,6 +63,10 @@ void UILevelChunk::Init(int startIndex, int length) {
         templateObject.GetTransform().SetParent(pageParent->Parent(), false);
     }
     Destroy(&templateObject);
+    // The page may be built in the frame it is first drawn, before its grid's own LateUpdate.
+    if (parent) {
+        if (auto* grid = parent->Object().GetComponent<UIGridLayout>()) grid->Arrange();
+    }
 }
 
 VEXA_REGISTER_COMPONENT(UILevelChunk, VEXA_FIELD(bg), VEXA_FIELD(title));

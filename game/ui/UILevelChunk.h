@@ -3,6 +3,8 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
+#include <string>
+
 namespace vexa {
 
 class Image;
@@ -15,8 +17,10 @@ public:
     Ref<Image> bg;
     Ref<Text> title;
 
-    // Buttons for levels startIndex + 1 to startIndex + length; the template goes away.
-    void Init(int startIndex, int length);
+    // Buttons for levels startIndex + 1 to startIndex + length in the state their digits in
+    // `results` give them (GlobalManager::ReadLevelResults), arranged in their grid at once; the
+    // template goes away.
+    void Init(int startIndex, int length, const std::string& results);
 };
 
 } // namespace vexa

@@ -36,7 +36,19 @@ void UILevelsPanel::Awake() {
 
 void UILevelsPanel::Start() {
     ClearTheInset();
+    results = GlobalManager::ReadLevelResults();
+    lastLevel = GlobalManager::lastLevel;
+    started = true;
+    // The chapter template is a page until the pages are built: it is never shown.
+    if (UILevelChunk* pageTemplate = Object().GetComponentInChildren<UILevelChunk>(true))
+        pageTemplate->Object().SetActive(false);
     StartRoutine("CreateChunks", CreateChunks());
+}
+
+void UILevelsPanel::LateUpdate() {
+    if (built || !started) return;
+    const PageView* view = scrollView.Get();
+    if (view && view->Object().IsActiveInHierarchy()) BuildPages();
 }
 
 void UILevelsPanel::ClearTheInset() {
@@ -56,26 +68,11 @@ void UILevelsPanel::ClearTheInset() {
 
 Routine UILevelsPanel::CreateChunks() {
     PageView* view = scrollView.Get();
-    UILevelChunk* pageTemplate = Object().GetComponentInChildren<UILevelChunk>(true);
-    if (!view || !pageTemplate) co_return;
-    SceneObject& templateObject = pageTemplate->Object();
-    templateObject.SetActive(false);
+    if (!view) co_return;
     for (Button* pageButton : {view->previousButton.Get(), view->nextButton.Get()}) {
         if (pageButton) UIManager::FadeGO(&pageButton->Object(), 0, 0);
     }
     view->Object().SetActive(false);
-    const int lastLevel = GlobalManager::lastLevel;
-    Log::Info("?????????? " + std::to_string(lastLevel));
-    const int perChunk = LevelData::levelsPerChunk;
-    for (int startIndex = 0; startIndex < lastLevel; startIndex += perChunk) {
-        SceneObject* page = view->AppendCopy(templateObject);
-        page->SetName(templateObject.Name() + std::to_string(startIndex / perChunk + 1));
-        page->SetActive(true);
-        if (auto* chunk = page->GetComponent<UILevelChunk>())
-            chunk->Init(startIndex, std::min(perChunk, lastLevel - startIndex));
-    }
-    view->RemoveAt(0);
-    Destroy(&templateObject);
 
     co_await EndOfFrame();
 
@@ -86,6 +83,27 @@ Routine UILevelsPanel::CreateChunks() {
     for (Button* pageButton : {view->previousButton.Get(), view->nextButton.Get()}) {
         if (pageButton) UIManager::FadeGO(&pageButton->Object(), 1, kButtonsFadeSeconds);
     }
+}
+
+void UILevelsPanel::BuildPages() {
+    if (built) return;
+    built = true;
+    PageView* view = scrollView.Get();
+    UILevelChunk* pageTemplate = Object().GetComponentInChildren<UILevelChunk>(true);
+    if (!view || !pageTemplate) return;
+    SceneObject& templateObject = pageTemplate->Object();
+    templateObject.SetActive(false);
+    Log::Info("?????????? " + std::to_string(lastLevel));
+    const int perChunk = LevelData::levelsPerChunk;
+    for (int startIndex = 0; startIndex < lastLevel; startIndex += perChunk) {
+        SceneObject* page = view->AppendCopy(templateObject);
+        page->SetName(templateObject.Name() + std::to_string(startIndex / perChunk + 1));
+        page->SetActive(true);
+        if (auto* chunk = page->GetComponent<UILevelChunk>())
+            chunk->Init(startIndex, std::min(perChunk, lastLevel - startIndex), results);
+    }
+    view->RemoveAt(0);
+    Destroy(&templateObject);
 }
 
 VEXA_REGISTER_COMPONENT(UILevelsPanel, VEXA_FIELD(scrollView), VEXA_FIELD(maxScale));

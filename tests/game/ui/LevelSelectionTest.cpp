@@ -3,6 +3,7 @@
 #include "game/play/LevelData.h"
 #include "game/play/LevelManager.h"
 #include "game/ui/UIButtonLevel.h"
+#include "game/ui/UIGridLayout.h"
 #include "game/ui/UILevelChunk.h"
 #include "game/ui/UILevelsPanel.h"
 #include "game/ui/UIManager.h"
@@ -44,7 +45,8 @@ protected:
         SceneObject* root = scene.CreateObject("LevelSelection");
         root->AddComponent<RectTransform>();
         panel = root->AddComponent<UILevelsPanel>();
-        SceneObject* viewObject = Make("Pages", root);
+        levelsPanel = Make("LevelsPanel", root);
+        SceneObject* viewObject = Make("Pages", levelsPanel);
         view = viewObject->AddComponent<PageView>();
         SceneObject* content = Make("Content", viewObject);
         view->content = content->GetComponent<RectTransform>();
@@ -60,6 +62,7 @@ protected:
         chunk->bg = Make("Background", page)->AddComponent<Image>();
         chunk->title = Make("Title", page)->AddComponent<Text>();
         SceneObject* grid = Make("Grid", page);
+        grid->AddComponent<UIGridLayout>()->columns = 4;
         SceneObject* level = Make("Level", grid);
         level->AddComponent<Image>();
         level->AddComponent<Button>();
@@ -107,6 +110,7 @@ protected:
     Engine engine{EngineOptions{.assetsDir = VEXA_SOURCE_ASSETS}};
     std::unique_ptr<Preferences> prefs = Preferences::InMemory();
     UILevelsPanel* panel = nullptr;
+    SceneObject* levelsPanel = nullptr;
     PageView* view = nullptr;
     int savedLastLevel = 0;
 };
@@ -178,6 +182,35 @@ TEST_F(LevelSelectionTest, TappingALevelChoosesItsNumber) {
     fifthOfThird->GetComponent<Button>()->Click();
     EXPECT_EQ(Prefs::GetInt("level"), 45);
     EXPECT_EQ(UIManager::startCondition, StartCondition::ChooseLevel);
+}
+
+// A scene in which the panel stays closed makes no level buttons; opened, it shows in that very
+// frame the pages it would have had from the start: laid out in their grids, in the state the
+// results had when the scene started.
+TEST_F(LevelSelectionTest, PagesAreBuiltWhenFirstShownAsTheyWereAtTheStart) {
+    SaveResults(std::string(40, '9'));
+    levelsPanel->SetActive(false);
+    Build(40);
+    for (int i = 0; i < 10; ++i) engine.Frame(Engine::kHeadlessFrameTime);
+    EXPECT_FALSE(panel->PagesBuilt());
+    EXPECT_EQ(engine.GetScene().FindAll<UIButtonLevel>(true).size(), 1u) << "only the template";
+
+    SaveResults(std::string(40, '1'));
+    levelsPanel->SetActive(true);
+    engine.Frame(Engine::kHeadlessFrameTime);
+    ASSERT_EQ(view->PageCount(), 2);
+    EXPECT_EQ(LevelButton(1, 20)->levelText->GetText(), "20");
+    EXPECT_EQ(LevelButton(0, 1)->GetComponent<Image>()->GetColor().b, kAvailable.b) << "the results at the start";
+    std::vector<Vector2> placed;
+    for (int i = 1; i <= 20; ++i)
+        placed.push_back(LevelButton(0, i)->GetComponent<RectTransform>()->AnchoredPosition());
+    EXPECT_NE(placed[0], placed[1]);
+    engine.Frame(Engine::kHeadlessFrameTime);
+    for (int i = 1; i <= 20; ++i) {
+        EXPECT_EQ(LevelButton(0, i)->GetComponent<RectTransform>()->AnchoredPosition(),
+                  placed[static_cast<std::size_t>(i - 1)])
+            << "level " << i << " was not where its grid puts it";
+    }
 }
 
 TEST(LevelSelectionFit, ScaleFollowsTheScreensAspect) {
