@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/CreationSerial.h"
+
 #include "platform/core/Math.h"
 
 #include <memory>
@@ -18,6 +20,8 @@ class Texture;
 // Renderers share materials; Drawable::GetMaterial hands out a per-renderer copy.
 class Material {
 public:
+    // Tells this apart from every other one in the order they were made (draw order ties).
+    std::uint64_t Serial() const { return serial.Value(); }
     Material();
     explicit Material(std::shared_ptr<Shader> shader);
     Material(const Material&) = default;
@@ -51,6 +55,7 @@ public:
     void Apply() const;
 
 private:
+    CreationSerial serial;
     std::vector<std::pair<std::string, float>> floats;
     std::vector<std::pair<std::string, Color>> colors;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/CreationSerial.h"
+
 #include "platform/core/Bounds.h"
 #include "platform/core/Math.h"
 
@@ -17,6 +19,8 @@ enum class PrimitiveType { None, Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 // Clear, SetVertices, SetUVs, SetTriangles, RecalculateNormals. The GPU copy follows on the next draw.
 class Mesh {
 public:
+    // Tells this apart from every other one in the order they were made (draw order ties).
+    std::uint64_t Serial() const { return serial.Value(); }
     Mesh();
     Mesh(const Mesh& other);
     Mesh& operator=(const Mesh& other);
@@ -58,6 +62,7 @@ public:
     int Bind() const;
 
 private:
+    CreationSerial serial;
     std::vector<Vector3> vertices;
     std::vector<Vector3> normals;
     std::vector<Vector2> uvs;

@@ -9,6 +9,7 @@
 #include "platform/render/RenderView.h"
 #include "platform/render/Shader.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/scene/Engine.h"
 
@@ -253,6 +254,7 @@ int RenderQueue::Gather(const Camera& camera, const RenderView& view, const Defa
             if (!m || !m->shader) continue;
             RenderItem item = add(RenderItem::Kind::Mesh, r, *m, model, m->RenderQueue());
             item.mesh = mesh;
+            item.order = static_cast<std::uint32_t>(opaque.size());
             (item.queue < 2500 ? opaque : transparent).push_back(item);
         }
     }
@@ -260,8 +262,8 @@ int RenderQueue::Gather(const Camera& camera, const RenderView& view, const Defa
         const auto& r = static_cast<const SpriteRenderer&>(*c);
         if (!visible(r) || !r.sprite || r.color.a <= 0) continue;
         const Material& m = r.SharedMaterial() ? *r.SharedMaterial() : *defaults.sprite;
-        const RenderItem item =
-            add(RenderItem::Kind::Sprite, r, m, r.GetTransform().LocalToWorldMatrix(), m.RenderQueue());
+        RenderItem item = add(RenderItem::Kind::Sprite, r, m, r.GetTransform().LocalToWorldMatrix(), m.RenderQueue());
+        item.order = static_cast<std::uint32_t>(opaque.size());
         (item.queue < 2500 ? opaque : transparent).push_back(item);
     }
     for (Component* c : Ordered(lists[kParticles])) {
@@ -280,13 +282,15 @@ int RenderQueue::Gather(const Camera& camera, const RenderView& view, const Defa
     }
 
     // Opaque: grouped so that each mesh + material look is one instanced call.
-    std::sort(opaque.begin(), opaque.end(), [](const RenderItem& a, const RenderItem& b) {
+    const auto serial = [](const auto* made) { return made ? made->Serial() : 0; };
+    std::sort(opaque.begin(), opaque.end(), [&serial](const RenderItem& a, const RenderItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.shader != b.shader) return a.shader < b.shader;
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.shader != b.shader) return serial(a.shader) < serial(b.shader);
+        if (a.mesh != b.mesh) return serial(a.mesh) < serial(b.mesh);
         if (a.material->mainTexture != b.material->mainTexture)
-            return a.material->mainTexture < b.material->mainTexture;
-        return a.material < b.material;
+            return serial(a.material->mainTexture.get()) < serial(b.material->mainTexture.get());
+        if (a.material != b.material) return a.material->Serial() < b.material->Serial();
+        return a.order < b.order;
     });
     // Transparent: by queue, sorting order, then far to near.
     std::stable_sort(transparent.begin(), transparent.end(), [](const RenderItem& a, const RenderItem& b) {

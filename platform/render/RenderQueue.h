@@ -39,7 +39,8 @@ struct RenderItem {
     glm::mat4 model{1.0f};
     int queue = 2000; // the material's render queue: below 2500 opaque
     int sortingOrder = 0;
-    float distance = 0; // along the camera's forward axis
+    float distance = 0;      // along the camera's forward axis
+    std::uint32_t order = 0; // among the opaque items as gathered, in scene order
 };
 
 // What the renderer draws and in which order. Cameras, lights and drawables (mesh, sprite, trail
@@ -48,8 +49,9 @@ struct RenderItem {
 // earlier siblings first, an object's components in order), which breaks every tie below the way
 // a walk would. For each camera Gather takes the enabled ones on the camera's layers, leaves out
 // meshes wholly outside the view, and sorts the opaque items (queue, shader, mesh, texture,
-// material: equal neighbours draw as one instanced call) and the transparent ones (queue, sorting
-// order, far to near).
+// material, each by the order they were made, so that the picture does not depend on where they
+// sit in memory: equal neighbours draw as one instanced call) and the transparent ones (queue,
+// sorting order, far to near).
 //
 // The renderer installs it; without one (a headless run that draws nothing) components list
 // themselves nowhere.

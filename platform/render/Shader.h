@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/CreationSerial.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +42,8 @@ struct RenderState {
 // name and the compiler's message, and draws nothing.
 class Shader {
 public:
+    // Tells this apart from every other one in the order they were made (draw order ties).
+    std::uint64_t Serial() const { return serial.Value(); }
     Shader(std::string name, std::string vertexSource, std::string fragmentSource, RenderState state);
     ~Shader();
     Shader(const Shader&) = delete;
@@ -62,6 +66,7 @@ public:
     int Uniform(std::string_view uniform) const;
 
 private:
+    CreationSerial serial;
     std::string name;
     std::string vertexSource;
     std::string fragmentSource;

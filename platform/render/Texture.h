@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/CreationSerial.h"
+
 #include "platform/core/Math.h"
 
 #include <cstdint>
@@ -25,6 +27,8 @@ enum class WrapMode { Clamp, Repeat };
 // Share through std::shared_ptr; a drawn texture must outlive the frame it is submitted in.
 class Texture {
 public:
+    // Tells this apart from every other one in the order they were made (draw order ties).
+    std::uint64_t Serial() const { return serial.Value(); }
     Texture(int width, int height, TextureFormat format, std::vector<std::uint8_t> pixels);
     ~Texture();
     Texture(const Texture&) = delete;
@@ -70,6 +74,7 @@ public:
     void Bind(int unit) const;
 
 private:
+    CreationSerial serial;
     // A file's bytes kept until its pixels are first needed.
     struct Encoded {
         std::vector<std::uint8_t> bytes;

@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexa {
@@ -82,6 +84,37 @@ TEST_F(RenderQueueTest, DrawablesComeInSceneOrderWhateverOrderTheyWereEnabledIn)
     EXPECT_EQ(Drawn(), (Names{"B", "A"}));
     StepFrames(1);
     EXPECT_EQ(Drawn(), (Names{"B", "A"}));
+}
+
+// Opaque items of different materials go by the order the materials were made, not by where
+// they sit in memory: the later one is placed lower here. Items of one material keep scene order.
+TEST_F(RenderQueueTest, OpaqueItemsGoByTheOrderTheirMaterialsWereMade) {
+    alignas(Material) static unsigned char storage[2][sizeof(Material)]; // outlives the scene's objects
+    const auto made = [](void* at) {
+        auto m = std::shared_ptr<Material>(new (at) Material(*Material::Create("Vexa/Sprite")),
+                                           [](Material* p) { p->~Material(); });
+        m->renderQueue = 2000;
+        return m;
+    };
+    const auto first = made(storage[1]);
+    const auto second = made(storage[0]);
+    ASSERT_LT(static_cast<const void*>(second.get()), static_cast<const void*>(first.get()));
+    Make("Eye")->AddComponent<Camera>()->orthographic = true;
+    Queue();
+    const std::pair<const char*, std::shared_ptr<Material>> sprites[] = {{"S1", second},
+                                                                         {"F1", first},
+                                                                         {"S2", second},
+                                                                         {"F2", first}};
+    for (const auto& [name, m] : sprites) {
+        SceneObject* object = Make(name);
+        object->GetTransform().SetPosition({0, 0, 5});
+        AddSprite(object)->SetSharedMaterial(m);
+    }
+    const Camera& camera = *Queue().Cameras().at(0);
+    Queue().Gather(camera, RenderView::Of(camera), {material.get(), material.get(), material.get()});
+    Names drawn;
+    for (const RenderItem& item : Queue().Opaque()) drawn.push_back(item.source->Object().Name());
+    EXPECT_EQ(drawn, (Names{"F1", "F2", "S1", "S2"}));
 }
 
 TEST_F(RenderQueueTest, CamerasGoByDepthAndTheBrightestLightWinsTiesInSceneOrder) {
