@@ -5,7 +5,11 @@
 #include "platform/scene/SceneObject.h"
 
 #include <algorithm>
+#include <array>
 #include <glm/gtc/matrix_transform.hpp>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <glm/gtc/quaternion.hpp>
 
 namespace vexa {
@@ -68,13 +72,89 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
 
 glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
-Vector3 Transform::TransformPoint(Vector3 local) const {
-    const Vector3 here = localPosition + localRotation * (localScale * local);
-    return parent ? parent->TransformPoint(here) : here;
+#if defined(__SSE2__)
+namespace {
+
+__m128 Lanes(Vector3 v) { return _mm_set_ps(0.0f, v.z, v.y, v.x); }
+
+// glm's cross product, x.y * y.z - y.y * x.z and so on, lane by lane.
+__m128 Cross(__m128 x, __m128 y) {
+    const __m128 xYzx = _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 xZxy = _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 yYzx = _mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 yZxy = _mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 1, 0, 2));
+    return _mm_sub_ps(_mm_mul_ps(xYzx, yZxy), _mm_mul_ps(yYzx, xZxy));
 }
 
+} // namespace
+#endif
+
+// Up the chain one parent at a time: position + rotation * (scale * point) at each. With SSE2 the
+// three components go side by side through the very operations glm's quaternion product does
+// (v + ((uv * w) + uuv) * 2, uv and uuv two cross products), in the same order, so the bits are
+// the same as glm's; only the shuffling around them is saved.
+Vector3 Transform::TransformPoint(Vector3 local) const {
+#if defined(__SSE2__)
+    __m128 p = Lanes(local);
+    const __m128 two = _mm_set1_ps(2.0f);
+    for (const Transform* t = this; t; t = t->parent) {
+        const Quaternion q = t->localRotation;
+        const __m128 axis = _mm_set_ps(0.0f, q.z, q.y, q.x);
+        const __m128 v = _mm_mul_ps(Lanes(t->localScale), p);
+        const __m128 uv = Cross(axis, v);
+        const __m128 uuv = Cross(axis, uv);
+        const __m128 turned = _mm_add_ps(v, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(uv, _mm_set1_ps(q.w)), uuv), two));
+        p = _mm_add_ps(Lanes(t->localPosition), turned);
+    }
+    alignas(16) float out[4];
+    _mm_store_ps(out, p);
+    return {out[0], out[1], out[2]};
+#else
+    Vector3 p = local;
+    for (const Transform* t = this; t; t = t->parent) p = t->localPosition + t->localRotation * (t->localScale * p);
+    return p;
+#endif
+}
+
+// Down the chain from the root: at each, the point less the position, turned back by the inverse
+// rotation, divided by the scale (0 where a scale is 0). With SSE2 as in TransformPoint: glm's
+// operations (the inverse is the conjugate over (w² + x²) + (y² + z²)) lane by lane, in order.
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    const Vector3 inParent = parent ? parent->InverseTransformPoint(world) : world;
+#if defined(__SSE2__)
+    constexpr int kRoom = 32;
+    std::array<const Transform*, kRoom> chain;
+    int depth = 0;
+    for (const Transform* t = this; t; t = t->parent) {
+        if (depth == kRoom) return InverseTransformPointByParts(world);
+        chain[static_cast<std::size_t>(depth++)] = t;
+    }
+    __m128 p = Lanes(world);
+    const __m128 two = _mm_set1_ps(2.0f);
+    const __m128 zero = _mm_setzero_ps();
+    while (depth > 0) {
+        const Transform* t = chain[static_cast<std::size_t>(--depth)];
+        const Quaternion q = t->localRotation;
+        const float norm = (q.w * q.w + q.x * q.x) + (q.y * q.y + q.z * q.z);
+        const float w = q.w / norm;
+        const __m128 axis = _mm_div_ps(_mm_set_ps(0.0f, -q.z, -q.y, -q.x), _mm_set1_ps(norm));
+        const __m128 v = _mm_sub_ps(p, Lanes(t->localPosition));
+        const __m128 uv = Cross(axis, v);
+        const __m128 uuv = Cross(axis, uv);
+        const __m128 unrotated = _mm_add_ps(v, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(uv, _mm_set1_ps(w)), uuv), two));
+        const __m128 scale = _mm_set_ps(1.0f, t->localScale.z, t->localScale.y, t->localScale.x);
+        const __m128 kept = _mm_cmpneq_ps(scale, zero);
+        p = _mm_and_ps(kept, _mm_div_ps(unrotated, scale));
+    }
+    alignas(16) float out[4];
+    _mm_store_ps(out, p);
+    return {out[0], out[1], out[2]};
+#else
+    return InverseTransformPointByParts(world);
+#endif
+}
+
+Vector3 Transform::InverseTransformPointByParts(Vector3 world) const {
+    const Vector3 inParent = parent ? parent->InverseTransformPointByParts(world) : world;
     const Vector3 unrotated = glm::inverse(localRotation) * (inParent - localPosition);
     auto safeDivide = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
     return {safeDivide(unrotated.x, localScale.x), safeDivide(unrotated.y, localScale.y),

@@ -117,6 +117,8 @@ private:
     void KeepPosition() const;
     void KeepRotation() const;
     void KeepScale() const;
+    // InverseTransformPoint one parent at a time with glm's own operations (any depth).
+    Vector3 InverseTransformPointByParts(Vector3 world) const;
 
     SceneObject* object;
     Transform* parent = nullptr;

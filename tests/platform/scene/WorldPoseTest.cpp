@@ -1,9 +1,12 @@
 // World poses are kept between reads. Whatever changes up the chain (a local value, a world set,
 // a new parent), the next read must give the very bits a walk up the chain gives, and the world
 // version must tell every transform below the change, and only those, that it moved.
+#include "platform/core/Random.h"
 #include "tests/support/TestScene.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -27,9 +30,24 @@ glm::mat4 WalkMatrix(const Transform& t) {
     return t.Parent() ? WalkMatrix(*t.Parent()) * t.LocalMatrix() : t.LocalMatrix();
 }
 
+// A world point in the transform's own frame, from the root down, with glm's operations.
+Vector3 WalkBack(const Transform& t, Vector3 world) {
+    const Vector3 inParent = t.Parent() ? WalkBack(*t.Parent(), world) : world;
+    const Vector3 unrotated = glm::inverse(t.LocalRotation()) * (inParent - t.LocalPosition());
+    const Vector3 s = t.LocalScale();
+    return {s.x != 0 ? unrotated.x / s.x : 0.0f, s.y != 0 ? unrotated.y / s.y : 0.0f,
+            s.z != 0 ? unrotated.z / s.z : 0.0f};
+}
+
+// Same bits, float by float (the values are all floats).
 template <typename V>
 bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
+    static_assert(sizeof(V) % sizeof(float) == 0);
+    std::array<std::uint32_t, sizeof(V) / sizeof(float)> bitsA{};
+    std::array<std::uint32_t, sizeof(V) / sizeof(float)> bitsB{};
+    std::memcpy(bitsA.data(), &a, sizeof(V));
+    std::memcpy(bitsB.data(), &b, sizeof(V));
+    return bitsA == bitsB;
 }
 
 class WorldPoseTest : public test::TestScene {
@@ -161,6 +179,34 @@ TEST_F(WorldPoseTest, ChangesWhileNothingReadsStillReachEveryTransform) {
     ExpectWalked(*finger);
     ExpectWalked(*hand);
     EXPECT_NE(hand->WorldVersion(), handVersion);
+}
+
+// Deep chains of odd local values (negative, zero and tiny scales, turns that are not unit length,
+// far and near offsets): a point through the chain and back, and a world position, are the bits
+// of glm's own operations one parent at a time, whichever way the engine works them out.
+TEST_F(WorldPoseTest, PointsThroughDeepOddChainsAreTheBitsOfTheWalk) {
+    Random random(7);
+    auto odd = [&](float scale) {
+        return Vector3{random.Range(-scale, scale), random.Range(-scale, scale), random.Range(-scale, scale)};
+    };
+    for (int chain = 0; chain < 40; ++chain) {
+        Transform* t = nullptr;
+        for (int depth = 0; depth < (chain % 8 == 0 ? 36 : 12); ++depth) {
+            t = &Make("link", t ? &t->Object() : nullptr)->GetTransform();
+            t->SetLocalPosition(depth % 5 == 4 ? odd(1e5f) : odd(2.0f));
+            t->SetLocalRotation(Quaternion(random.Range(-1.0f, 1.0f), odd(1.2f)));
+            const Vector3 scales[] = {{1, 1, 1}, odd(3.0f), {-1, 2, 0.5f}, {0, 1, 1}, {1e-20f, 1, 1e20f}};
+            t->SetLocalScale(scales[random.Range(0, 5)]);
+            const Vector3 point = odd(10.0f);
+            Vector3 walked = point;
+            for (const Transform* up = t; up; up = up->Parent()) {
+                walked = up->LocalPosition() + up->LocalRotation() * (up->LocalScale() * walked);
+            }
+            ASSERT_TRUE(SameBits(t->TransformPoint(point), walked)) << chain << " " << depth;
+            ASSERT_TRUE(SameBits(t->Position(), WalkPosition(*t))) << chain << " " << depth;
+            ASSERT_TRUE(SameBits(t->InverseTransformPoint(point), WalkBack(*t, point))) << chain << " " << depth;
+        }
+    }
 }
 
 } // namespace
