@@ -342,6 +342,9 @@ bool Renderer::SavePng(const Capture& image, const std::filesystem::path& path) 
         Log::Error("screenshot \"" + path.string() + "\": no frame has been rendered");
         return false;
     }
+    // Rows go unfiltered: the game's pictures are mostly flat colour, which compresses as well
+    // without the per-row filter search (about half of the writer's time, same pixels).
+    stbi_write_force_png_filter = 0;
     if (!stbi_write_png(path.string().c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
         Log::Error("screenshot: cannot write \"" + path.string() + "\"");
         return false;
