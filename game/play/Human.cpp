@@ -20,6 +20,10 @@ void SetLayerRecursively(SceneObject& object, int layer) {
     for (Transform* child : object.GetTransform().Children()) SetLayerRecursively(child->Object(), layer);
 }
 
+// A dead figure lies still well before the physics' own two seconds of rest have passed; after
+// this much it may sleep and costs nothing until something moves it.
+constexpr float kSettleSeconds = 0.5f;
+
 } // namespace
 
 void Human::Awake() { animator = GetComponent<Animator>(); }
@@ -44,6 +48,7 @@ void Human::Die() {
     for (Rigidbody* rb : bodies) {
         if (!rb->IsEnabled()) rb->SetEnabled(true);
         rb->isKinematic = false;
+        rb->sleepDelay = kSettleSeconds;
         rb->SetVelocity({0, 0, 0});
         rb->SetAngularVelocity({0, 0, 0});
     }

@@ -545,6 +545,12 @@ void Physics3D::World::WriteBack() {
         rb.velocity = FromBt(body->getLinearVelocity());
         rb.angularVelocity = FromBt(body->getAngularVelocity());
         rb.sleeping = !body->isActive();
+        // Bullet lets a body sleep after two seconds of rest: one that may sleep sooner counts as
+        // having rested that long once it has rested its own delay.
+        if (rb.sleepDelay < gDeactivationTime && body->getActivationState() == ACTIVE_TAG &&
+            body->getDeactivationTime() >= rb.sleepDelay) {
+            body->setDeactivationTime(gDeactivationTime);
+        }
         Transform& t = rb.GetTransform();
         if (t.Parent()) nested.emplace_back(Depth(t), it.Index());
         if (rb.sleeping && !o.writePose) continue;

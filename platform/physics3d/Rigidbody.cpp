@@ -11,7 +11,7 @@ namespace vexa {
 
 Rigidbody::Rigidbody(const Rigidbody& other)
     : Component(other), mass(other.mass), drag(other.drag), angularDrag(other.angularDrag),
-      useGravity(other.useGravity), isKinematic(other.isKinematic) {}
+      useGravity(other.useGravity), isKinematic(other.isKinematic), sleepDelay(other.sleepDelay) {}
 
 Rigidbody::~Rigidbody() {
     if (system) system->RemoveBody(*this);
@@ -111,6 +111,6 @@ Vector3 Rigidbody::WorldCenterOfMass() const {
 void Rigidbody::WakeUp() { wakeRequested = true; }
 
 VEXA_REGISTER_COMPONENT(Rigidbody, VEXA_FIELD(mass), VEXA_FIELD(drag), VEXA_FIELD(angularDrag), VEXA_FIELD(useGravity),
-                        VEXA_FIELD(isKinematic));
+                        VEXA_FIELD(isKinematic), VEXA_FIELD_RANGE(sleepDelay, 0, 2));
 
 } // namespace vexa

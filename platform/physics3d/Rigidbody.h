@@ -38,6 +38,10 @@ public:
     float angularDrag = 0.05f; // the same for the angular velocity
     bool useGravity = true;
     bool isKinematic = false;
+    // Seconds a dynamic body must stay slower than 0.8 m/s and 1 rad/s before it may sleep; it
+    // sleeps once everything it touches or is joined to may sleep too. At most the world's own 2 s:
+    // settled debris (a dead figure) can stop costing sooner.
+    float sleepDelay = 2.0f;
 
     // Metres per second, world axes.
     Vector3 Velocity() const {

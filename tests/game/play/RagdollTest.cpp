@@ -57,7 +57,8 @@ struct DeathCase {
 class RagdollDeath : public Ragdoll, public ::testing::WithParamInterface<DeathCase> {};
 
 // A dead figure falls as one: every part joined to another stays at its joint, no part ends further
-// from the pelvis than a body's length, and the heap lies still on the floor.
+// from the pelvis than a body's length, and the heap lies still on the floor, asleep within a few
+// seconds of the death.
 TEST_P(RagdollDeath, FallsAsAFigureAndComesToRest) {
     const DeathCase& c = GetParam();
     Human* human = Spawn(c.figure);
@@ -95,6 +96,7 @@ TEST_P(RagdollDeath, FallsAsAFigureAndComesToRest) {
     auto thrown = [](const Rigidbody& rb) { return rb.Object().Name() == "Gun" || rb.Object().Name() == "Shield"; };
     std::vector<Rigidbody*> parts;
     float worstSeparation = 0, worstReach = 0;
+    int asleepAt = -1; // the first step after the death with every part of the heap asleep
     for (int i = 0; i < 300; ++i) {
         Steps(1);
         for (std::size_t k = 0; k < joints.size(); ++k) {
@@ -105,12 +107,17 @@ TEST_P(RagdollDeath, FallsAsAFigureAndComesToRest) {
         parts.clear();
         human->pelvis->GetComponentsInChildren(parts);
         const Vector3 pelvis = human->pelvis->GetTransform().Position();
+        bool allAsleep = true;
         for (Rigidbody* rb : parts) {
-            if (!thrown(*rb)) worstReach = std::max(worstReach, glm::length(rb->Position() - pelvis));
+            if (thrown(*rb)) continue;
+            worstReach = std::max(worstReach, glm::length(rb->Position() - pelvis));
+            allAsleep = allAsleep && rb->IsSleeping();
         }
+        if (allAsleep && asleepAt < 0) asleepAt = i;
     }
     EXPECT_LT(worstSeparation, 0.08f) << "a joint came apart";
     EXPECT_LT(worstReach, 1.3f) << "a part left the figure";
+    EXPECT_TRUE(asleepAt >= 0 && asleepAt < 175) << "the heap sleeps soon after it settles: " << asleepAt;
     const Vector3 pelvis = human->pelvis->GetTransform().Position();
     EXPECT_LT(pelvis.y, 0.5f) << "the figure lies down";
     for (Rigidbody* rb : parts) {

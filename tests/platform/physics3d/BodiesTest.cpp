@@ -369,6 +369,33 @@ TEST_F(Bodies3D, BodiesBelowOtherBodiesKeepTheirOwnMotionAndSleep) {
     }
 }
 
+// A body may sleep after a shorter rest than the world's two seconds, but only with everything it
+// touches: a box with a short delay lying on one with the usual delay sleeps when that one does.
+TEST_F(Bodies3D, ABodySleepsAfterItsOwnRestWithWhatItTouches) {
+    Ground();
+    Rigidbody* quick = BoxBody("quick", {-3, 0.5f, 0});
+    Rigidbody* usual = BoxBody("usual", {3, 0.5f, 0});
+    Rigidbody* below = BoxBody("below", {0, 0.5f, 0});
+    Rigidbody* above = BoxBody("above", {0, 1.5f, 0});
+    quick->sleepDelay = above->sleepDelay = 0.5f;
+    std::vector<std::pair<Rigidbody*, float>> slept = {{quick, 0}, {usual, 0}, {below, 0}, {above, 0}};
+    for (int step = 1; step <= 200; ++step) {
+        Steps(1);
+        for (auto& [body, at] : slept) {
+            if (at == 0 && body->IsSleeping()) at = float(step) * kDt;
+        }
+    }
+    for (const auto& [body, at] : slept) {
+        SCOPED_TRACE(body->Object().Name());
+        EXPECT_GT(at, 0.0f) << "asleep";
+    }
+    EXPECT_GE(slept[0].second, 0.5f);
+    EXPECT_LT(slept[0].second, 0.7f) << "after its own rest";
+    EXPECT_GE(slept[1].second, 2.0f) << "after the world's";
+    EXPECT_NEAR(slept[3].second, slept[2].second, kDt) << "the pile sleeps as one";
+    EXPECT_GE(slept[3].second, 2.0f);
+}
+
 // A pile of boxes dropped on the ground.
 void BuildPile(Scene& scene) {
     scene.CreateObject("ground")->AddComponent<BoxCollider>()->size = {20, 1, 20};
