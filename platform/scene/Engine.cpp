@@ -46,7 +46,9 @@ Engine::~Engine() {
     tweens.Update(clock.time, clock.unscaledTime);
     pool.reset();
     scene.reset();
+    foundSystems.clear();
     systems.clear();
+    foundSystems.clear();
     currentEngine = previous;
 }
 
@@ -63,6 +65,7 @@ void Engine::AddSystem(std::unique_ptr<EngineSystem> system, int order) {
     auto at = std::upper_bound(systems.begin(), systems.end(), order,
                                [](int o, const SystemEntry& e) { return o < e.order; });
     systems.insert(at, SystemEntry{order, std::move(system)});
+    foundSystems.clear();
 }
 
 void Engine::RegisterScene(std::string name, std::function<void(Scene&)> build) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -71,11 +72,23 @@ public:
         AddSystem(std::move(made), T::kSystemOrder);
         return system;
     }
+    // The first system (in loop order) that is a T; null when none is. Each type's answer is kept
+    // until the next system joins: code asks every frame, and a miss costs a cast per system.
     template <typename T>
     T* FindSystem() const {
-        for (const auto& s : systems)
-            if (auto* typed = dynamic_cast<T*>(s.system.get())) return typed;
-        return nullptr;
+        const std::type_info* wanted = &typeid(T);
+        for (const FoundSystem& f : foundSystems) {
+            if (f.type == wanted) return static_cast<T*>(f.system);
+        }
+        T* found = nullptr;
+        for (const auto& s : systems) {
+            if (auto* typed = dynamic_cast<T*>(s.system.get())) {
+                found = typed;
+                break;
+            }
+        }
+        foundSystems.push_back({wanted, found});
+        return found;
     }
 
     // Scenes by name: code that builds one, or the loader of scene files for names not built in code.
@@ -115,6 +128,11 @@ private:
         std::unique_ptr<EngineSystem> system;
     };
     std::vector<SystemEntry> systems;
+    struct FoundSystem {
+        const std::type_info* type;
+        void* system; // the T* FindSystem<T> found, or null
+    };
+    mutable std::vector<FoundSystem> foundSystems;
     std::map<std::string, std::function<void(Scene&)>, std::less<>> sceneBuilders;
     std::function<bool(std::string_view, Scene&)> sceneLoader;
     std::string sceneName;

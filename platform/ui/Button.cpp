@@ -4,6 +4,7 @@
 
 #include "platform/scene/FieldInfo.h"
 
+#include "platform/scene/ComponentType.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
@@ -47,7 +48,9 @@ void Button::ApplyTransition() {
     } else {
         graphic->SetTint({1, 1, 1, 1});
     }
-    if (auto* image = dynamic_cast<Image*>(graphic)) {
+    // Image is final: its exact type says what a cast would.
+    if (&graphic->Type() == &TypeOf<Image>()) {
+        auto* image = static_cast<Image*>(graphic);
         std::shared_ptr<Sprite> picture;
         if (transition == ButtonTransition::SpriteSwap) {
             if (current == ButtonState::Pressed) picture = spriteState.pressedSprite;
