@@ -1,6 +1,7 @@
 #include "platform/data/JsonTree.h"
 
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -16,8 +17,15 @@ using Node = JsonTree::Node;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// JSON's four white-space bytes, looked up: the game's files are nearly half indentation.
+constexpr auto kSpaces = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {' ', '\n', '\r', '\t'}) table[c] = true;
+    return table;
+}();
+
 void SkipSpace(const char*& p, const char* end) {
-    while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+    while (p < end && kSpaces[static_cast<unsigned char>(*p)]) ++p;
 }
 
 // One UTF-8 sequence of RFC 3629 at `p` (no overlong forms, no surrogates, at most U+10FFFF).
@@ -142,6 +150,46 @@ bool ReadString(const char*& p, const char* end, std::string_view& view, std::st
     return false;
 }
 
+// A decimal of at most 15 significant digits times a power of ten up to 22 either way: both are
+// exact doubles, so one multiplication or division rounds correctly, to the very double the C
+// library's strtod gives; most numbers in the game's files are such. False for any other.
+bool ReadShortDecimal(const char* from, const char* to, Node& out) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = *from == '-';
+    const char* d = from + (negative ? 1 : 0);
+    std::uint64_t mantissa = 0;
+    int digits = 0;   // significant ones, from the first that is not 0
+    int exponent = 0; // of ten
+    const auto digit = [&](char c) {
+        if (digits > 0 || c != '0') ++digits;
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    };
+    for (; d < to && IsDigit(*d); ++d) digit(*d);
+    if (d < to && *d == '.') {
+        for (++d; d < to && IsDigit(*d); ++d) {
+            digit(*d);
+            --exponent;
+        }
+    }
+    if (d < to && (*d == 'e' || *d == 'E')) {
+        ++d;
+        const bool down = d < to && *d == '-';
+        if (d < to && (*d == '+' || *d == '-')) ++d;
+        int written = 0;
+        for (; d < to && IsDigit(*d); ++d) {
+            if (written < 100000) written = written * 10 + (*d - '0');
+        }
+        exponent += down ? -written : written;
+    }
+    if (digits > 15 || exponent < -22 || exponent > 22) return false;
+    double value = static_cast<double>(mantissa);
+    value = exponent < 0 ? value / kPowers[-exponent] : value * kPowers[exponent];
+    out.kind = Kind::Float;
+    out.floatValue = negative ? -value : value;
+    return true;
+}
+
 // A number at `p`: a whole number that fits 64 bits as such, anything else as a double (as the
 // C library reads it, in the current locale's notation, and refused when it is not finite).
 bool ReadNumber(const char*& p, const char* end, char decimalPoint, Node& out) {
@@ -192,6 +240,7 @@ bool ReadNumber(const char*& p, const char* end, char decimalPoint, Node& out) {
             return true;
         }
     }
+    if (ReadShortDecimal(start, p, out)) return true;
     const auto length = static_cast<std::size_t>(p - start);
     char small[64];
     std::string large;
