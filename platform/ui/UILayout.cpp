@@ -133,10 +133,14 @@ bool UILayout::Same(const Fitted& a, const Fitted& b) {
            Bits(a.localScale, b.localScale);
 }
 
-bool UILayout::Same(const Placement& a, const Placement& b) {
-    return Bits(a.anchorMin, b.anchorMin) && Bits(a.anchorMax, b.anchorMax) && Bits(a.pivot, b.pivot) &&
-           Bits(a.sizeDelta, b.sizeDelta) && Bits(a.anchoredPosition, b.anchoredPosition) &&
-           Bits(a.localPosition, b.localPosition) && a.drivenByCanvas == b.drivenByCanvas;
+// Two floats at a time; what changes most often (a moved or resized element) first.
+bool UILayout::Holds(const Placement& kept, const RectTransform& rect) {
+    const auto word = [](Vector2 v) { return std::bit_cast<std::uint64_t>(v); };
+    return word(kept.anchoredPosition) == word(rect.anchoredPosition) &&
+           Bits(kept.localPosition, rect.GetTransform().LocalPosition()) &&
+           word(kept.sizeDelta) == word(rect.sizeDelta) && word(kept.anchorMin) == word(rect.anchorMin) &&
+           word(kept.anchorMax) == word(rect.anchorMax) && word(kept.pivot) == word(rect.pivot) &&
+           kept.drivenByCanvas == rect.IsDrivenByCanvas();
 }
 
 bool UILayout::Same(const Pages& a, const Pages& b) {
@@ -157,7 +161,7 @@ UILayout::Change UILayout::Compare(const std::vector<Canvas*>& roots) {
         const Element& e = elements[i];
         if (e.object->StructureVersion() != e.structure) return Change::Everything;
         if (e.pages && !Same(views[e.pages - 1], Read(*views[e.pages - 1].view))) return Change::Everything;
-        if (e.rect && !Same(e.placement, Read(*e.rect))) {
+        if (e.rect && !Holds(e.placement, *e.rect)) {
             // A canvas sizes its own rectangle and a page view sets its pages' values again: only a
             // whole pass does that.
             if (e.placement.drivenByCanvas || AmongPages(i)) return Change::Everything;

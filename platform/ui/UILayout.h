@@ -82,7 +82,8 @@ private:
     static Placement Read(const RectTransform& rect);
     static Pages Read(const PageView& view);
     static bool Same(const Fitted& a, const Fitted& b);
-    static bool Same(const Placement& a, const Placement& b);
+    // Whether `rect` still holds what `kept` read of it (asked of every rectangle every frame).
+    static bool Holds(const Placement& kept, const RectTransform& rect);
     static bool Same(const Pages& a, const Pages& b);
     // What changed since the last pass; for Rectangles, `moved` lists the elements whose own values
     // changed, in walk order.
