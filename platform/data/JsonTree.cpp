@@ -270,6 +270,8 @@ bool Literal(const char*& p, const char* end, std::string_view word) {
 // Sorts an object's members by name, keeping the written order among equal names, so that the
 // last of them can be kept. Objects are small: insertion sort, with no buffer to allocate.
 Node* SortMembers(Node* begin, Node* end) {
+    // An empty object may have no room at all (both null): nothing to sort or drop.
+    if (end - begin < 2) return end;
     if (end - begin > 32) {
         std::stable_sort(begin, end, [](const Node& a, const Node& b) { return a.key < b.key; });
     } else {
