@@ -356,6 +356,9 @@ const JsonTree::Node* JsonTree::Find(const Node& object, std::string_view name) 
 bool JsonTree::Parse(std::string source) {
     text = std::move(source);
     Builder build(*this);
+    // Room for the nodes of a usual text (the game's files spend 17 to 30 bytes a value), so the
+    // block is not copied as it grows; pages of it never written cost nothing.
+    nodes.reserve(text.size() / 8 + 8);
     const char decimalPoint = *std::localeconv()->decimal_point;
     const char* p = text.data();
     const char* const end = p + text.size();
