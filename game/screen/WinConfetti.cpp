@@ -13,7 +13,15 @@ void WinConfetti::Update() {
     const LevelManager* controller = LevelManager::Instance();
     if (!controller || !controller->IsWon()) return;
     played = true;
-    for (ParticleSystem* effect : Object().GetComponentsInChildren<ParticleSystem>()) effect->Play(false);
+    effects.clear();
+    Object().GetComponentsInChildren(effects);
+    for (ParticleSystem* effect : effects) effect->Play(false);
+}
+
+void WinConfetti::Awake() {
+    // The effects are in place with the panel: the list is sized for them now, not at the win.
+    Object().GetComponentsInChildren(effects, true);
+    effects.clear();
 }
 
 VEXA_REGISTER_COMPONENT(WinConfetti);

@@ -233,7 +233,8 @@ void Physics3D::World::BuildBody(std::uint32_t index) {
         shape->calculateLocalInertia(mass, inertia);
     } else if (o.shapeMembers.size() > 1) {
         o.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(o.shapeMembers.size()));
-        std::vector<btScalar> masses;
+        std::vector<btScalar>& masses = massScratch;
+        masses.clear();
         double total = 0;
         for (std::size_t i = 0; i < o.shapeMembers.size(); ++i) {
             btCollisionShape* child = colliders[o.shapeMembers[i]].shape.get();

@@ -66,6 +66,15 @@ Physics3D::World::World() {
     scratch.reserve(kListRoom);
     queryHits.reserve(kListRoom / 4);
     nested.reserve(kListRoom / 4);
+    dispatching.reserve(kListRoom / 4); // events and this list swap every step
+    massScratch.reserve(kListRoom / 8);
+    spareLists.reserve(2 * kSpareLists);
+    spareLists.resize(kSpareLists);
+    for (MemberLists& lists : spareLists) {
+        lists.members.reserve(4);
+        lists.shapeMembers.reserve(4);
+        lists.memberPoses.reserve(4);
+    }
 }
 
 Physics3D::World::~World() {
@@ -120,10 +129,31 @@ std::uint32_t Physics3D::World::MaskOf(std::uint32_t layerBits) const {
     return mask;
 }
 
-std::uint32_t Physics3D::World::NewObject() { return objects.Emplace().index; }
+std::uint32_t Physics3D::World::NewObject() {
+    const std::uint32_t index = objects.Emplace().index;
+    if (!spareLists.empty()) {
+        ObjectRec& o = objects[index];
+        MemberLists& lists = spareLists.back();
+        o.members.swap(lists.members);
+        o.shapeMembers.swap(lists.shapeMembers);
+        o.memberPoses.swap(lists.memberPoses);
+        spareLists.pop_back();
+    }
+    return index;
+}
 
 void Physics3D::World::FreeObject(std::uint32_t index) {
     RemoveFromWorld(index);
+    ObjectRec& o = objects[index];
+    if (spareLists.size() < spareLists.capacity()) {
+        MemberLists& lists = spareLists.emplace_back();
+        o.members.clear();
+        o.shapeMembers.clear();
+        o.memberPoses.clear();
+        lists.members.swap(o.members);
+        lists.shapeMembers.swap(o.shapeMembers);
+        lists.memberPoses.swap(o.memberPoses);
+    }
     objects.EraseAt(index);
 }
 

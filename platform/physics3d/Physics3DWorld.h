@@ -218,6 +218,16 @@ struct Physics3D::World {
     std::vector<std::uint32_t> queryHits;
     // Dynamic bodies with a parent, in the write-back pass: (depth below the root, object slot).
     std::vector<std::pair<std::uint32_t, std::uint32_t>> nested;
+    std::vector<btScalar> massScratch; // a compound's child masses while it is built
+    // The member lists of freed object records, cleared but with their room, for the next records:
+    // bodies that join at a death (a ragdoll's) take no memory then. Some are made with the world.
+    struct MemberLists {
+        std::vector<std::uint32_t> members;
+        std::vector<std::uint32_t> shapeMembers;
+        std::vector<std::pair<Vector3, Quaternion>> memberPoses;
+    };
+    static constexpr std::size_t kSpareLists = 128;
+    std::vector<MemberLists> spareLists;
 
     // The work behind Physics3D's members of the same names.
     void Step(float dt);

@@ -31,7 +31,12 @@ struct ComponentType {
     // then pass by every component of the type, the inactive ones that never ran included.
     mutable std::uint8_t lacksHooks = 0;
 
-    ComponentType(std::string n, std::type_index t) : name(std::move(n)), type(t), index(NextIndex()) {}
+    // Room for the answers about this many types is taken when the type is made (at load), so that
+    // learning one in play takes no memory.
+    static constexpr std::size_t kKindRoom = 256;
+    ComponentType(std::string n, std::type_index t) : name(std::move(n)), type(t), index(NextIndex()) {
+        isKindOf.reserve(kKindRoom);
+    }
     static std::size_t NextIndex();
 };
 
