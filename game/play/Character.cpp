@@ -167,6 +167,8 @@ void Character::Win() {
     if (SceneObject* s = shield.Get()) {
         Rigidbody* rb = ThrowableShield(*s);
         rb->AddForceAtPosition(dir * kWinShieldForce, s->GetTransform().Position() + kUp * 0.3f);
+        // The held shield's layer passes through the floor; thrown down, it lands on it, as at a death.
+        s->SetLayer(0);
     }
 }
 

@@ -225,5 +225,19 @@ TEST_F(CharacterFate, WinStopsTheWalkAtOnceAndThrowsTheShieldForward) {
     EXPECT_GT(glm::dot(thrown, walking), 0.1f);
 }
 
+// The held shield sits on the figure's layer, which the floor ignores; thrown at the win, it lands
+// on the floor instead of sinking through it.
+TEST_F(CharacterFate, TheShieldThrownAtTheWinLandsOnTheFloor) {
+    physics->SetGravity({0, -9.81f, 0});
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    Character* c = MakeCharacter({0, 0, 0});
+    c->shield->SetLayer(Layer("humanBody"));
+    StepFrames(1);
+    c->Win();
+    SteerFrames(*c, 180);
+    EXPECT_GT(c->shield->GetTransform().Position().y, -0.05f);
+    EXPECT_LT(c->shield->GetTransform().Position().y, 1.0f) << "fallen, not left hanging";
+}
+
 } // namespace
 } // namespace vexa::test
