@@ -91,9 +91,17 @@ void Physics3D::World::CreateBullet() {
     solver.reset();
     broadphase.reset();
     dispatcher.reset();
-    // The configuration holds only the algorithm tables and the memory pools (megabytes,
-    // zeroed when made), all free again once the world is gone: one serves every world.
-    if (!config) config = std::make_unique<btDefaultCollisionConfiguration>();
+    // The configuration holds only the algorithm tables and the memory pools, all free again once
+    // the world is gone: one serves every world. Every pool element is touched when it is made, so
+    // the pools are sized to the game's levels rather than Bullet's 4,096 of each (3.6 MB faulted
+    // in at every start): the most crowded generated level peaks at about 200 contact manifolds and
+    // as many pair algorithms. Beyond the pools Bullet takes from the heap, which still works.
+    if (!config) {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolRoom;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolRoom;
+        config = std::make_unique<btDefaultCollisionConfiguration>(info);
+    }
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<JointSolver>();

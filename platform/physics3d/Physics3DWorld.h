@@ -243,6 +243,9 @@ struct Physics3D::World {
 
     World();
     static constexpr std::size_t kListRoom = 512;
+    // Contact manifolds and pair algorithms Bullet keeps in its own pools (five times the most
+    // crowded level's peak).
+    static constexpr int kContactPoolRoom = 1024;
     ~World();
     void CreateBullet();
     static bool Gone(const Component& c) { return c.LifecycleState().destroyed; }
