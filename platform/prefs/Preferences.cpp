@@ -6,7 +6,9 @@
 #include "platform/prefs/SettingsFile.h"
 #include "platform/prefs/ValueObscurer.h"
 
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <sys/random.h>
 
@@ -173,7 +175,7 @@ bool Preferences::Load(const std::vector<PrefsDatabase::Row>& rows) {
             unreadableKeys += (unreadableKeys.empty() ? "" : ", ") + Quoted(row.key);
             continue;
         }
-        values.insert_or_assign(row.key, Stored{static_cast<PrefType>(row.type), std::move(*value)});
+        values.insert_or_assign(row.key, Stored{static_cast<PrefType>(row.type), std::move(*value), true});
     }
     if (unreadable > 0 && values.empty()) return false;
     if (unreadable > 0) {
@@ -218,7 +220,7 @@ std::unique_ptr<Preferences> Preferences::Open(const fs::path& file, std::string
         }
     }
     if (!database && failure == Failure::Unwritable) {
-        const std::string why = error;
+        const std::string why = error; // NOLINT(performance-unnecessary-copy-initialization): read() overwrites it
         database = read(Access::ReadOnly);
         if (!database) {
             Log::Error("preferences: cannot open " + name + " (" + why + "; for reading: " + error +
@@ -317,6 +319,14 @@ float Preferences::GetFloat(std::string_view key) const {
     return 0.0f;
 }
 
+bool Preferences::SameValue(const Stored& stored, const PrefValue& value) {
+    if (stored.type != TypeOf(value) || stored.value.index() != value.index()) return false;
+    if (const float* f = std::get_if<float>(&value)) {
+        return std::bit_cast<std::uint32_t>(std::get<float>(stored.value)) == std::bit_cast<std::uint32_t>(*f);
+    }
+    return stored.value == value;
+}
+
 const Preferences::Stored* Preferences::Find(std::string_view key) const {
     auto it = values.find(key);
     return it == values.end() ? nullptr : &it->second;
@@ -353,8 +363,16 @@ bool Preferences::Write(std::string_view key, const PrefValue& value) {
                   ", which does not read as " + WithArticle(TypeOf(value)) + "; it is now saved as " +
                   WithArticle(TypeOf(value)));
     }
-    values.insert_or_assign(std::string(key), Stored{TypeOf(value), value});
-    return Change({std::string(key), value, false});
+    // The same value of the same type already in the file: writing it again would only wait for
+    // the disk. Not while changes wait behind a lock, so that nothing overtakes them.
+    if (const Stored* before = Find(key);
+        before && before->onDisk && storage == PrefsStorage::Database && pending.empty() && SameValue(*before, value))
+        return true;
+    auto [it, added] = values.insert_or_assign(std::string(key), Stored{TypeOf(value), value, false});
+    const bool saved = Change({std::string(key), value, false});
+    // Durable now, unless it waits for a lock (then RetryPending says when it is on disk).
+    it->second.onDisk = saved && storage == PrefsStorage::Database;
+    return saved;
 }
 
 bool Preferences::HasKey(std::string_view key) const { return Find(key) != nullptr; }
@@ -429,6 +447,11 @@ bool Preferences::RetryPending() {
     }
     Log::Info("preferences: " + path.string() + " is free again; " + std::to_string(pending.size()) +
               " waiting changes saved");
+    for (const PendingSave& saved : pending) {
+        if (!saved.value) continue;
+        if (auto it = values.find(saved.key); it != values.end() && SameValue(it->second, *saved.value))
+            it->second.onDisk = true;
+    }
     pending.clear();
     return true;
 }

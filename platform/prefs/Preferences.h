@@ -119,6 +119,7 @@ private:
     struct Stored {
         PrefType type;
         PrefValue value;
+        bool onDisk = false; // the database file holds this very value
     };
     // A change waiting for a lock: a value to save, or (no value) a key to delete, or all keys.
     struct PendingSave {
@@ -134,6 +135,8 @@ private:
     PrefsDatabase::Outcome Apply(const PendingSave& change, std::string& error);
     void Queue(PendingSave change);
     const Stored* Find(std::string_view key) const;
+    // Same type and same value (floats bit for bit, so that -0 and NaN payloads are written).
+    static bool SameValue(const Stored& stored, const PrefValue& value);
 
     std::filesystem::path path;
     std::filesystem::path movedAside;

@@ -7,11 +7,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -71,8 +74,8 @@ TEST_P(PreferencesRoundTrip, SurvivesReopenWithItsType) {
     EXPECT_EQ(entries[0].value.index(), value.index());
     if (const float* f = std::get_if<float>(&value)) {
         // Bit-exact, including infinities and the sign of zero.
-        EXPECT_EQ(std::memcmp(f, &std::get<float>(entries[0].value), sizeof(float)), 0);
-        EXPECT_EQ(std::memcmp(f, std::array<float, 1>{prefs->GetFloat("k")}.data(), sizeof(float)), 0);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(*f), std::bit_cast<std::uint32_t>(std::get<float>(entries[0].value)));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(*f), std::bit_cast<std::uint32_t>(prefs->GetFloat("k")));
     } else {
         EXPECT_EQ(entries[0].value, value);
     }
@@ -267,6 +270,78 @@ TEST_F(PreferencesTest, ChangesThatMeetALockWaitInOrderAndAreSavedWhenItIsGone) 
     EXPECT_EQ(reopened->GetString("levels"), "993");
     EXPECT_EQ(reopened->GetInt("kept"), 1);
     EXPECT_FALSE(reopened->HasKey("gone"));
+}
+
+// Every write seals its value with a fresh nonce, so any write at all changes the file's bytes.
+TEST_F(PreferencesTest, SettingTheStoredValueAgainLeavesTheFileAsItIsAndAChangeIsStillSaved) {
+    struct Case {
+        const char* key;
+        PrefValue stored;
+        PrefValue again; // the same: nothing is written
+        PrefValue changed;
+    };
+    const std::array<Case, 6> cases = {{
+        {"i", PrefValue{7}, PrefValue{7}, PrefValue{8}},
+        {"f", PrefValue{0.0f}, PrefValue{0.0f}, PrefValue{-0.0f}},
+        {"b", PrefValue{true}, PrefValue{true}, PrefValue{false}},
+        {"s", PrefValue{std::string("993")}, PrefValue{std::string("993")}, PrefValue{std::string("9930")}},
+        {"ib", PrefValue{1}, PrefValue{1}, PrefValue{true}}, // reads the same, but is another type
+        {"e", PrefValue{std::string()}, PrefValue{std::string()}, PrefValue{0}},
+    }};
+    auto onDisk = [&] { return ReadBytes(file) + "|" + ReadBytes(folder / "prefs.db-wal"); };
+    {
+        auto prefs = Open();
+        for (const Case& c : cases) ASSERT_TRUE(prefs->Set(c.key, c.stored));
+    }
+    auto prefs = Open();
+    const std::string before = onDisk();
+    for (const Case& c : cases) EXPECT_TRUE(prefs->Set(c.key, c.again)) << c.key;
+    EXPECT_EQ(onDisk(), before) << "a value read from the file and set again";
+
+    for (const Case& c : cases) ASSERT_TRUE(prefs->Set(c.key, c.changed)) << c.key;
+    const std::string changed = onDisk();
+    EXPECT_NE(changed, before);
+    for (const Case& c : cases) EXPECT_TRUE(prefs->Set(c.key, c.changed)) << c.key;
+    EXPECT_EQ(onDisk(), changed) << "a value this run saved and set again";
+
+    // A value set back while another program holds the lock waits with the changes before it, and
+    // lands in the file after them.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(prefs->SetInt("level", 2));
+    EXPECT_FALSE(prefs->Set("i", PrefValue{8})) << "behind a waiting change, even the stored value waits";
+    EXPECT_FALSE(prefs->Set("i", PrefValue{7}));
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_TRUE(prefs->RetryPending());
+    const std::string afterLock = onDisk();
+    EXPECT_TRUE(prefs->Set("i", PrefValue{7}));
+    EXPECT_EQ(onDisk(), afterLock) << "what the waiting changes saved is known to be on disk";
+    prefs.reset();
+
+    // A new process reads every change back.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto reader = Preferences::Open(file, kKey);
+        bool same = reader->GetInt("level") == 2 && reader->GetInt("i") == 7;
+        const auto entries = reader->Entries();
+        for (const Case& c : cases) {
+            if (std::string(c.key) == "i") continue; // set back to 7 above
+            const auto it =
+                std::find_if(entries.begin(), entries.end(), [&](const PrefEntry& e) { return e.key == c.key; });
+            const bool equal = it != entries.end() && it->value.index() == c.changed.index() &&
+                               (std::holds_alternative<float>(c.changed) ? std::signbit(std::get<float>(it->value)) ==
+                                                                               std::signbit(std::get<float>(c.changed))
+                                                                         : it->value == c.changed);
+            same = same && equal;
+        }
+        _exit(same ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the new process read other values";
 }
 
 TEST_F(PreferencesTest, ALockThatOutlastsTheRunIsReportedWithWhatItCost) {
