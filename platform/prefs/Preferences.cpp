@@ -6,7 +6,6 @@
 #include "platform/prefs/SettingsFile.h"
 #include "platform/prefs/ValueObscurer.h"
 
-#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -322,7 +321,13 @@ float Preferences::GetFloat(std::string_view key) const {
 bool Preferences::SameValue(const Stored& stored, const PrefValue& value) {
     if (stored.type != TypeOf(value) || stored.value.index() != value.index()) return false;
     if (const float* f = std::get_if<float>(&value)) {
-        return std::bit_cast<std::uint32_t>(std::get<float>(stored.value)) == std::bit_cast<std::uint32_t>(*f);
+        // The bits, copied (the browser build's library has no std::bit_cast).
+        const float kept = std::get<float>(stored.value);
+        std::uint32_t a = 0;
+        std::uint32_t b = 0;
+        std::memcpy(&a, &kept, sizeof a);
+        std::memcpy(&b, f, sizeof b);
+        return a == b;
     }
     return stored.value == value;
 }

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -35,6 +34,12 @@ std::string ReadBytes(const fs::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::uint32_t BitsOf(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 void WriteBytes(const fs::path& file, const std::string& bytes) {
@@ -74,8 +79,8 @@ TEST_P(PreferencesRoundTrip, SurvivesReopenWithItsType) {
     EXPECT_EQ(entries[0].value.index(), value.index());
     if (const float* f = std::get_if<float>(&value)) {
         // Bit-exact, including infinities and the sign of zero.
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(*f), std::bit_cast<std::uint32_t>(std::get<float>(entries[0].value)));
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(*f), std::bit_cast<std::uint32_t>(prefs->GetFloat("k")));
+        EXPECT_EQ(BitsOf(*f), BitsOf(std::get<float>(entries[0].value)));
+        EXPECT_EQ(BitsOf(*f), BitsOf(prefs->GetFloat("k")));
     } else {
         EXPECT_EQ(entries[0].value, value);
     }
