@@ -160,6 +160,9 @@ float GlobalManager::GetIOSVersion(std::string_view operatingSystem) {
 }
 
 void GlobalManager::Awake() {
+    // A first launch's defaults are saved all together, or none of them (then the next start
+    // writes them again).
+    const Prefs::Batch together;
     Prefs::SetBool("firstLaunch", false);
     if (Prefs::GetBool("config_initialized")) return;
     Prefs::SetBool("config_initialized", true);

@@ -395,6 +395,10 @@ bool Preferences::DeleteAll() {
 // The change is already in `values`; this makes it durable, or queues it behind a lock.
 bool Preferences::Change(PendingSave change) {
     if (storage != PrefsStorage::Database) return storage == PrefsStorage::Memory;
+    if (batchDepth > 0) {
+        Queue(std::move(change));
+        return false;
+    }
     if (!pending.empty()) {
         // Behind changes that wait: keep the order.
         Queue(std::move(change));
@@ -431,34 +435,54 @@ void Preferences::Queue(PendingSave change) {
     pending.push_back(std::move(change));
 }
 
-bool Preferences::RetryPending() {
-    if (pending.empty()) return true;
-    if (!database) return false;
-    std::string error;
+PrefsDatabase::Outcome Preferences::CommitPending(std::string& error) {
     PrefsDatabase::Outcome outcome = database->Begin(error);
     for (std::size_t i = 0; i < pending.size() && outcome == PrefsDatabase::Outcome::Done; ++i)
         outcome = Apply(pending[i], error);
     if (outcome == PrefsDatabase::Outcome::Done) outcome = database->Commit(error);
-    if (outcome == PrefsDatabase::Outcome::Busy) {
+    if (outcome != PrefsDatabase::Outcome::Done) {
         database->Rollback();
-        return false;
+        if (outcome == PrefsDatabase::Outcome::Failed) {
+            Log::Error("preferences: cannot save " + std::to_string(pending.size()) + " waiting changes to " +
+                       path.string() + ": " + error);
+            pending.clear();
+        }
+        return outcome;
     }
-    if (outcome == PrefsDatabase::Outcome::Failed) {
-        database->Rollback();
-        Log::Error("preferences: cannot save " + std::to_string(pending.size()) + " waiting changes to " +
-                   path.string() + ": " + error);
-        pending.clear();
-        return false;
-    }
-    Log::Info("preferences: " + path.string() + " is free again; " + std::to_string(pending.size()) +
-              " waiting changes saved");
     for (const PendingSave& saved : pending) {
         if (!saved.value) continue;
         if (auto it = values.find(saved.key); it != values.end() && SameValue(it->second, *saved.value))
             it->second.onDisk = true;
     }
     pending.clear();
+    return outcome;
+}
+
+bool Preferences::RetryPending() {
+    if (pending.empty()) return true;
+    if (!database || batchDepth > 0) return false;
+    std::string error;
+    const std::size_t count = pending.size();
+    if (CommitPending(error) != PrefsDatabase::Outcome::Done) return false;
+    Log::Info("preferences: " + path.string() + " is free again; " + std::to_string(count) + " waiting changes saved");
     return true;
+}
+
+bool Preferences::EndBatch() {
+    if (batchDepth > 0) --batchDepth;
+    if (batchDepth > 0) return false;
+    if (storage != PrefsStorage::Database) return storage == PrefsStorage::Memory;
+    if (pending.empty()) return true;
+    std::string error;
+    switch (CommitPending(error)) {
+    case PrefsDatabase::Outcome::Done: return true;
+    case PrefsDatabase::Outcome::Busy:
+        Log::Warn("preferences: " + path.string() + " is locked by another program (" + error +
+                  "); changes wait in memory and are saved in order as soon as the lock is gone");
+        return false;
+    case PrefsDatabase::Outcome::Failed: break;
+    }
+    return false;
 }
 
 bool Preferences::Flush(int maxWaitMs) {

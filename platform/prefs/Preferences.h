@@ -107,6 +107,12 @@ public:
     bool RetryPending();
     // The same, waiting up to `maxWaitMs` for the lock (tools and shutdown, never a frame).
     bool Flush(int maxWaitMs);
+    // Changes from here to the matching EndBatch wait in memory (their sets return false) and then
+    // reach the file in one transaction: a crash leaves all of them or none. EndBatch is true when
+    // they are on disk (or the store is plain memory); a lock keeps them waiting as any change.
+    // Batches nest: the outermost one commits.
+    void BeginBatch() { ++batchDepth; }
+    bool EndBatch();
 
     PrefsStorage Storage() const { return storage; }
     // True when values reach a database file.
@@ -134,6 +140,8 @@ private:
     bool Change(PendingSave change);
     PrefsDatabase::Outcome Apply(const PendingSave& change, std::string& error);
     void Queue(PendingSave change);
+    // Writes `pending` in one transaction; on success the values are known to be on disk.
+    PrefsDatabase::Outcome CommitPending(std::string& error);
     const Stored* Find(std::string_view key) const;
     // Same type and same value (floats bit for bit, so that -0 and NaN payloads are written).
     static bool SameValue(const Stored& stored, const PrefValue& value);
@@ -146,6 +154,7 @@ private:
     std::map<std::string, Stored, std::less<>> values;
     std::vector<PendingSave> pending;
     std::size_t unreadable = 0;
+    int batchDepth = 0;
     std::uint64_t nonceState = 0;
 };
 

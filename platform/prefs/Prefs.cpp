@@ -33,4 +33,7 @@ bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
 void Prefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void Prefs::DeleteAll() { Store().DeleteAll(); }
 
+Prefs::Batch::Batch() : store(Store()) { store.BeginBatch(); }
+Prefs::Batch::~Batch() { store.EndBatch(); }
+
 } // namespace vexa

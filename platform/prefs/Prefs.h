@@ -27,6 +27,19 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+
+    // The sets and deletes made while one lives reach the file together when it goes, in one
+    // transaction (Preferences::BeginBatch): a crash leaves all of them or none.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Preferences& store; // the store it began on, even if another is attached meanwhile
+    };
 };
 
 } // namespace vexa

@@ -349,6 +349,65 @@ TEST_F(PreferencesTest, SettingTheStoredValueAgainLeavesTheFileAsItIsAndAChangeI
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the new process read other values";
 }
 
+TEST_F(PreferencesTest, ABatchReachesTheFileWholeWhenItEndsAndAProcessKilledInsideItLeavesNoneOfIt) {
+    {
+        auto prefs = Open();
+        ASSERT_TRUE(prefs->SetInt("hints", 1));
+    }
+    // Killed in the middle of a batch: nothing of it is in the file.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto prefs = Preferences::Open(file, kKey);
+        prefs->BeginBatch();
+        prefs->SetBool("config_initialized", true);
+        prefs->SetInt("hints", 3);
+        std::raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto prefs = Open();
+    EXPECT_FALSE(prefs->HasKey("config_initialized"));
+    EXPECT_EQ(prefs->GetInt("hints"), 1);
+
+    const std::string before = ReadBytes(file) + ReadBytes(folder / "prefs.db-wal");
+    prefs->BeginBatch();
+    prefs->BeginBatch();
+    EXPECT_FALSE(prefs->SetBool("config_initialized", true));
+    EXPECT_FALSE(prefs->SetInt("hints", 3));
+    EXPECT_FALSE(prefs->DeleteKey("gone"));
+    EXPECT_FALSE(prefs->SetInt("hints", 1)) << "set back inside the batch: it still waits";
+    EXPECT_EQ(prefs->GetInt("hints"), 1) << "play reads the batch meanwhile";
+    EXPECT_FALSE(prefs->EndBatch()) << "an inner batch commits nothing";
+    EXPECT_EQ(ReadBytes(file) + ReadBytes(folder / "prefs.db-wal"), before);
+    EXPECT_TRUE(prefs->EndBatch());
+    EXPECT_EQ(prefs->PendingSaves(), 0u);
+    const std::string committed = ReadBytes(file) + ReadBytes(folder / "prefs.db-wal");
+    EXPECT_TRUE(prefs->SetBool("config_initialized", true));
+    EXPECT_EQ(ReadBytes(file) + ReadBytes(folder / "prefs.db-wal"), committed) << "known to be on disk";
+
+    // A lock at the end keeps the batch waiting, and it is saved once the lock is gone.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    prefs->BeginBatch();
+    prefs->SetBool("joystick", true);
+    prefs->SetInt("config_timeBetweenAds", 45);
+    EXPECT_FALSE(prefs->EndBatch());
+    EXPECT_EQ(prefs->PendingSaves(), 2u);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_TRUE(prefs->RetryPending());
+    prefs.reset();
+
+    auto reopened = Open();
+    EXPECT_TRUE(reopened->GetBool("config_initialized"));
+    EXPECT_EQ(reopened->GetInt("hints"), 1);
+    EXPECT_TRUE(reopened->GetBool("joystick"));
+    EXPECT_EQ(reopened->GetInt("config_timeBetweenAds"), 45);
+}
+
 TEST_F(PreferencesTest, ALockThatOutlastsTheRunIsReportedWithWhatItCost) {
     auto prefs = Open();
     sqlite3* other = nullptr;
