@@ -96,8 +96,12 @@ void GameBoot::InstallSystems(Engine& engine, const Systems& systems, const Sett
 }
 
 bool GameBoot::StartGamePlay(Engine& engine, std::optional<int> level, bool startAtLevel, bool autoplay) {
-    if (level) Prefs::SetInt("level", *level);
-    GlobalManager::GetInstance();
+    {
+        // The level asked for and a first launch's defaults reach the disk in one transaction.
+        const Prefs::Batch together;
+        if (level) Prefs::SetInt("level", *level);
+        GlobalManager::GetInstance();
+    }
     UIManager::startCondition = startAtLevel ? StartCondition::Level : StartCondition::MainMenu;
     if (!engine.LoadSceneNow("GamePlay")) return false;
     if (autoplay) AddAutoPlayer(engine);
