@@ -40,11 +40,21 @@ void PrefsSetLevelResults(benchmark::State& state) {
     std::string levels = "9" + std::string(243, '0');
     int i = 0;
     for (auto _ : state) {
-        levels[static_cast<std::size_t>(1 + (i++ % 200))] = '3';
+        // Every set changes a digit: a set of the value already stored is not written.
+        char& digit = levels[static_cast<std::size_t>(1 + (i++ % 200))];
+        digit = digit == '3' ? '2' : '3';
         store.prefs->SetString("levels", levels);
     }
 }
 BENCHMARK(PrefsSetLevelResults)->Unit(benchmark::kMicrosecond);
+
+// A set of the value the file already holds, as a start does for most of what it sets.
+void PrefsSetUnchanged(benchmark::State& state) {
+    TempStore store;
+    store.prefs->SetInt("level", 1);
+    for (auto _ : state) store.prefs->SetInt("level", 1);
+}
+BENCHMARK(PrefsSetUnchanged)->Unit(benchmark::kMicrosecond);
 
 // Another program holds the write lock the whole time: a set returns at once and waits in memory
 // (before, each one stalled for the 2 s busy timeout and was then dropped). Compare with PrefsSetInt.
