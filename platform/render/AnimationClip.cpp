@@ -54,9 +54,9 @@ TransformPose AnimationClip::Evaluate(std::size_t index, float seconds) const {
     return pose;
 }
 
-void AnimationClip::Sample(Transform& root, float seconds) const {
-    for (std::size_t i = 0; i < curves.size(); ++i) {
-        Transform* target = curves[i].path.empty() ? &root : root.Find(curves[i].path);
+void AnimationClip::Sample(const std::vector<Transform*>& targets, float seconds) const {
+    for (std::size_t i = 0; i < curves.size() && i < targets.size(); ++i) {
+        Transform* target = targets[i];
         if (!target) continue;
         const TransformPose pose = Evaluate(i, seconds);
         if (pose.hasPosition) target->SetLocalPosition(pose.position);

@@ -39,8 +39,8 @@ public:
 
     // The pose of curve `index` at `seconds` into the clip (wrapped for looping clips).
     TransformPose Evaluate(std::size_t index, float seconds) const;
-    // Writes the whole pose at `seconds` to the transforms below `root`.
-    void Sample(Transform& root, float seconds) const;
+    // Writes the whole pose at `seconds` to the curves' targets (one per curve, nullptr = none).
+    void Sample(const std::vector<Transform*>& targets, float seconds) const;
     float WrapTime(float seconds) const;
 };
 

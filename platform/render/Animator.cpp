@@ -160,15 +160,16 @@ void Animator::ApplyPose() {
     const AnimationClip* old = previous >= 0 ? controller->states[static_cast<std::size_t>(previous)].clip.get()
                                              : nullptr;
     if (!clip) return;
+    const std::vector<Transform*>& targets = curveTargets.For(clip, root);
     if (!old) {
-        clip->Sample(root, time);
+        clip->Sample(targets, time);
         return;
     }
     // Cross-fade: blend the outgoing pose into the incoming one, curve by curve.
     const float w = fadeLength > 0 ? std::clamp(fadeTime / fadeLength, 0.0f, 1.0f) : 1.0f;
     for (std::size_t i = 0; i < clip->curves.size(); ++i) {
         const auto& path = clip->curves[i].path;
-        Transform* target = path.empty() ? &root : root.Find(path);
+        Transform* target = targets[i];
         if (!target) continue;
         TransformPose pose = clip->Evaluate(i, time);
         // The outgoing clip's curve for the same path (the last one, should a path repeat); a few

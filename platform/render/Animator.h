@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/AnimationTargets.h"
 #include "platform/scene/Component.h"
 
 #include <cstdint>
@@ -56,6 +57,7 @@ private:
     // themselves past those.
     std::uint64_t triggerBits = 0;
     std::vector<std::string> otherTriggers;
+    AnimationTargets curveTargets; // the playing clip's targets below this object
 };
 
 } // namespace vexa

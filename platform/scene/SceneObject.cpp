@@ -13,6 +13,13 @@ SceneObject::SceneObject(Scene& owner, std::string objectName)
 
 SceneObject::~SceneObject() { Handles::Release(handle); }
 
+void SceneObject::SetName(std::string value) {
+    if (value == name) return;
+    name = std::move(value);
+    StructureChanged();
+    if (Transform* parent = transform.Parent()) parent->Object().StructureChanged();
+}
+
 void SceneObject::SetLayer(int value) {
     if (!VEXA_ASSERT(value >= 0 && value < 32, "layers are 0..31")) return;
     layer = value;

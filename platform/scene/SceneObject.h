@@ -25,7 +25,8 @@ public:
     SceneObject& operator=(const SceneObject&) = delete;
 
     const std::string& Name() const { return name; }
-    void SetName(std::string value) { name = std::move(value); }
+    // A new name is a change of this object's and its parent's structure (paths below the parent).
+    void SetName(std::string value);
     int Layer() const { return layer; }
     void SetLayer(int value);
     ObjectId Id() const { return handle; }
@@ -42,7 +43,7 @@ public:
     bool IsDestroyed() const { return destroyed; }
     // A template lives outside the scene: never updated, found or rendered; only copied.
     bool IsTemplate() const { return isTemplate; }
-    // Changes whenever this object's children (one comes, goes or moves among them), components
+    // Changes whenever this object's name, children (one comes, goes, moves among them or is renamed), components
     // (attached, destroyed, switched on or off), active state or destroyed state change: a caller
     // that keeps something derived from the object's place in the tree compares this.
     std::uint32_t StructureVersion() const { return structureVersion; }
