@@ -19,7 +19,16 @@ void Transform::Forget() {
     unread = true;
     ++worldVersion;
     for (Transform* child : children) {
-        if (!child->unread) child->Forget();
+        if (!child->unread || child->known != 0) child->Forget();
+    }
+}
+
+void Transform::ForgetPositions() {
+    known &= static_cast<std::uint8_t>(~(kKnowsPosition | kKnowsMatrix));
+    unread = true;
+    ++worldVersion;
+    for (Transform* child : children) {
+        if (!child->unread) child->ForgetPositions();
     }
 }
 
@@ -47,9 +56,7 @@ void Transform::KeepScale() const {
     MarkRead();
 }
 
-void Transform::SetPosition(Vector3 world) {
-    Assign(localPosition, parent ? parent->InverseTransformPoint(world) : world);
-}
+void Transform::SetPosition(Vector3 world) { AssignPosition(parent ? parent->InverseTransformPoint(world) : world); }
 
 void Transform::SetRotation(Quaternion world) {
     Assign(localRotation, parent ? glm::normalize(glm::inverse(parent->Rotation()) * world) : world);

@@ -25,7 +25,7 @@ public:
     SceneObject& Object() const { return *object; }
 
     Vector3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vector3 p) { Assign(localPosition, p); }
+    void SetLocalPosition(Vector3 p) { AssignPosition(p); }
     Quaternion LocalRotation() const { return localRotation; }
     void SetLocalRotation(Quaternion q) { Assign(localRotation, q); }
     Vector3 LocalScale() const { return localScale; }
@@ -107,11 +107,23 @@ private:
         WorldChanged();
         return true;
     }
-    // Drops the kept world values of this transform and everything below it.
+    // A new local position moves this transform and everything below it, but turns and scales
+    // nothing: the kept world rotations and scales stay, as they are worked out from the local
+    // rotations and scales up the chain alone.
+    bool AssignPosition(Vector3 value) {
+        if (std::memcmp(&localPosition, &value, sizeof(Vector3)) == 0) return false;
+        localPosition = value;
+        if (!unread) ForgetPositions();
+        return true;
+    }
+    // Drops the kept world values of this transform and everything below it. An unread transform
+    // knows no world position, and nothing below it does; if it knows nothing at all, nor does
+    // anything below it (a transform knows its world rotation or scale only while its parent does).
     void WorldChanged() {
-        if (!unread) Forget();
+        if (!unread || known != 0) Forget();
     }
     void Forget();
+    void ForgetPositions();
     // Something was read here: the transforms up the chain are no longer untouched since a change.
     void MarkRead() const;
     void KeepPosition() const;

@@ -181,6 +181,44 @@ TEST_F(WorldPoseTest, ChangesWhileNothingReadsStillReachEveryTransform) {
     EXPECT_NE(hand->WorldVersion(), handVersion);
 }
 
+TEST_F(WorldPoseTest, AMoveKeepsTheTurnsBelowUntilATurnUpTheChainDropsThem) {
+    // A new position keeps the world rotations and scales below it; a later turn, scale or parent
+    // change with nothing read in between must still reach them.
+    using Change = std::function<void(WorldPoseTest&)>;
+    const std::vector<std::pair<const char*, Change>> second = {
+        {"arm turned",
+         [](auto& s) {
+             s.arm->SetLocalEulerAngles({0, 0, 30});
+         }},
+        {"root scaled",
+         [](auto& s) {
+             s.root->SetLocalScale({1, 2, 3});
+         }},
+        {"hand turned in the world",
+         [](auto& s) {
+             s.hand->SetEulerAngles({20, 0, 0});
+         }},
+        {"hand under another root", [](auto& s) { s.hand->SetParent(s.other); }},
+        {"finger moved too",
+         [](auto& s) {
+             s.finger->SetLocalPosition({1, 1, 1});
+         }},
+    };
+    for (int level = 0; level < 3; ++level) {
+        for (const auto& [what, change] : second) {
+            SCOPED_TRACE(std::string(what) + " after a move at depth " + std::to_string(level));
+            SetUp();
+            Transform* moved = std::array{root, arm, hand}[static_cast<std::size_t>(level)];
+            for (Transform* t : {root, arm, hand, finger, other}) ExpectWalked(*t);
+            moved->SetLocalPosition({0.25f, -1, 2});
+            ExpectWalked(*hand); // some read between, some not
+            moved->SetPosition({3, 0, 0});
+            change(*this);
+            for (Transform* t : {finger, hand, arm, root, other}) ExpectWalked(*t);
+        }
+    }
+}
+
 // Deep chains of odd local values (negative, zero and tiny scales, turns that are not unit length,
 // far and near offsets): a point through the chain and back, and a world position, are the bits
 // of glm's own operations one parent at a time, whichever way the engine works them out.
