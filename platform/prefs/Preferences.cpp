@@ -1,5 +1,6 @@
 #include "platform/prefs/Preferences.h"
 
+#include "platform/core/BitCast.h"
 #include "platform/core/Log.h"
 #include "platform/core/Quoted.h"
 #include "platform/prefs/DataFolder.h"
@@ -8,7 +9,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <sys/random.h>
 
 namespace vexa {
@@ -27,8 +27,7 @@ std::string Encode(const PrefValue& value) {
                 return std::string(1, v ? '\1' : '\0');
             } else {
                 static_assert(sizeof(T) == 4);
-                std::uint32_t bits;
-                std::memcpy(&bits, &v, 4);
+                const auto bits = BitCast<std::uint32_t>(v);
                 std::string out(4, '\0');
                 for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<char>(bits >> (8 * i));
                 return out;
@@ -46,17 +45,11 @@ std::optional<PrefValue> Decode(PrefType type, const std::string& bytes) {
     switch (type) {
     case PrefType::Int: {
         if (bytes.size() != 4) return std::nullopt;
-        const std::uint32_t b = bits();
-        int v;
-        std::memcpy(&v, &b, 4);
-        return PrefValue{v};
+        return PrefValue{BitCast<int>(bits())};
     }
     case PrefType::Float: {
         if (bytes.size() != 4) return std::nullopt;
-        const std::uint32_t b = bits();
-        float v;
-        std::memcpy(&v, &b, 4);
-        return PrefValue{v};
+        return PrefValue{BitCast<float>(bits())};
     }
     case PrefType::Bool:
         if (bytes.size() != 1 || static_cast<unsigned char>(bytes[0]) > 1) return std::nullopt;
@@ -321,13 +314,7 @@ float Preferences::GetFloat(std::string_view key) const {
 bool Preferences::SameValue(const Stored& stored, const PrefValue& value) {
     if (stored.type != TypeOf(value) || stored.value.index() != value.index()) return false;
     if (const float* f = std::get_if<float>(&value)) {
-        // The bits, copied (the browser build's library has no std::bit_cast).
-        const float kept = std::get<float>(stored.value);
-        std::uint32_t a = 0;
-        std::uint32_t b = 0;
-        std::memcpy(&a, &kept, sizeof a);
-        std::memcpy(&b, f, sizeof b);
-        return a == b;
+        return BitCast<std::uint32_t>(std::get<float>(stored.value)) == BitCast<std::uint32_t>(*f);
     }
     return stored.value == value;
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/UILayout.h"
 
+#include "platform/core/BitCast.h"
 #include "platform/scene/ComponentType.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
@@ -9,24 +10,13 @@
 #include "platform/ui/UISystem.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace vexa {
 
 namespace {
 
-// A value's bits (std::bit_cast is missing from the browser build's library; the copy compiles to
-// a register move).
-template <typename Word, typename T>
-Word BitsOf(const T& value) {
-    static_assert(sizeof(Word) == sizeof(T));
-    Word word;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
-
 // The same bits: a value that compares equal but is not (-0 for 0) may still place differently.
-bool Bits(float a, float b) { return BitsOf<std::uint32_t>(a) == BitsOf<std::uint32_t>(b); }
+bool Bits(float a, float b) { return BitCast<std::uint32_t>(a) == BitCast<std::uint32_t>(b); }
 
 template <typename V>
 bool Bits(const V& a, const V& b) {
@@ -145,7 +135,7 @@ bool UILayout::Same(const Fitted& a, const Fitted& b) {
 
 // Two floats at a time; what changes most often (a moved or resized element) first.
 bool UILayout::Holds(const Placement& kept, const RectTransform& rect) {
-    const auto word = [](Vector2 v) { return BitsOf<std::uint64_t>(v); };
+    const auto word = [](Vector2 v) { return BitCast<std::uint64_t>(v); };
     return word(kept.anchoredPosition) == word(rect.anchoredPosition) &&
            Bits(kept.localPosition, rect.GetTransform().LocalPosition()) &&
            word(kept.sizeDelta) == word(rect.sizeDelta) && word(kept.anchorMin) == word(rect.anchorMin) &&
