@@ -23,13 +23,7 @@ DynamicBatch::~DynamicBatch() {
 void DynamicBatch::Prepare() {
     if (context == Window::ContextGeneration() && vao) return;
     context = Window::ContextGeneration();
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ibo);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    SetVertexLayout();
+    CreateVertexArray(vao, vbo, ibo);
     glBindVertexArray(0);
 }
 

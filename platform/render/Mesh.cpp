@@ -135,13 +135,7 @@ int Mesh::Bind() const {
         dirty = true;
     }
     if (!vao) {
-        glGenVertexArrays(1, &vao);
-        glGenBuffers(1, &vbo);
-        glGenBuffers(1, &ibo);
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        SetVertexLayout();
+        CreateVertexArray(vao, vbo, ibo);
     } else {
         glBindVertexArray(vao);
     }

@@ -9,4 +9,7 @@ inline constexpr int kVertexFloats = 12;
 // Describes that layout to the vertex array and array buffer bound now.
 void SetVertexLayout();
 
+// Makes a vertex array with its vertex and index buffers in that layout; it is left bound.
+void CreateVertexArray(unsigned& vao, unsigned& vbo, unsigned& ibo);
+
 } // namespace vexa
