@@ -105,10 +105,10 @@ void Physics3D::World::CreateBullet() {
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<JointSolver>();
-    dynamics =
-        std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    dynamics = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     dynamics->getPairCache()->setOverlapFilterCallback(&filter);
-    // Static AABBs are refreshed when they move; the rest after every step, for the queries.
+    // Static AABBs are refreshed when they move; the rest after every step, for the queries (the
+    // awake kinematic ones hand over the box they have until they move).
     dynamics->setForceUpdateAllAabbs(false);
     dynamics->setGravity(ToBt(gravity));
 }
@@ -443,7 +443,7 @@ void Physics3D::World::Wake(ObjectRec& o) {
     body->setLinearVelocity(ToBt(o.body->velocity));
     body->setAngularVelocity(ToBt(o.body->angularVelocity));
     body->forceActivationState(DISABLE_DEACTIVATION);
-    dynamics->updateSingleAabb(body);
+    dynamics->RefreshAabb(*body);
     o.dormant = false;
     o.dormantPoseStale = false;
 }
@@ -465,7 +465,7 @@ void Physics3D::World::RefreshDormant(std::uint32_t mask) {
         if (!o.dormant || !o.dormantPoseStale) continue;
         o.dormantPoseStale = false;
         o.object->setWorldTransform(o.PushedPose());
-        dynamics->updateSingleAabb(o.object.get());
+        dynamics->RefreshAabb(*o.object);
     }
     dormantStale.clear();
 }
@@ -486,7 +486,7 @@ void Physics3D::World::PushPoses() {
             o.lastPosition = position;
             o.lastRotation = rotation;
             o.object->setWorldTransform(ColliderPose(rec));
-            dynamics->updateSingleAabb(o.object.get());
+            dynamics->RefreshAabb(*o.object);
             continue;
         }
         Rigidbody& rb = *o.body;
@@ -520,7 +520,7 @@ void Physics3D::World::PushPoses() {
             body->setCenterOfMassTransform(pose);
             body->activate();
         }
-        dynamics->updateSingleAabb(body);
+        dynamics->RefreshAabb(*body);
     }
 }
 

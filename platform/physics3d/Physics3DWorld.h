@@ -10,6 +10,7 @@
 
 #include "platform/core/SlotTable.h"
 #include "platform/physics3d/Collider.h"
+#include "platform/physics3d/DynamicsWorld.h"
 #include "platform/physics3d/Joint.h"
 #include "platform/physics3d/Physics3D.h"
 #include "platform/physics3d/Rigidbody.h"
@@ -179,7 +180,7 @@ struct Physics3D::World {
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    std::unique_ptr<physics3d::DynamicsWorld> dynamics;
     btEmptyShape emptyShape;
     btSphereShape querySphere{1.0f};
     btCollisionObject queryObject;
