@@ -38,8 +38,12 @@ public:
     const std::filesystem::path& FilePath() const { return file; }
 
 private:
+    // Events a session holds before its list first grows.
+    static constexpr std::size_t kEventRoom = 256;
+
     std::filesystem::path file;
     std::vector<ProgressionEvent> events;
+    std::string line; // the log and file lines of the latest event, built in kept storage
     bool initialized = false;
     bool warnedEarly = false;
     bool warnedWrite = false;

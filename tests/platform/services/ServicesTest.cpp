@@ -58,6 +58,34 @@ TEST_F(AnalyticsTest, EventsAreAppendedAsJsonLinesAndCounted) {
     }
 }
 
+// Plain names are written by the game itself, anything else through the JSON library: every line
+// must be the library's own text for its values, name for name.
+TEST_F(AnalyticsTest, EachLineIsTheJsonLibrarysTextOfItsValues) {
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"243", "243"},
+        {"", ""},
+        {"chapter 2: the ~end", "chapter 2: the ~end"},
+        {"back\\slash", "back\\slash"},
+        {"tab\there", "tab\there"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+        {"cut \xff here", "cut \xef\xbf\xbd here"}, // not UTF-8: a replacement character
+    };
+    Analytics analytics(file);
+    analytics.Initialize();
+    for (const auto& [name, expected] : names) analytics.Progression(ProgressionStatus::Fail, name);
+    std::ifstream in(file);
+    std::size_t i = 0;
+    for (std::string text; std::getline(in, text); ++i) {
+        ASSERT_LT(i, names.size());
+        const nlohmann::json line = nlohmann::json::parse(text);
+        EXPECT_EQ(text, line.dump()) << i;
+        EXPECT_EQ(line["progression"], names[i].second) << i;
+        EXPECT_EQ(line["status"], "fail") << i;
+        EXPECT_EQ(line["time"].get<std::string>().size(), 20u) << text;
+    }
+    EXPECT_EQ(i, names.size());
+}
+
 TEST_F(AnalyticsTest, UnwritableFileStillCountsAndLogsOnce) {
     std::string log;
     Log::SetCapture(&log);
