@@ -17,6 +17,16 @@ Scene::Scene(Engine& owner) : engine(&owner) {
     lateUpdaters.reserve(1024);
     pendingStart.reserve(256);
     startScratch.reserve(256);
+    // A frame's deaths (a figure's pointer and capsule, spent shots) are queued and flushed in
+    // these, and each list swaps with its spare, so both halves get the room.
+    constexpr std::size_t kDestroyRoom = 256;
+    for (auto* list : {&pendingDestroy, &spares.objects, &spares.tree}) list->reserve(kDestroyRoom);
+    pendingComponentDestroy.reserve(kDestroyRoom);
+    spares.components.reserve(kDestroyRoom);
+    graveyard.reserve(kDestroyRoom);
+    spares.graveyard.reserve(kDestroyRoom);
+    componentGraveyard.reserve(kDestroyRoom);
+    spares.componentGraveyard.reserve(kDestroyRoom);
 }
 
 Scene::~Scene() { DestroyAll(); }
