@@ -320,10 +320,10 @@ bool PlaySession::WriteSummary(Engine& engine) const {
     return false;
 }
 
-// A campaign bounds each of its levels itself; a single run stops at --max-seconds.
-// A campaign bounds each level itself; otherwise the run stops at its time limit, if it has one
-// (a window has none unless --max-seconds is given).
+// A run stops after --frames frames, if given. A campaign bounds each level itself; otherwise the
+// run stops at its time limit, if it has one (a window has none unless --max-seconds is given).
 bool PlaySession::IsTimeLeft(Engine& engine) const {
+    if (options.maxFrames && engine.Clock().frameCount >= *options.maxFrames) return false;
     if (campaign) return true;
     const std::optional<double> limit = options.TimeLimit();
     return !limit || engine.Clock().unscaledTime < *limit - 1e-9;

@@ -16,6 +16,8 @@ struct PlayOptions {
     // unless a limit is given.
     std::optional<double> maxSeconds;
     static constexpr double kHeadlessMaxSeconds = 120;
+    // Frames after which the run stops, with a window or without; none by default.
+    std::optional<std::uint64_t> maxFrames;
     std::filesystem::path dataDir;
     std::filesystem::path assetsDir;
     std::string logLevel = "info";

@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
     cli.add_option("--max-seconds", options.maxSeconds,
                    "Stop after S seconds (headless default 120; a window stays open unless this is given)")
         ->check(OptionChecks::Seconds(false));
+    cli.add_option("--frames", options.maxFrames,
+                   "Stop after N frames have been drawn (or run, headless), window or not")
+        ->check(OptionChecks::WholeNumber(1, 1000000000));
     cli.add_option("--until", options.until, "Headless: stop when EVENT happens: won, lost, over, result, reload")
         ->check(CLI::IsMember({"won", "lost", "over", "result", "reload"}));
     cli.add_option("--summary", options.summary, "Write a JSON summary at exit (- = standard output)");

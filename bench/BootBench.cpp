@@ -12,11 +12,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,6 +108,50 @@ void BM_SceneReload(benchmark::State& state) {
 BENCHMARK(BM_SceneReload)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 #ifdef VEXA_GAME_EXECUTABLE
+struct ChildRun {
+    bool started = false;
+    bool succeeded = false;
+    double wallMs = 0;
+    double cpuMs = 0; // the child's own processor time, user and system
+};
+
+// Runs the game with `args` (after the executable) and `env`, its output thrown away, and waits
+// for it to end.
+ChildRun RunGame(const std::vector<std::string>& args, char* const* env) {
+    std::vector<std::string> words = {VEXA_GAME_EXECUTABLE};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& a : words) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    ChildRun run;
+    const auto start = WallClock::now();
+    pid_t child = 0;
+    run.started = posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), env) == 0;
+    posix_spawn_file_actions_destroy(&quiet);
+    if (!run.started) return run;
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    run.wallMs = std::chrono::duration<double, std::milli>(WallClock::now() - start).count();
+    auto millis = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3;
+    };
+    run.cpuMs = millis(usage.ru_utime) + millis(usage.ru_stime);
+    run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // Whole processes of the game, exec to exit: the autoplay player on a level (or only its first
 // frame) with a fresh data folder. Arguments: level, most seconds of play (0: one frame), seed.
 void BM_Process(benchmark::State& state) {
@@ -113,50 +160,26 @@ void BM_Process(benchmark::State& state) {
     const std::string seconds = firstFrameOnly ? "0.0167" : std::to_string(state.range(1));
     const std::string seed = std::to_string(state.range(2));
     const std::filesystem::path data = FreshDataFolder("process-" + level);
-    std::vector<std::string> args = {
-        VEXA_GAME_EXECUTABLE, "--headless", "--level",    level,         "--start",     "level", "--seed", seed,
-        "--max-seconds",      seconds,      "--data-dir", data.string(), "--log-level", "error"};
+    std::vector<std::string> args = {"--headless",  "--level",     level,           "--start", "level",
+                                     "--seed",      seed,          "--max-seconds", seconds,   "--data-dir",
+                                     data.string(), "--log-level", "error"};
     if (!firstFrameOnly) {
         for (const char* extra : {"--autoplay", "--until", "over"}) args.emplace_back(extra);
     }
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // On a busy machine the child's processor time moves far less than the wall time.
     std::vector<double> cpuMillis;
     for (auto _ : state) {
         std::filesystem::remove_all(data);
-        const auto start = WallClock::now();
-        pid_t child = 0;
-        if (posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("cannot start the game");
+        const ChildRun run = RunGame(args, environ);
+        if (!run.started || !run.succeeded) {
+            state.SkipWithError(run.started ? "the game failed" : "cannot start the game");
             break;
         }
-        int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
-        state.SetIterationTime(std::chrono::duration<double>(WallClock::now() - start).count());
-        // The child's own processor time, user and system: on a busy machine it moves far less than
-        // the wall time.
-        auto millis = [](const timeval& t) {
-            return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3;
-        };
-        cpuMillis.push_back(millis(usage.ru_utime) + millis(usage.ru_stime));
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the game failed");
-            break;
-        }
+        state.SetIterationTime(run.wallMs * 1e-3);
+        cpuMillis.push_back(run.cpuMs);
     }
-    posix_spawn_file_actions_destroy(&quiet);
     std::filesystem::remove_all(data);
-    if (!cpuMillis.empty()) {
-        std::sort(cpuMillis.begin(), cpuMillis.end());
-        state.counters["cpu_ms_median"] = cpuMillis[cpuMillis.size() / 2];
-    }
+    if (!cpuMillis.empty()) state.counters["cpu_ms_median"] = Median(cpuMillis);
 }
 BENCHMARK(BM_Process)
     ->ArgNames({"level", "max_s", "seed"})
@@ -166,6 +189,69 @@ BENCHMARK(BM_Process)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
+
+// The number after `marker` in the last line of the developer log at `log` that holds it; -1 when
+// none does.
+double LoggedMillis(const std::filesystem::path& log, const std::string& marker) {
+    std::ifstream in(log);
+    double value = -1;
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find(marker);
+        if (at != std::string::npos) value = std::strtod(line.c_str() + at + marker.size(), nullptr);
+    }
+    return value;
+}
+
+// A player's launch as far as the first picture: the game with a window on SDL's offscreen video
+// driver (llvmpipe), exec until its first frame has been drawn and presented (`--frames 1` ends
+// the run there), at the main menu, with a data folder and the GL driver's shader cache made by a
+// run before the timed ones, as at a second launch. The developer log splits it: the window and
+// its GL context, and the first frame's render (the driver compiles what the frame draws with).
+// The sound driver is SDL's dummy, as in the tests: this machine has no sound device.
+void BM_FirstFrame(benchmark::State& state) {
+    const std::filesystem::path data = FreshDataFolder("firstframe");
+    const std::filesystem::path log = data / "vexa.log";
+    const std::vector<std::string> args = {"--frames",   "1",           "--seed",      "1",
+                                           "--data-dir", data.string(), "--log-level", "info"};
+    std::vector<std::string> variables;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view v(*e);
+        if (!v.starts_with("SDL_VIDEODRIVER=") && !v.starts_with("SDL_AUDIODRIVER=")) variables.emplace_back(v);
+    }
+    variables.emplace_back("SDL_VIDEODRIVER=offscreen");
+    variables.emplace_back("SDL_AUDIODRIVER=dummy");
+    std::vector<char*> env;
+    env.reserve(variables.size() + 1);
+    for (std::string& v : variables) env.push_back(v.data());
+    env.push_back(nullptr);
+
+    if (!RunGame(args, env.data()).succeeded) {
+        state.SkipWithError("the game did not draw its first frame");
+        std::filesystem::remove_all(data);
+        return;
+    }
+    std::vector<double> wall, cpu, context, draw;
+    for (auto _ : state) {
+        std::filesystem::remove(log);
+        const ChildRun run = RunGame(args, env.data());
+        if (!run.succeeded) {
+            state.SkipWithError("the game did not draw its first frame");
+            break;
+        }
+        state.SetIterationTime(run.wallMs * 1e-3);
+        wall.push_back(run.wallMs);
+        cpu.push_back(run.cpuMs);
+        context.push_back(LoggedMillis(log, "window and context in "));
+        draw.push_back(LoggedMillis(log, "first frame drawn and presented in "));
+    }
+    std::filesystem::remove_all(data);
+    if (wall.empty()) return;
+    state.counters["wall_ms_median"] = Median(wall);
+    state.counters["cpu_ms_median"] = Median(cpu);
+    state.counters["context_ms_median"] = Median(context);
+    state.counters["first_draw_ms_median"] = Median(draw);
+}
+BENCHMARK(BM_FirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 #endif
 
 } // namespace

@@ -27,6 +27,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -141,6 +142,10 @@ void Renderer::Render() {
         return;
     }
     Impl& d = *impl;
+    // A context's first frame is where the GL driver compiles what the frame draws with: its time
+    // goes to the log once.
+    const bool firstInContext = timedContext != Window::ContextGeneration();
+    const auto renderStart = std::chrono::steady_clock::now();
     d.PrepareGpu();
     stats = {};
     d.target.Begin(window->Width(), window->Height(), antiAliasing);
@@ -160,6 +165,15 @@ void Renderer::Render() {
     stats.drawCalls += d.batch.TakeDrawCalls();
     if (present) d.target.Present(*window);
     glBindVertexArray(0);
+    if (firstInContext) {
+        timedContext = Window::ContextGeneration();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - renderStart).count();
+        char line[96];
+        std::snprintf(line, sizeof line, "renderer: first frame drawn%s in %.1f ms", present ? " and presented" : "",
+                      ms);
+        Log::Info(line);
+    }
     // One check a frame: a GL error is a bug here, worth a line in the log (once, not every frame).
     if (const GLenum error = glGetError(); error != GL_NO_ERROR && !reportedGlError) {
         reportedGlError = true;

@@ -95,6 +95,7 @@ private:
     bool present = true;
     bool active = true;
     bool reportedGlError = false;
+    unsigned timedContext = 0; // the context whose first frame's time has been logged
     int antiAliasing = 1;
     std::unique_ptr<Impl> impl;
 };

@@ -4,10 +4,12 @@
 #include "platform/window/GlDialect.h"
 #include "platform/window/Screen.h"
 
-#define GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES // NOLINT(readability-identifier-naming): the GL header's own switch
 #include <GL/glcorearb.h>
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
@@ -63,6 +65,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         Log::Error("window: " + lastError);
         return nullptr;
     }
+    const auto openStart = std::chrono::steady_clock::now();
     if (options.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
@@ -108,8 +111,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     current = window.get();
     window->RefreshSize();
     window->lastFrameCounter = SDL_GetPerformanceCounter();
+    const double openMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - openStart).count();
+    char took[48];
+    std::snprintf(took, sizeof took, ", window and context in %.1f ms", openMs);
     Log::Info("window: " + std::to_string(window->width) + "x" + std::to_string(window->height) +
-              (offscreen ? " offscreen" : "") + ", GL renderer " + window->rendererName);
+              (offscreen ? " offscreen" : "") + ", GL renderer " + window->rendererName + took);
     return window;
 }
 

@@ -32,6 +32,7 @@ TEST(PlayExits, BadRequestsSayWhatIsWrong) {
         {"--size 99999999999x100", 2, "each from 64 to 8192"},
         {"--max-seconds 0", 2, "--max-seconds: 0 is not more than 0 seconds"},
         {"--max-seconds abc", 2, "--max-seconds: \"abc\" is not a number of seconds"},
+        {"--frames 0", 2, "--frames: 0 is outside 1..1000000000"},
         {"--at -1", 2, "--at: -1 is not 0 seconds or more"},
         {"--seed -1", 2, "--seed: \"-1\" is not a seed"},
         {"--max-seconds 1 --screenshot '" + shot + "' --at 5", 1,
