@@ -3,6 +3,7 @@
 #include "platform/core/Assert.h"
 #include "platform/core/FileBytes.h"
 #include "platform/core/Log.h"
+#include "platform/render/MipmapChain.h"
 #include "platform/window/Window.h"
 
 #define GL_GLEXT_PROTOTYPES // NOLINT(readability-identifier-naming): the GL header's own switch
@@ -122,34 +123,53 @@ void Texture::Bind(int unit) const {
     if (dirty) {
         dirty = false;
         if (encoded) Decode();
-        const std::size_t rowBytes = static_cast<std::size_t>(width) * Channels(format);
-        // Image rows come top first; GL's first row is the bottom one.
-        std::vector<std::uint8_t> flipped(pixels.size());
-        for (int y = 0; y < height; ++y) {
-            std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes), rowBytes,
-                        flipped.begin() +
-                            static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * rowBytes));
-        }
+        const std::vector<std::uint8_t> rows = BottomRowFirst();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (format == TextureFormat::R8) {
 #ifdef GL_TEXTURE_SWIZZLE_RGBA
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, flipped.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, rows.data());
             const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
 #else
             // WebGL 2 has no swizzle: store what the swizzle would read, white with the coverage as alpha.
-            std::vector<std::uint8_t> expanded(flipped.size() * 4, 255);
-            for (std::size_t i = 0; i < flipped.size(); ++i) expanded[i * 4 + 3] = flipped[i];
+            std::vector<std::uint8_t> expanded(rows.size() * 4, 255);
+            for (std::size_t i = 0; i < rows.size(); ++i) expanded[i * 4 + 3] = rows[i];
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, expanded.data());
 #endif
         } else {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
         }
         hasMipmaps = false;
+        if (UsesMipmaps()) UploadMipmaps(rows);
         SetSampling();
         return;
     }
     if (uploadedFilter != filterMode || uploadedWrap != wrapMode || uploadedMipmaps != mipmaps) SetSampling();
+}
+
+// Image rows come top first; GL's first row is the bottom one.
+std::vector<std::uint8_t> Texture::BottomRowFirst() const {
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * Channels(format);
+    std::vector<std::uint8_t> flipped(pixels.size());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes), rowBytes,
+                    flipped.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * rowBytes));
+    }
+    return flipped;
+}
+
+// Levels 1 and on, down to 1×1, made here rather than by glGenerateMipmap: the same bytes under
+// llvmpipe, without the blit programs the driver would compile for the first frame.
+void Texture::UploadMipmaps(const std::vector<std::uint8_t>& bottomRowFirst) const {
+    std::vector<std::uint8_t> level = bottomRowFirst;
+    int w = width, h = height;
+    for (GLint index = 1; w > 1 || h > 1; ++index) {
+        level = MipmapChain::Next(level, w, h);
+        w = MipmapChain::NextSize(w);
+        h = MipmapChain::NextSize(h);
+        glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    }
+    hasMipmaps = true;
 }
 
 bool Texture::UsesMipmaps() const {
@@ -161,8 +181,8 @@ void Texture::SetSampling() const {
     const GLint wrap = wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     // A mipmapped filter on a texture without its smaller copies would draw black.
     if (UsesMipmaps() && !hasMipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        hasMipmaps = true;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        UploadMipmaps(BottomRowFirst());
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, UsesMipmaps() ? GL_LINEAR_MIPMAP_LINEAR : filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

@@ -82,6 +82,8 @@ private:
     };
     bool Decode() const;
     void SetSampling() const;
+    std::vector<std::uint8_t> BottomRowFirst() const;
+    void UploadMipmaps(const std::vector<std::uint8_t>& bottomRowFirst) const;
     bool UsesMipmaps() const;
     int width;
     int height;
