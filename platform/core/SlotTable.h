@@ -82,6 +82,7 @@ public:
     std::size_t Size() const { return live; }
     bool Empty() const { return live == 0; }
     void Reserve(std::size_t count) { slots.reserve(count); }
+    std::size_t Capacity() const { return slots.capacity(); }
 
     // Forgets every slot: the next entries are numbered from slot 0 again, with their generations
     // started over, so a handle from before may name a new entry. Only for a table none of whose

@@ -3,7 +3,10 @@
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 
+#include "platform/physics3d/Physics3D.h"
+
 #include <cstdint>
+#include <optional>
 
 namespace vexa {
 
@@ -33,8 +36,10 @@ public:
     // The body this collider moves with; nullptr when it is static.
     Rigidbody* AttachedRigidbody() const;
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 protected:
     explicit Collider(Shape kind) : shape(kind) {}
@@ -44,6 +49,7 @@ private:
     Shape shape;
     Physics3D* system = nullptr; // set while the world holds this collider
     std::uint32_t slot = 0;
+    std::optional<Physics3D::Member> room; // as counted in the world's room, from Awake to OnDestroy
 };
 
 } // namespace vexa

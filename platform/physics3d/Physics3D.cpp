@@ -56,6 +56,10 @@ void Physics3D::RemoveCollider(Collider& collider) {
     world->RemoveColliderRec(collider.slot);
 }
 
+void Physics3D::TakeRoom(Member member) { world->CountRoom(member, +1); }
+
+void Physics3D::GiveBackRoom(Member member) { world->CountRoom(member, -1); }
+
 void Physics3D::AddBody(Rigidbody& body) { world->AddBody(*this, body); }
 
 void Physics3D::RemoveBody(Rigidbody& body) {

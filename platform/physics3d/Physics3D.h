@@ -72,6 +72,16 @@ public:
     // Objects in the simulation (bodies, static and trigger colliders).
     std::size_t WorldObjectCount() const;
 
+    // Bodies and colliders count here from their Awake to their OnDestroy, enabled or not: the
+    // world keeps room (its records' lists, table slots, work lists) for all of them being in it
+    // at once, so that joining in the middle of play (a ragdoll's parts, switched off until their
+    // owner dies) takes nothing from the heap. A collider with a body on its object or above
+    // (switched on or not) goes in with that body; one without (or a trigger, or a mesh) needs an
+    // entry of its own.
+    enum class Member { Body, Collider, LoneCollider };
+    void TakeRoom(Member member);
+    void GiveBackRoom(Member member);
+
     // Called by the components as they are enabled and disabled.
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);

@@ -68,12 +68,40 @@ Physics3D::World::World() {
     nested.reserve(kListRoom / 4);
     dispatching.reserve(kListRoom / 4); // events and this list swap every step
     massScratch.reserve(kListRoom / 8);
-    spareLists.reserve(2 * kSpareLists);
-    spareLists.resize(kSpareLists);
-    for (MemberLists& lists : spareLists) {
-        lists.members.reserve(4);
-        lists.shapeMembers.reserve(4);
-        lists.memberPoses.reserve(4);
+}
+
+namespace {
+// Room for `count` without a reallocation later, grown by doubling so that counting up one at a
+// time costs no more than pushing would.
+template <typename List>
+void KeepRoomFor(List& list, std::size_t count) {
+    if (list.capacity() < count) list.reserve(std::max(count, 2 * list.capacity()));
+}
+template <typename T, std::uint32_t kGenerations>
+void KeepRoomFor(SlotTable<T, kGenerations>& table, std::size_t count) {
+    if (table.Capacity() < count) table.Reserve(std::max(count, 2 * table.Capacity()));
+}
+} // namespace
+
+void Physics3D::World::CountRoom(Physics3D::Member member, int change) {
+    using Member = Physics3D::Member;
+    const auto count = [change](std::size_t& n) { n = change > 0 ? n + 1 : n - std::min<std::size_t>(n, 1); };
+    count(member == Member::Body ? roomBodies : roomColliders);
+    if (member != Member::Collider) count(roomRecords);
+    if (change < 0) return;
+    KeepRoomFor(colliders, roomColliders);
+    KeepRoomFor(objects, roomRecords);
+    KeepRoomFor(dirty, roomRecords);
+    KeepRoomFor(dormantStale, roomBodies);
+    KeepRoomFor(nested, roomBodies);
+    // Spare lists and records in use together cover every counted record, and a freed record's
+    // lists always fit back among the spares.
+    KeepRoomFor(spareLists, roomRecords);
+    while (spareLists.size() + objects.Size() < roomRecords) {
+        MemberLists& lists = spareLists.emplace_back();
+        lists.members.reserve(kMemberRoom);
+        lists.shapeMembers.reserve(kMemberRoom);
+        lists.memberPoses.reserve(kMemberRoom);
     }
 }
 

@@ -221,14 +221,21 @@ struct Physics3D::World {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> nested;
     std::vector<btScalar> massScratch; // a compound's child masses while it is built
     // The member lists of freed object records, cleared but with their room, for the next records:
-    // bodies that join at a death (a ragdoll's) take no memory then. Some are made with the world.
+    // bodies that join at a death (a ragdoll's) take no memory then. There are always enough for
+    // every counted body and collider to hold a record at once (see TakeRoom).
     struct MemberLists {
         std::vector<std::uint32_t> members;
         std::vector<std::uint32_t> shapeMembers;
         std::vector<std::pair<Vector3, Quaternion>> memberPoses;
     };
-    static constexpr std::size_t kSpareLists = 128;
+    static constexpr std::size_t kMemberRoom = 4; // a record's members before its lists grow
     std::vector<MemberLists> spareLists;
+    // Bodies and colliders awake in the scene (Physics3D::TakeRoom), and how many of them may
+    // hold a record: every body, and each collider that may stand alone.
+    std::size_t roomBodies = 0;
+    std::size_t roomColliders = 0;
+    std::size_t roomRecords = 0;
+    void CountRoom(Physics3D::Member member, int change);
 
     // The work behind Physics3D's members of the same names.
     void Step(float dt);

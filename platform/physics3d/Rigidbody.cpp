@@ -17,10 +17,25 @@ Rigidbody::~Rigidbody() {
     if (system) system->RemoveBody(*this);
 }
 
+// Switched off or not, a body awake in the scene may join the world at any moment (a ragdoll's
+// part at its owner's death): the world keeps room for it from now on.
+void Rigidbody::Awake() {
+    Physics3D* world = Physics3D::Find(GetEngine());
+    if (!world) return; // joins with room found then
+    world->TakeRoom(Physics3D::Member::Body);
+    roomTaken = true;
+}
+
 void Rigidbody::OnEnable() { Physics3D::Install(GetEngine()).AddBody(*this); }
 
 void Rigidbody::OnDisable() {
     if (system) system->RemoveBody(*this);
+}
+
+void Rigidbody::OnDestroy() {
+    if (!roomTaken) return;
+    roomTaken = false;
+    if (Physics3D* world = Physics3D::Find(GetEngine())) world->GiveBackRoom(Physics3D::Member::Body);
 }
 
 void Rigidbody::ResolveVelocityFromPoses() const {

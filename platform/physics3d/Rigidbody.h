@@ -75,8 +75,10 @@ public:
     bool IsSleeping() const { return sleeping; }
     void WakeUp();
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     friend class Physics3D;
@@ -90,6 +92,7 @@ private:
 
     Physics3D* system = nullptr; // set while the world holds this body
     std::uint32_t slot = 0;
+    bool roomTaken = false; // counted in the world's room from Awake to OnDestroy
 
     Vector3 velocity{0, 0, 0};
     Vector3 angularVelocity{0, 0, 0};
