@@ -398,6 +398,12 @@ bool PlaySession::Step() {
 }
 
 int PlaySession::Finish() {
+    // A run of a set number of frames ends when the last of them is finished on the GPU, not only
+    // handed to it: the time of this line is the time to that picture.
+    if (options.maxFrames && renderer) {
+        renderer->WaitForGpu();
+        Log::Info("vexa: the last of " + std::to_string(game->Clock().frameCount) + " frames is finished");
+    }
     MaybeScreenshot(*game, true);
     ReportMissingScreenshot(*game);
     if (campaign && !campaign->Error().empty()) {

@@ -112,12 +112,13 @@ struct ChildRun {
     bool started = false;
     bool succeeded = false;
     double wallMs = 0;
-    double cpuMs = 0; // the child's own processor time, user and system
+    double cpuMs = 0;   // the child's own processor time, user and system
+    double markMs = -1; // when the child's standard error first held the line asked for
 };
 
 // Runs the game with `args` (after the executable) and `env`, its output thrown away, and waits
-// for it to end.
-ChildRun RunGame(const std::vector<std::string>& args, char* const* env) {
+// for it to end; with a `mark`, notes when a line holding it arrives on the game's standard error.
+ChildRun RunGame(const std::vector<std::string>& args, char* const* env, const std::string& mark = {}) {
     std::vector<std::string> words = {VEXA_GAME_EXECUTABLE};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -127,12 +128,30 @@ ChildRun RunGame(const std::vector<std::string>& args, char* const* env) {
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    int errors[2] = {-1, -1};
+    if (mark.empty() || pipe(errors) != 0) {
+        posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&quiet, errors[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&quiet, errors[0]);
+    }
     ChildRun run;
     const auto start = WallClock::now();
     pid_t child = 0;
     run.started = posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), env) == 0;
     posix_spawn_file_actions_destroy(&quiet);
+    if (errors[1] >= 0) close(errors[1]);
+    if (errors[0] >= 0) {
+        // Read to the end, so that the game never waits on a full pipe.
+        std::string text;
+        char block[4096];
+        for (ssize_t n; (n = read(errors[0], block, sizeof block)) > 0;) {
+            text.append(block, static_cast<std::size_t>(n));
+            if (run.markMs < 0 && text.find(mark) != std::string::npos)
+                run.markMs = std::chrono::duration<double, std::milli>(WallClock::now() - start).count();
+        }
+        close(errors[0]);
+    }
     if (!run.started) return run;
     int status = 0;
     rusage usage{};
@@ -203,11 +222,13 @@ double LoggedMillis(const std::filesystem::path& log, const std::string& marker)
 }
 
 // A player's launch as far as the first picture: the game with a window on SDL's offscreen video
-// driver (llvmpipe), exec until its first frame has been drawn and presented (`--frames 1` ends
-// the run there), at the main menu, with a data folder and the GL driver's shader cache made by a
-// run before the timed ones, as at a second launch. The developer log splits it: the window and
-// its GL context, and the first frame's render (the driver compiles what the frame draws with).
-// The sound driver is SDL's dummy, as in the tests: this machine has no sound device.
+// driver (llvmpipe) at the main menu, exec until its first frame has been drawn, shown and
+// finished on the GPU (`--frames 1` ends the run there and says so on standard error), with a data
+// folder and the GL driver's shader cache made by a run before the timed ones, as at a second
+// launch. The developer log splits it: the window and its GL context, and the first frame's
+// render (the driver compiles what the frame draws with). The sound driver is SDL's dummy, as in
+// the tests (this machine has no sound device); exit_ms includes the shutdown after the frame,
+// where closing the dummy sound device waits out its 46 ms buffer.
 void BM_FirstFrame(benchmark::State& state) {
     const std::filesystem::path data = FreshDataFolder("firstframe");
     const std::filesystem::path log = data / "vexa.log";
@@ -230,16 +251,17 @@ void BM_FirstFrame(benchmark::State& state) {
         std::filesystem::remove_all(data);
         return;
     }
-    std::vector<double> wall, cpu, context, draw;
+    std::vector<double> wall, exit, cpu, context, draw;
     for (auto _ : state) {
         std::filesystem::remove(log);
-        const ChildRun run = RunGame(args, env.data());
-        if (!run.succeeded) {
+        const ChildRun run = RunGame(args, env.data(), "frames is finished");
+        if (!run.succeeded || run.markMs < 0) {
             state.SkipWithError("the game did not draw its first frame");
             break;
         }
-        state.SetIterationTime(run.wallMs * 1e-3);
-        wall.push_back(run.wallMs);
+        state.SetIterationTime(run.markMs * 1e-3);
+        wall.push_back(run.markMs);
+        exit.push_back(run.wallMs);
         cpu.push_back(run.cpuMs);
         context.push_back(LoggedMillis(log, "window and context in "));
         draw.push_back(LoggedMillis(log, "first frame drawn and presented in "));
@@ -247,6 +269,7 @@ void BM_FirstFrame(benchmark::State& state) {
     std::filesystem::remove_all(data);
     if (wall.empty()) return;
     state.counters["wall_ms_median"] = Median(wall);
+    state.counters["exit_ms_median"] = Median(exit);
     state.counters["cpu_ms_median"] = Median(cpu);
     state.counters["context_ms_median"] = Median(context);
     state.counters["first_draw_ms_median"] = Median(draw);

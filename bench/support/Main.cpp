@@ -38,11 +38,12 @@ public:
                    Counter("BM_Process/level:1/max_s:0/", "cpu_ms_median", "%.1f ms") + ")";
         });
         Row("headless start to first frame, in process", [&] { return Millis("BM_StartToFirstFrame"); });
-        Row("offscreen first rendered frame, whole process", [&] {
-            return Counter("BM_FirstFrame", "wall_ms_median", "%.0f ms") + " (cpu " +
-                   Counter("BM_FirstFrame", "cpu_ms_median", "%.0f ms") + "; window and context " +
+        Row("offscreen first rendered frame, exec to finished frame", [&] {
+            return Counter("BM_FirstFrame", "wall_ms_median", "%.0f ms") + " (window and context " +
                    Counter("BM_FirstFrame", "context_ms_median", "%.0f ms") + ", first draw " +
-                   Counter("BM_FirstFrame", "first_draw_ms_median", "%.0f ms") + ")";
+                   Counter("BM_FirstFrame", "first_draw_ms_median", "%.0f ms") + "; to exit " +
+                   Counter("BM_FirstFrame", "exit_ms_median", "%.0f ms") + ", cpu " +
+                   Counter("BM_FirstFrame", "cpu_ms_median", "%.0f ms") + ")";
         });
         Row("scene reload (\"GamePlay\" + level)", [&] {
             return Millis("BM_SceneReload") + ", " + Counter("BM_SceneReload", "allocs/reload", "%.0f") +
