@@ -1,7 +1,9 @@
 #include "platform/render/FrameTarget.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/Graphics.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/Shader.h"
 #include "platform/window/Window.h"
 
 #define GL_GLEXT_PROTOTYPES // NOLINT(readability-identifier-naming): the GL header's own switch
@@ -98,11 +100,27 @@ void FrameTarget::End() {
     if (current != scene.get()) held = current;
 }
 
+// The picture goes to the window through the copy program the image effects use, one triangle
+// sampling each texel at its centre, rather than glBlitFramebuffer: llvmpipe blits through its own
+// blit pipeline, which it builds and compiles anew in every process (about 30 ms of the first
+// frame), while the copy program's code comes from the driver's shader cache.
 void FrameTarget::Present(Window& window) const {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, current->Framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, current->Width(), current->Height(), 0, 0, window.Width(), window.Height(),
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    static const std::shared_ptr<Shader> copy = Shader::Find("Hidden/BlitCopy");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, window.Width(), window.Height());
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    if (copy && copy->Use()) {
+        current->BindColor(0);
+        Graphics::DrawFullScreenTriangle();
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, current->Framebuffer());
+        glBlitFramebuffer(0, 0, current->Width(), current->Height(), 0, 0, window.Width(), window.Height(),
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     window.SwapBuffers();
 }

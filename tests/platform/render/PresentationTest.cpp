@@ -11,6 +11,9 @@
 #include "platform/ui/UISystem.h"
 #include "tests/support/RenderFixture.h"
 
+#define GL_GLEXT_PROTOTYPES // NOLINT(readability-identifier-naming): the GL header's own switch
+#include <GL/glcorearb.h>
+
 namespace vexa::test {
 namespace {
 
@@ -89,6 +92,44 @@ TEST_F(PresentationTest, LevelSpriteParticlesTextAndButtonAllShow) {
     for (int y = static_cast<int>(h * 0.83f); y < static_cast<int>(h * 0.96f); ++y)
         for (int x = 0; x < image.width; ++x) ink += image.At(x, y).r < 0.3f;
     EXPECT_GT(ink, 200) << "the title's letters";
+}
+
+// What the window shows is the finished picture, pixel for pixel: the copy to the window neither
+// filters, moves nor clips it, after a frame whose last draw was a blended interface quad.
+TEST_F(PresentationTest, TheWindowShowsTheFinishedPictureExactly) {
+    UISystem::Install(engine);
+    MakeCamera({0, 4, -9}, {0, 0.5f, 0});
+    Make("Sun")->AddComponent<Light>()->GetTransform().SetEulerAngles({50, -30, 0});
+    MakeMesh("Hero", PrimitiveType::Capsule, {0.2f, 0.5f, 0.95f, 1}, {-1.2f, 1, 0});
+    MakeMesh("Box", PrimitiveType::Cube, {0.9f, 0.3f, 0.2f, 1}, {1.4f, 0.5f, 1});
+    SceneObject* canvas = Make("Canvas");
+    canvas->AddComponent<Canvas>();
+    SceneObject* veil = Rect("Veil", canvas, {0.1f, 0.1f}, {0.6f, 0.4f});
+    veil->AddComponent<Image>()->color = {0.1f, 0.9f, 0.4f, 0.5f}; // blended: the last draw leaves blending on
+    StepFrames(2);
+
+    const Renderer::Capture picture = renderer->CaptureFrame();
+    ASSERT_GT(picture.width, 0);
+    std::vector<std::uint8_t> shown(picture.rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    int differing = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            // The window's rows are bottom first, the capture's top first; the window may have no alpha.
+            const std::size_t w =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)) *
+                4;
+            const std::size_t c =
+                (static_cast<std::size_t>(picture.height - 1 - y) * static_cast<std::size_t>(picture.width) +
+                 static_cast<std::size_t>(x)) *
+                4;
+            for (int k = 0; k < 3; ++k)
+                differing += shown[w + static_cast<std::size_t>(k)] != picture.rgba[c + static_cast<std::size_t>(k)];
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace
