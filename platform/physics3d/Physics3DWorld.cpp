@@ -1,5 +1,6 @@
 #include "platform/physics3d/Physics3DWorld.h"
 
+#include "platform/physics3d/Broadphase.h"
 #include "platform/physics3d/JointSolver.h"
 
 #include "platform/core/Assert.h"
@@ -131,7 +132,7 @@ void Physics3D::World::CreateBullet() {
         config = std::make_unique<btDefaultCollisionConfiguration>(info);
     }
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase = std::make_unique<Broadphase>();
     solver = std::make_unique<JointSolver>();
     dynamics = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     dynamics->getPairCache()->setOverlapFilterCallback(&filter);

@@ -1,4 +1,5 @@
 #include "platform/physics3d/DynamicsWorld.h"
+#include "platform/physics3d/Broadphase.h"
 
 #include <gtest/gtest.h>
 
@@ -9,23 +10,28 @@
 namespace vexa::physics3d {
 namespace {
 
-// What a run leaves behind, to the bit: every object's pose, and the broadphase's pairs in the
-// order the narrowphase walks them (by the objects' user indices).
+// What a run leaves behind, to the bit: every object's pose, the broadphase's pairs in the order
+// the narrowphase walks them, and after every step its lists of objects by the stage they last
+// moved in, which decide when and in what order each goes over to the tree of resting objects
+// (objects by their user indices).
 struct Outcome {
     std::vector<float> poses;
     std::vector<int> pairs;
+    std::vector<int> stages;
+    std::size_t resting = 0; // objects in the resting tree's list
+    unsigned updateCalls = 0;
 };
 
 // Boxes dropped on a floor, among static blocks (one moved by a teleport now and then, one given a
 // new shape), a kinematic paddle swept through them and a kinematic trigger riding with it, in one
-// world of type `World`. `refresh(world, object)` is how the caller brings a moved object's box up
+// world of type `World` over a broadphase of type `Tree`. `refresh(world, object)` is how the caller brings a moved object's box up
 // to date, as the engine does after a move; the step refreshes the rest, and a query's refresh runs
 // between the steps as in play.
-template <typename World, typename Refresh>
+template <typename World, typename Tree, typename Refresh>
 Outcome PlayBoxes(Refresh refresh) {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
+    Tree broadphase;
     btSequentialImpulseConstraintSolver solver;
     World world(&dispatcher, &broadphase, &solver, &config);
     world.setGravity({0, -9.81f, 0});
@@ -89,6 +95,12 @@ Outcome PlayBoxes(Refresh refresh) {
         }
         if (step == 120) blocks[2]->setCollisionShape(&tallBlockShape);
         world.stepSimulation(0.02f, 0, 0.02f);
+        for (const btDbvtProxy* list : broadphase.m_stageRoots) {
+            for (const btDbvtProxy* p = list; p; p = p->links[1]) {
+                out.stages.push_back(static_cast<btCollisionObject*>(p->m_clientObject)->getUserIndex());
+            }
+            out.stages.push_back(-1);
+        }
         world.updateAabbs(); // the first query after a step
     }
     for (const auto& object : objects) {
@@ -102,21 +114,46 @@ Outcome PlayBoxes(Refresh refresh) {
         out.pairs.push_back(static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject)->getUserIndex());
         out.pairs.push_back(static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject)->getUserIndex());
     }
+    out.resting = 0;
+    for (const btDbvtProxy* p = broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT]; p; p = p->links[1]) {
+        ++out.resting;
+    }
+    out.updateCalls = broadphase.m_updates_call;
     for (auto& object : objects) world.removeCollisionObject(object.get());
     return out;
 }
 
-// Kept collision boxes must leave the world exactly where Bullet's own refresh of every box does:
-// moved, teleported and reshaped objects included.
+void ExpectSame(const Outcome& bullet, const Outcome& ours) {
+    ASSERT_EQ(bullet.poses.size(), ours.poses.size());
+    EXPECT_EQ(std::memcmp(bullet.poses.data(), ours.poses.data(), bullet.poses.size() * sizeof(float)), 0);
+    EXPECT_EQ(bullet.pairs, ours.pairs);
+    EXPECT_EQ(bullet.stages, ours.stages);
+    EXPECT_EQ(bullet.updateCalls, ours.updateCalls);
+}
+
+// Kept collision boxes, and the broadphase's short way through a box given again, must leave the
+// world exactly where Bullet's own refresh of every box does: moved, teleported and reshaped
+// objects included.
 TEST(DynamicsWorld, KeptBoxesGiveBulletsStepBitForBit) {
-    const Outcome bullet = PlayBoxes<btDiscreteDynamicsWorld>(
-        [](btDiscreteDynamicsWorld& world, btCollisionObject& object) { world.updateSingleAabb(&object); });
-    const Outcome kept =
-        PlayBoxes<DynamicsWorld>([](DynamicsWorld& world, btCollisionObject& object) { world.RefreshAabb(object); });
-    ASSERT_EQ(bullet.poses.size(), kept.poses.size());
-    EXPECT_EQ(std::memcmp(bullet.poses.data(), kept.poses.data(), bullet.poses.size() * sizeof(float)), 0);
-    EXPECT_EQ(bullet.pairs, kept.pairs);
+    const auto bulletRefresh = [](btDiscreteDynamicsWorld& world, btCollisionObject& object) {
+        world.updateSingleAabb(&object);
+    };
+    const auto ourRefresh = [](DynamicsWorld& world, btCollisionObject& object) { world.RefreshAabb(object); };
+    const Outcome bullet = PlayBoxes<btDiscreteDynamicsWorld, btDbvtBroadphase>(bulletRefresh);
     EXPECT_GT(bullet.pairs.size(), 10u) << "the boxes did meet the floor, the blocks and each other";
+    EXPECT_GT(bullet.resting, 5u) << "the floor and the settled boxes went over to the resting tree";
+    {
+        SCOPED_TRACE("kept boxes");
+        ExpectSame(bullet, PlayBoxes<DynamicsWorld, btDbvtBroadphase>(ourRefresh));
+    }
+    {
+        SCOPED_TRACE("kept boxes through the short way");
+        ExpectSame(bullet, PlayBoxes<DynamicsWorld, Broadphase>(ourRefresh));
+    }
+    {
+        SCOPED_TRACE("Bullet's world through the short way");
+        ExpectSame(bullet, PlayBoxes<btDiscreteDynamicsWorld, Broadphase>(bulletRefresh));
+    }
 }
 
 } // namespace
