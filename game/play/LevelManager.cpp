@@ -110,6 +110,11 @@ void LevelManager::PlaceLevel() {
         DressWalkingLevel(level->Object());
         GatherEnemies(level->Object());
     }
+    // The shooters admitted in play, and the per-frame views of them, are at most the level's
+    // enemies: room for all of them now.
+    shootingEnemies.reserve(enemies.size());
+    admittedScratch.reserve(enemies.size());
+    closeScratch.reserve(enemies.size());
     reflectionsAtStart = Bullet::reflectionCount;
     static const char* const kTypeNames[] = {"Shotgun", "Machinegun", "Club"};
     for (const Ref<Enemy>& e : enemies) {

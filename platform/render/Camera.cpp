@@ -18,7 +18,10 @@ Camera* Camera::Main() {
     if (!Engine::Exists()) return nullptr;
     Camera* best = nullptr;
     Camera* any = nullptr;
-    for (Camera* c : Engine::Get().GetScene().FindAll<Camera>()) {
+    // Kept from call to call: asked in the middle of play (a level's end), the search allocates nothing.
+    static std::vector<Camera*> cameras;
+    Engine::Get().GetScene().FindAll(cameras);
+    for (Camera* c : cameras) {
         if (!c->IsActiveAndEnabled()) continue;
         if (!any || c->depth < any->depth) any = c;
         if (c->isMain && (!best || c->depth < best->depth)) best = c;

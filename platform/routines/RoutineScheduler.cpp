@@ -33,6 +33,7 @@ RoutineScheduler::RoutineScheduler() {
     endOfFrame.reserve(64);
     scratch.reserve(256);
     executing.reserve(kMaxNestedStarts + 1);
+    names.reserve(kNameRoom);
     if (!activeScheduler) activeScheduler = this;
 }
 
@@ -48,16 +49,25 @@ RoutineScheduler& RoutineScheduler::Active() {
 bool RoutineScheduler::HasActive() { return activeScheduler != nullptr; }
 void RoutineScheduler::MakeActive() { activeScheduler = this; }
 
+namespace {
+template <typename Names>
+auto NameAt(Names& names, std::string_view name) {
+    return std::lower_bound(names.begin(), names.end(), name,
+                            [](const auto& entry, std::string_view text) { return entry.text < text; });
+}
+} // namespace
+
 int RoutineScheduler::InternName(std::string_view name) {
-    if (auto it = names.find(name); it != names.end()) return it->second;
+    const auto at = NameAt(names, name);
+    if (at != names.end() && at->text == name) return at->id;
     const int id = static_cast<int>(names.size());
-    names.emplace(std::string(name), id);
+    names.insert(at, Name{std::string(name), id});
     return id;
 }
 
 int RoutineScheduler::FindName(std::string_view name) const {
-    auto it = names.find(name);
-    return it == names.end() ? -1 : it->second;
+    const auto at = NameAt(names, name);
+    return at != names.end() && at->text == name ? at->id : -1;
 }
 
 RoutineId RoutineScheduler::Start(const void* owner, std::string_view name, Routine routine) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace vexa {
@@ -80,10 +79,14 @@ private:
     };
     // A parked routine: stale once the routine has ended.
     using Entry = RoutineId;
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    // A routine name and its number, in a list sorted by name. The game uses a dozen names; the
+    // list has room for more from the start, and a short name is held in its string, so the first
+    // start of a name in the middle of play takes nothing from the heap.
+    struct Name {
+        std::string text;
+        int id;
     };
+    static constexpr std::size_t kNameRoom = 64;
 
     int InternName(std::string_view name);
     int FindName(std::string_view name) const;
@@ -98,7 +101,7 @@ private:
     SlotTable<Task> tasks;
     std::vector<std::uint32_t> executing; // stack of tasks being resumed (nested starts)
     std::vector<Entry> afterUpdate, physics, endOfFrame, scratch;
-    std::unordered_map<std::string, int, NameHash, std::equal_to<>> names;
+    std::vector<Name> names;
     double gameTime = 0, realTime = 0;
     std::uint64_t frame = 0, physicsStep = 0;
 };

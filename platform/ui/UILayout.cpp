@@ -48,6 +48,8 @@ bool UILayout::Run(const std::vector<Canvas*>& roots) {
         fitted.push_back(Read(*canvas));
         Lay(canvas->Object());
     }
+    // Every element may move before the next whole pass: room for all of them now.
+    moved.reserve(elements.size());
     kept = true;
     return true;
 }
