@@ -43,9 +43,11 @@ Vector3 RandomTorque(float limit) {
 }
 
 // The shield is carried by the animation until it is thrown; the win and the death both throw it,
-// and a death after a win must not give it a second body.
-Rigidbody* ThrowableShield(SceneObject& shield) {
+// and a death after a win must not give it a second body. The body made before play is used when
+// there is one.
+Rigidbody* ThrowableShield(SceneObject& shield, std::unique_ptr<Rigidbody>& made) {
     if (auto* existing = shield.GetComponent<Rigidbody>()) return existing;
+    if (made) return shield.AddMadeComponent(std::move(made));
     return shield.AddComponent<Rigidbody>();
 }
 
@@ -54,6 +56,16 @@ void SetTrigger(const Ref<Animator>& animator, const char* trigger) {
 }
 
 } // namespace
+
+void Character::Awake() {
+    Human::Awake();
+    // The shield's body is made now and added when the shield is thrown, with room for it kept on
+    // the shield: the throw at the win or the death takes nothing from the heap.
+    if (SceneObject* s = shield.Get(); s && !s->GetComponent<Rigidbody>()) {
+        shieldBody.value = std::make_unique<Rigidbody>();
+        s->ReserveComponents(s->Components().size() + 1);
+    }
+}
 
 void Character::FixedUpdate() {
     if (dead || !(speed > 0.0f)) return;
@@ -147,7 +159,7 @@ void Character::Die() {
     if (SceneObject* p = pointer.Get()) Destroy(p);
     if (auto* rb = GetComponent<Rigidbody>()) Destroy(rb);
     if (SceneObject* s = shield.Get()) {
-        ThrowableShield(*s);
+        ThrowableShield(*s, shieldBody.value);
         if (auto* box = s->GetComponent<BoxCollider>()) {
             box->size = {1.0f, 2.0f, 0.1f};
             box->center = {0, 0, 0};
@@ -165,7 +177,7 @@ void Character::Win() {
     if (auto* rb = GetComponent<Rigidbody>()) rb->SetVelocity({0.0f, rb->Velocity().y, 0.0f});
     SetTrigger(animator, "celebrate");
     if (SceneObject* s = shield.Get()) {
-        Rigidbody* rb = ThrowableShield(*s);
+        Rigidbody* rb = ThrowableShield(*s, shieldBody.value);
         rb->AddForceAtPosition(dir * kWinShieldForce, s->GetTransform().Position() + kUp * 0.3f);
         // The held shield's layer passes through the floor; thrown down, it lands on it, as at a death.
         s->SetLayer(0);

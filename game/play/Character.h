@@ -3,7 +3,11 @@
 #include "game/play/Human.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "platform/core/Transient.h"
+#include "platform/physics3d/Rigidbody.h"
 #include "platform/routines/Routine.h"
+
+#include <memory>
 
 namespace vexa {
 
@@ -39,6 +43,7 @@ public:
     Routine HitSpikes(Ref<Spikes> spikes);
     Routine KickEnemy(Ref<Enemy> enemy);
 
+    void Awake() override;
     void FixedUpdate() override;
     void OnCollisionEnter(const Collision& collision) override;
 
@@ -48,6 +53,8 @@ public:
 private:
     Vector3 dir{0, 0, 0};
     float speed = kWalkSpeed;
+    // The body the shield gets when it is thrown, made before play.
+    Transient<std::unique_ptr<Rigidbody>> shieldBody;
 };
 
 } // namespace vexa

@@ -51,6 +51,11 @@ public:
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args);
     Component* AddComponent(const ComponentType& type);
+    // Adds a component made beforehand, as AddComponent adds a new one. Made early, with room kept
+    // for it here (ReserveComponents), it joins in the middle of play without asking the heap.
+    template <typename T>
+    T* AddMadeComponent(std::unique_ptr<T> component);
+    void ReserveComponents(std::size_t count) { components.reserve(count); }
     template <typename T>
     T* GetComponent() const;
     template <typename T>
@@ -122,6 +127,13 @@ template <typename T, typename... Args>
 T* SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a component class");
     return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...), TypeOf<T>()));
+}
+
+template <typename T>
+T* SceneObject::AddMadeComponent(std::unique_ptr<T> component) {
+    static_assert(std::is_base_of_v<Component, T>, "AddMadeComponent takes a component class");
+    if (!component) return nullptr;
+    return static_cast<T*>(Attach(std::move(component), TypeOf<T>()));
 }
 
 template <typename T>
