@@ -9,6 +9,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION // NOLINT(readability-identifier-naming): the library's own switch
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -22,6 +23,19 @@ constexpr std::array<int, 10> kAtlasSizes{12, 16, 20, 24, 32, 40, 48, 64, 96, 12
 // Code points every atlas holds beyond Latin-1.
 constexpr std::array<char32_t, 14> kExtraCodePoints{0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
                                                     0x2026, 0x20AC, 0x2122, 0x2190, 0x2192, 0x2605, 0xFFFD};
+
+// Whether every glyph of `range` finds room in an atlas of this size: the packer's own test, run
+// on the glyphs' boxes without drawing any. The packer is deterministic, so the atlas drawn at
+// the first size that passes is the one that drawing at every size until one fits would give.
+bool GlyphsFit(const stbtt_fontinfo& info, stbtt_pack_range& range, int width, int height) {
+    stbtt_pack_context pack;
+    if (!stbtt_PackBegin(&pack, nullptr, width, height, 0, 1, nullptr)) return false;
+    std::vector<stbrp_rect> boxes(static_cast<std::size_t>(range.num_chars));
+    const int count = stbtt_PackFontRangesGatherRects(&pack, &info, &range, 1, boxes.data());
+    stbtt_PackFontRangesPackRects(&pack, boxes.data(), count);
+    stbtt_PackEnd(&pack);
+    return std::all_of(boxes.begin(), boxes.begin() + count, [](const stbrp_rect& box) { return box.was_packed != 0; });
+}
 
 } // namespace
 
@@ -55,6 +69,7 @@ std::unique_ptr<FontAtlas> Font::Impl::Bake(int pixelSize) const {
     for (int side = 128; side <= 4096; side *= 2) {
         atlas->width = side;
         atlas->height = side / (side >= 512 ? 2 : 1);
+        if (!GlyphsFit(info, range, atlas->width, atlas->height)) continue;
         pixels.assign(static_cast<std::size_t>(atlas->width) * static_cast<std::size_t>(atlas->height), 0);
         stbtt_pack_context pack;
         if (!stbtt_PackBegin(&pack, pixels.data(), atlas->width, atlas->height, 0, 1, nullptr)) break;

@@ -3,10 +3,19 @@
 #include "tests/platform/ui/UiTestScene.h"
 #include "tests/support/CaseName.h"
 
+#include "platform/core/FileBytes.h"
+#include "platform/render/Texture.h"
+
 #include <gtest/gtest.h>
 
+#define STBTT_STATIC                // NOLINT(readability-identifier-naming): the library's own switch
+#define STB_TRUETYPE_IMPLEMENTATION // NOLINT(readability-identifier-naming): the library's own switch
+#include <stb_truetype.h>
+
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace vexa::test {
 namespace {
@@ -124,6 +133,51 @@ TEST(FontTest, MissingAndBrokenFontsLoadAsNothing) {
     EXPECT_EQ(Font::Load("/nonexistent/font.ttf"), nullptr);
     EXPECT_EQ(Font::FromMemory({1, 2, 3, 4}, "junk"), nullptr);
     EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xFF"), (std::u32string{U'a', 0xE9, 0xFFFD}));
+}
+
+// Each atlas is the one that drawing the glyphs at every side from 128 up, until all fit, gives:
+// the same side, the same pixels and the same place for every glyph. (The font finds the side by
+// packing the glyphs' boxes alone, and draws only there.)
+TEST(FontTest, EachAtlasIsTheOneDrawingAtEverySideUntilAllFitGives) {
+    const auto font = Font::Default();
+    ASSERT_NE(font, nullptr);
+    const auto bytes = FileBytes::Read(std::filesystem::path(VEXA_SOURCE_ASSETS) / "Fonts" / "DejaVuSans.ttf");
+    ASSERT_TRUE(bytes);
+    stbtt_fontinfo info{};
+    ASSERT_TRUE(stbtt_InitFont(&info, bytes->data(), stbtt_GetFontOffsetForIndex(bytes->data(), 0)));
+    for (int size : {12, 16, 20, 24, 32, 40, 48, 64, 96, 128}) {
+        const FontAtlas& atlas = font->AtlasFor(static_cast<float>(size));
+        ASSERT_EQ(atlas.pixelSize, size);
+        std::vector<int> codePoints;
+        for (const auto& [c, glyph] : atlas.glyphs) codePoints.push_back(static_cast<int>(c));
+        std::sort(codePoints.begin(), codePoints.end());
+        std::vector<stbtt_packedchar> packed(codePoints.size());
+        stbtt_pack_range range{};
+        range.font_size = static_cast<float>(size);
+        range.array_of_unicode_codepoints = codePoints.data();
+        range.num_chars = static_cast<int>(codePoints.size());
+        range.chardata_for_range = packed.data();
+        std::vector<std::uint8_t> pixels;
+        int width = 0, height = 0;
+        for (int side = 128; side <= 4096; side *= 2) {
+            width = side;
+            height = side / (side >= 512 ? 2 : 1);
+            pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+            stbtt_pack_context pack;
+            ASSERT_TRUE(stbtt_PackBegin(&pack, pixels.data(), width, height, 0, 1, nullptr));
+            const int ok = stbtt_PackFontRanges(&pack, bytes->data(), 0, &range, 1);
+            stbtt_PackEnd(&pack);
+            if (ok) break;
+        }
+        EXPECT_EQ(atlas.width, width) << size << " px";
+        EXPECT_EQ(atlas.height, height) << size << " px";
+        EXPECT_TRUE(atlas.texture->Pixels() == pixels) << size << " px: the atlas's pixels";
+        for (std::size_t i = 0; i < codePoints.size(); ++i) {
+            const AtlasGlyph& glyph = atlas.glyphs.at(static_cast<char32_t>(codePoints[i]));
+            EXPECT_EQ(glyph.u0, static_cast<float>(packed[i].x0)) << size << " px, code point " << codePoints[i];
+            EXPECT_EQ(glyph.v1, static_cast<float>(packed[i].y1)) << size << " px, code point " << codePoints[i];
+        }
+    }
 }
 
 } // namespace
