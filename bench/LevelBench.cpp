@@ -37,7 +37,11 @@ double ThreadCpuSeconds() {
 
 // A frame after the warm-up, kept out of line so that a profiler can be told to look at these only
 // (valgrind --tool=callgrind --toggle-collect='*SteadyFrame*').
-[[gnu::noinline]] void SteadyFrame(Engine& engine) { engine.Frame(Engine::kHeadlessFrameTime); }
+[[gnu::noinline]] void SteadyFrame(Engine& engine) {
+    bench::SetAllocationStacks(bench::AllocationStacksAsked());
+    engine.Frame(Engine::kHeadlessFrameTime);
+    bench::SetAllocationStacks(false);
+}
 
 struct LevelRun {
     double simulatedSeconds = 0;

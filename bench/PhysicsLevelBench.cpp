@@ -71,7 +71,9 @@ PhysicsRun PlayPhysicsLevel(int level, double maxSeconds, bool tap) {
             }
             const bool steady = engine.Clock().unscaledTime >= kWarmUpSeconds;
             const std::size_t before = bench::AllocationCount();
+            bench::SetAllocationStacks(steady && bench::AllocationStacksAsked());
             engine.Frame(Engine::kHeadlessFrameTime);
+            bench::SetAllocationStacks(false);
             if (steady) {
                 const std::size_t made = bench::AllocationCount() - before;
                 ++run.steadyFrames;

@@ -13,4 +13,12 @@ std::size_t LiveHeapBytes();
 std::size_t PeakHeapBytes();
 void ResetPeakHeapBytes();
 
+// While on, every allocation through global operator new writes its call stack to standard error:
+// a line "@@ allocation", then a line per frame as glibc's backtrace_symbols_fd writes them
+// (object(+offset) [address]). tools/alloc_stacks.py turns such output into counted stacks with
+// function names and lines (a dev build has them). The level benchmarks switch it on for their
+// steady frames when VEXA_BENCH_ALLOC_STACKS is set in the environment.
+void SetAllocationStacks(bool on);
+bool AllocationStacksAsked();
+
 } // namespace vexa::bench
