@@ -310,10 +310,10 @@ void JsonTree::Builder::Value(Node value) {
     pending.push_back(value);
 }
 
-void JsonTree::Builder::String(std::string text) {
+void JsonTree::Builder::String(std::string value) {
     Node node;
     node.kind = Kind::String;
-    node.string = &tree.strings.emplace_back(std::move(text));
+    node.string = &tree.strings.emplace_back(std::move(value));
     Value(node);
 }
 

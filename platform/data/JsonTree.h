@@ -48,7 +48,7 @@ public:
         void Key(std::string_view name);     // a name that stays valid (points into the text)
         void KeyCopy(std::string_view name); // a name the tree keeps a copy of
         void Value(Node value);
-        void String(std::string text);
+        void String(std::string value);
         void Open(Kind container);
         void Close();
         // The whole document has been read: the root becomes the tree's.

@@ -110,16 +110,16 @@ bool Physics3D::World::BuildConstraint(JointRec& rec, std::uint32_t a, std::uint
         basis = FrameBasis(joint.axis, static_cast<const ConeTwistJoint&>(joint).swingAxis);
     }
     const btTransform inObject(basis, ToBt(ta.LossyScale() * joint.anchor));
-    const btTransform world = ObjectPose(ta) * inObject;
+    const btTransform inWorld = ObjectPose(ta) * inObject;
     const btTransform frameA = oa.offsetInverse * inObject;
 
     btRigidBody* bodyB = &btTypedConstraint::getFixedBody();
-    btTransform frameB = world;
+    btTransform frameB = inWorld;
     if (b != kNone) {
         ObjectRec& ob = objects[b];
         bodyB = static_cast<btRigidBody*>(ob.object.get());
         const Transform& tb = ob.body->GetTransform();
-        frameB = ob.offsetInverse * ObjectPose(tb).inverse() * world;
+        frameB = ob.offsetInverse * ObjectPose(tb).inverse() * inWorld;
         if (!joint.autoConfigureConnectedAnchor) {
             frameB.setOrigin(ob.offsetInverse * ToBt(tb.LossyScale() * joint.connectedAnchor));
         }

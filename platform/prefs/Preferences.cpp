@@ -189,9 +189,9 @@ std::unique_ptr<Preferences> Preferences::Open(const fs::path& file, std::string
     Failure failure = Failure::None;
     std::string error;
     auto read = [&](Access access) {
-        auto database = PrefsDatabase::Open(file, access, failure, error);
-        if (database && !database->ReadRows(rows, failure, error)) database.reset();
-        return database;
+        auto opened = PrefsDatabase::Open(file, access, failure, error);
+        if (opened && !opened->ReadRows(rows, failure, error)) opened.reset();
+        return opened;
     };
 
     auto database = read(Access::ReadWrite);

@@ -91,7 +91,7 @@ struct Renderer::Impl {
     }
 
     // Draws the collected instances of one mesh with the material in use.
-    void DrawInstances(const Mesh& mesh, int count, Stats& stats) {
+    void DrawInstances(const Mesh& mesh, int count, Stats& counts) {
         const int indexCount = mesh.Bind();
         if (indexCount == 0 || count == 0) return;
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -107,8 +107,8 @@ struct Renderer::Impl {
             glVertexAttribDivisor(4 + i, 1);
         }
         glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, count);
-        ++stats.drawCalls;
-        stats.instances += count;
+        ++counts.drawCalls;
+        counts.instances += count;
     }
 };
 

@@ -2,6 +2,10 @@
 
 #include <emscripten.h>
 
+// The JavaScript written inline below reaches the compiler as C++ tokens, where its `$` reads as a
+// letter of an identifier.
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
+
 #include <memory>
 
 namespace vexa {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +45,7 @@ TEST(Event, HandlersMayChangeTheListWhileItIsRaised) {
 }
 
 TEST(Event, ConnectionsOutliveTheirEventAndCopiesStartEmpty) {
-    std::optional<EventConnection> connection;
+    EventConnection connection;
     int calls = 0;
     {
         auto event = std::make_unique<Hit>();
@@ -57,8 +56,8 @@ TEST(Event, ConnectionsOutliveTheirEventAndCopiesStartEmpty) {
         event->Raise(0, "");
         EXPECT_EQ(calls, 1);
     }
-    EXPECT_FALSE(connection->IsConnected());
-    connection.reset(); // disconnecting from a destroyed event is harmless
+    EXPECT_FALSE(connection.IsConnected());
+    connection.Disconnect(); // disconnecting from a destroyed event is harmless
 }
 
 } // namespace
