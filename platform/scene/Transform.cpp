@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -84,13 +85,29 @@ namespace {
 
 __m128 Lanes(Vector3 v) { return _mm_set_ps(0.0f, v.z, v.y, v.x); }
 
-// glm's cross product, x.y * y.z - y.y * x.z and so on, lane by lane.
-__m128 Cross(__m128 x, __m128 y) {
-    const __m128 xYzx = _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 0, 2, 1));
-    const __m128 xZxy = _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 1, 0, 2));
-    const __m128 yYzx = _mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 0, 2, 1));
-    const __m128 yZxy = _mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 1, 0, 2));
-    return _mm_sub_ps(_mm_mul_ps(xYzx, yZxy), _mm_mul_ps(yYzx, xZxy));
+static_assert(sizeof(Quaternion) == 4 * sizeof(float) && offsetof(Quaternion, x) == 0 &&
+              offsetof(Quaternion, w) == 3 * sizeof(float));
+// x, y, z, w in the four lanes.
+__m128 Load(const Quaternion& q) { return _mm_loadu_ps(&q.x); }
+
+__m128 Yzx(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 2, 1)); }
+
+// glm's cross product lane by lane: (x * y.yzx - x.yzx * y).yzx is x.y * y.z - x.z * y.y and so
+// on, glm's own products and differences in glm's order (only a product's factors swap places,
+// which changes no bit). `xYzx` is x.yzx, shared by both products of a turn. The fourth lane stays
+// in the fourth lane.
+__m128 Cross(__m128 x, __m128 xYzx, __m128 y) {
+    const __m128 a = _mm_sub_ps(_mm_mul_ps(x, Yzx(y)), _mm_mul_ps(xYzx, y));
+    return Yzx(a);
+}
+
+// A transform's Vector3 member in the three low lanes and 0 in the fourth: one 16-byte load, which
+// also reads the first float of the member after it (localPosition is followed by localRotation,
+// localScale by worldPosition), and a mask. Every operation of the walks is lane by lane or keeps the
+// fourth lane in place, so that lane never reaches the other three.
+__m128 Load3(const Vector3& member) {
+    const __m128 lowThree = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    return _mm_and_ps(_mm_loadu_ps(&member.x), lowThree);
 }
 
 } // namespace
@@ -105,13 +122,14 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
     __m128 p = Lanes(local);
     const __m128 two = _mm_set1_ps(2.0f);
     for (const Transform* t = this; t; t = t->parent) {
-        const Quaternion q = t->localRotation;
-        const __m128 axis = _mm_set_ps(0.0f, q.z, q.y, q.x);
-        const __m128 v = _mm_mul_ps(Lanes(t->localScale), p);
-        const __m128 uv = Cross(axis, v);
-        const __m128 uuv = Cross(axis, uv);
-        const __m128 turned = _mm_add_ps(v, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(uv, _mm_set1_ps(q.w)), uuv), two));
-        p = _mm_add_ps(Lanes(t->localPosition), turned);
+        const __m128 q = Load(t->localRotation); // the axis in the three low lanes
+        const __m128 w = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128 qYzx = Yzx(q);
+        const __m128 v = _mm_mul_ps(Load3(t->localScale), p);
+        const __m128 uv = Cross(q, qYzx, v);
+        const __m128 uuv = Cross(q, qYzx, uv);
+        const __m128 turned = _mm_add_ps(v, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(uv, w), uuv), two));
+        p = _mm_add_ps(Load3(t->localPosition), turned);
     }
     alignas(16) float out[4];
     _mm_store_ps(out, p);
@@ -138,17 +156,22 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     __m128 p = Lanes(world);
     const __m128 two = _mm_set1_ps(2.0f);
     const __m128 zero = _mm_setzero_ps();
+    const __m128 negate = _mm_set1_ps(-0.0f);
     while (depth > 0) {
         const Transform* t = chain[static_cast<std::size_t>(--depth)];
-        const Quaternion q = t->localRotation;
-        const float norm = (q.w * q.w + q.x * q.x) + (q.y * q.y + q.z * q.z);
-        const float w = q.w / norm;
-        const __m128 axis = _mm_div_ps(_mm_set_ps(0.0f, -q.z, -q.y, -q.x), _mm_set1_ps(norm));
-        const __m128 v = _mm_sub_ps(p, Lanes(t->localPosition));
-        const __m128 uv = Cross(axis, v);
-        const __m128 uuv = Cross(axis, uv);
-        const __m128 unrotated = _mm_add_ps(v, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(uv, _mm_set1_ps(w)), uuv), two));
-        const __m128 scale = _mm_set_ps(1.0f, t->localScale.z, t->localScale.y, t->localScale.x);
+        const Quaternion& r = t->localRotation;
+        const float norm = (r.w * r.w + r.x * r.x) + (r.y * r.y + r.z * r.z);
+        // Each part over the norm; the axis is the negated quotient, the same bits as the negated
+        // part over the norm.
+        const __m128 q = _mm_div_ps(Load(r), _mm_set1_ps(norm));
+        const __m128 w = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128 axis = _mm_xor_ps(q, negate);
+        const __m128 axisYzx = Yzx(axis);
+        const __m128 v = _mm_sub_ps(p, Load3(t->localPosition));
+        const __m128 uv = Cross(axis, axisYzx, v);
+        const __m128 uuv = Cross(axis, axisYzx, uv);
+        const __m128 unrotated = _mm_add_ps(v, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(uv, w), uuv), two));
+        const __m128 scale = Load3(t->localScale);
         const __m128 kept = _mm_cmpneq_ps(scale, zero);
         p = _mm_and_ps(kept, _mm_div_ps(unrotated, scale));
     }
