@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
                    "Stop after S seconds (headless default 120; a window stays open unless this is given)")
         ->check(OptionChecks::Seconds(false));
     cli.add_option("--frames", options.maxFrames,
-                   "Stop after N frames have been drawn (or run, headless), window or not")
+                   "Stop after N frames; with a window, once the last one is drawn, shown and finished")
         ->check(OptionChecks::WholeNumber(1, 1000000000));
     cli.add_option("--until", options.until, "Headless: stop when EVENT happens: won, lost, over, result, reload")
         ->check(CLI::IsMember({"won", "lost", "over", "result", "reload"}));
