@@ -2,6 +2,7 @@
 
 #include "game/combat/ObjectTweens.h"
 #include "game/play/Character.h"
+#include "platform/core/BitCast.h"
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
 #include "platform/physics3d/Rigidbody.h"
@@ -13,7 +14,9 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 
 namespace vexa {
@@ -164,7 +167,33 @@ void Enemy::LateUpdate() {
     SceneObject* left = handLeft.Get();
     if (!g || !right || !left) return;
     g->GetTransform().SetPosition(right->GetTransform().Position());
-    g->GetTransform().LookAt(left->GetTransform().Position(), {0, 1, 0});
+    AimGun(g->GetTransform(), left->GetTransform().Position());
+}
+
+namespace {
+
+template <typename V>
+bool SameBits(const V& a, const V& b) {
+    using Bits = std::array<std::uint32_t, sizeof(V) / sizeof(std::uint32_t)>;
+    return BitCast<Bits>(a) == BitCast<Bits>(b);
+}
+
+} // namespace
+
+// The idle sway moves both hands alike, so the direction between them mostly keeps its bits from
+// frame to frame: LookAt's rotation is a function of that direction, the up axis and the parent's
+// rotation alone, so with all of them and the gun's local rotation as the last aim left them, LookAt
+// would set the same local rotation again and is passed by.
+void Enemy::AimGun(Transform& gunTransform, Vector3 leftHand) {
+    const Vector3 direction = leftHand - gunTransform.Position();
+    const Transform* parent = gunTransform.Parent();
+    const Quaternion parentRotation = parent ? parent->Rotation() : Quaternion{1, 0, 0, 0};
+    if (aim.kept && parent == aim.parent && SameBits(direction, aim.direction) &&
+        SameBits(parentRotation, aim.parentRotation) && SameBits(gunTransform.LocalRotation(), aim.localRotation)) {
+        return;
+    }
+    gunTransform.LookAt(leftHand, {0, 1, 0});
+    aim = {true, direction, parent, parentRotation, gunTransform.LocalRotation()};
 }
 
 VEXA_REGISTER_COMPONENT(Enemy, VEXA_BASE(Human), VEXA_FIELD(type), VEXA_FIELD(target), VEXA_FIELD(gun),

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "game/play/Human.h"
+#include "platform/core/Math.h"
 #include "platform/routines/Routine.h"
 
 namespace vexa {
 
 class Character;
+class Transform;
 
 enum class EnemyType { Shotgun = 0, Machinegun = 1, Club = 2 };
 
@@ -43,6 +45,18 @@ public:
 
 private:
     float AimHeading() const;
+    // The gun's LookAt towards the left hand, passed by when it would leave the gun as it is.
+    void AimGun(Transform& gunTransform, Vector3 leftHand);
+
+    // The inputs of the last aim (the direction to the target, the gun's parent and its world
+    // rotation) and the local rotation it gave: the same inputs give LookAt's same bits.
+    struct Aim {
+        bool kept = false;
+        Vector3 direction{0, 0, 0};
+        const Transform* parent = nullptr;
+        Quaternion parentRotation{1, 0, 0, 0};
+        Quaternion localRotation{1, 0, 0, 0};
+    } aim;
 };
 
 } // namespace vexa

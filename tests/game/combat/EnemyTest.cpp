@@ -1,13 +1,17 @@
 #include "tests/game/combat/CombatScene.h"
 
 #include "game/combat/EnemyCar.h"
+#include "platform/core/BitCast.h"
 #include "platform/core/Log.h"
 #include "platform/data/Resources.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <glm/geometric.hpp>
 
 namespace vexa::test {
@@ -157,6 +161,70 @@ INSTANTIATE_TEST_SUITE_P(Types, EnemyLook,
                                            LookCase{"Machinegun", EnemyType::Machinegun, true},
                                            LookCase{"Club", EnemyType::Club, false}),
                          [](const auto& tc) { return std::string(tc.param.name); });
+
+using EnemyAim = CombatScene;
+
+template <typename V>
+std::array<std::uint32_t, sizeof(V) / sizeof(std::uint32_t)> Bits(const V& value) {
+    return BitCast<std::array<std::uint32_t, sizeof(V) / sizeof(std::uint32_t)>>(value);
+}
+
+// Each frame the gun sits at the right hand and looks at the left one, to LookAt's bits, whatever
+// moved since the last frame: a skipped aim would leave the gun where a fresh LookAt turns it.
+TEST_F(EnemyAim, TheGunLooksAtTheLeftHandAfterEveryKindOfChange) {
+    MakeCharacter({0, 0, 10});
+    Enemy* e = MakeEnemy({0, 0, 0});
+    Transform& gun = e->gun->GetTransform();
+    Transform& left = e->handLeft->GetTransform();
+    Transform& right = e->handRight->GetTransform();
+    Transform& root = e->GetTransform();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"left hand moved",
+         [&] {
+             left.SetLocalPosition(left.LocalPosition() + Vector3{0.05f, 0, 0});
+         }},
+        {"right hand moved",
+         [&] {
+             right.SetLocalPosition(right.LocalPosition() + Vector3{0, 0.03f, 0});
+         }},
+        {"both hands moved alike",
+         [&] {
+             left.SetLocalPosition(left.LocalPosition() + Vector3{0, 0.5f, 0});
+             right.SetLocalPosition(right.LocalPosition() + Vector3{0, 0.5f, 0});
+         }},
+        {"the figure turned",
+         [&] {
+             root.SetEulerAngles({0, 30, 0});
+         }},
+        {"the figure moved",
+         [&] {
+             root.SetPosition({1, 0, 2});
+         }},
+        {"the gun turned by other code",
+         [&] {
+             gun.SetLocalEulerAngles({10, 20, 0});
+         }},
+        {"the gun under the right hand", [&] { gun.SetParent(&right); }},
+        {"the right hand turned",
+         [&] {
+             right.SetLocalEulerAngles({0, 0, 40});
+         }},
+        {"the gun to the scene root", [&] { gun.SetParent(nullptr); }},
+    };
+    StepFrames(1);
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        StepFrames(1);
+        const Quaternion aimed = gun.LocalRotation();
+        const Vector3 held = gun.LocalPosition();
+        gun.LookAt(left.Position(), {0, 1, 0});
+        EXPECT_EQ(Bits(aimed), Bits(gun.LocalRotation()));
+        gun.SetPosition(right.Position());
+        EXPECT_EQ(Bits(held), Bits(gun.LocalPosition()));
+    }
+}
 
 using EnemyDeath = CombatScene;
 
