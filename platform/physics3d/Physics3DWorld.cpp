@@ -68,6 +68,7 @@ Physics3D::World::World() {
     queryHits.reserve(kListRoom / 4);
     nested.reserve(kListRoom / 4);
     dispatching.reserve(kListRoom / 4); // events and this list swap every step
+    dynamicBodies.reserve(kListRoom);
     massScratch.reserve(kListRoom / 8);
 }
 
@@ -437,8 +438,13 @@ void Physics3D::World::UpdateDormancy() {
     if (!dormancyStale) return;
     dormancyStale = false;
     std::uint32_t partners = 0;
-    for (const ObjectRec& o : objects) {
-        if (o.inWorld && (o.trigger || (o.body && o.kind == Kind::Dynamic))) partners |= o.layerBits;
+    dynamicBodies.clear();
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        const ObjectRec& o = *it;
+        if (!o.inWorld) continue;
+        const bool dynamic = o.body && o.kind == Kind::Dynamic;
+        if (dynamic) dynamicBodies.push_back(it.Index());
+        if (o.trigger || dynamic) partners |= o.layerBits;
     }
     dormantLayers = 0;
     for (ObjectRec& o : objects) {
@@ -554,7 +560,8 @@ void Physics3D::World::PushPoses() {
 }
 
 void Physics3D::World::PushDynamics(float dt) {
-    for (ObjectRec& o : objects) {
+    for (std::uint32_t index : dynamicBodies) {
+        ObjectRec& o = objects[index];
         if (!o.inWorld || !o.body || o.kind != Kind::Dynamic) continue;
         Rigidbody& rb = *o.body;
         auto* body = static_cast<btRigidBody*>(o.object.get());

@@ -200,6 +200,7 @@ struct Physics3D::World {
     std::uint32_t dormantLayers = 0;             // the layers of the sleeping kinematic bodies
     std::uint64_t scaleEpoch = 0;                // Transform::ScaleEpoch() at the last change detection
     bool dormancyStale = true;                   // an object came into or left Bullet's world since the last look
+    std::vector<std::uint32_t> dynamicBodies;    // the dynamic bodies in Bullet's world by slot, as of that look
     std::vector<std::uint32_t> dormantStale;     // sleeping bodies whose pose Bullet has not seen
     float lastStep = GameClock::kFixedDeltaTime; // for the velocities of sleeping bodies
 

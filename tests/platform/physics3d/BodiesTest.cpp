@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -195,6 +196,33 @@ INSTANTIATE_TEST_SUITE_P(Modes, Push3D,
                                            PushCase{"Impulse", ForceMode::Impulse, 5, 5, 5},
                                            PushCase{"VelocityChange", ForceMode::VelocityChange, 10, 10, 10}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// A velocity set by game code reaches every dynamic body, whichever way it came into the world and
+// whatever left the world before it.
+TEST_F(Bodies3D, AVelocitySetReachesEveryDynamicBodyHoweverItJoined) {
+    std::vector<Rigidbody*> bodies;
+    bodies.reserve(6);
+    for (int i = 0; i < 4; ++i) bodies.push_back(BoxBody("box" + std::to_string(i), {3.0f * float(i), 5, 0}));
+    Rigidbody* turned = BoxBody("turned", {12, 5, 0}, 1.0f, true);
+    Steps(1);
+    Destroy(&bodies[1]->Object());
+    bodies.erase(bodies.begin() + 1);
+    turned->isKinematic = false;
+    bodies.push_back(turned);
+    SceneObject* late = StaticBox("late", {15, 5, 0}, {1, 1, 1});
+    bodies.push_back(late->AddComponent<Rigidbody>());
+    Steps(1);
+    for (Rigidbody* body : bodies) {
+        body->useGravity = false;
+        body->SetVelocity({0, 0, 2});
+    }
+    Steps(1);
+    for (Rigidbody* body : bodies) {
+        SCOPED_TRACE(body->Object().Name());
+        EXPECT_NEAR(body->Velocity().z, 2.0f, 1e-4f);
+        EXPECT_GT(body->GetTransform().Position().z, 0.0f);
+    }
+}
 
 TEST_F(Bodies3D, ForceAtAPointAlsoTurnsTheBody) {
     Rigidbody* body = BoxBody("body", {0, 5, 0});
