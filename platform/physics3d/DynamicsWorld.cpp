@@ -1,6 +1,68 @@
 #include "platform/physics3d/DynamicsWorld.h"
 
+#include "platform/core/BitCast.h"
+
+#include <array>
+#include <cstdint>
+
 namespace vexa::physics3d {
+
+namespace {
+
+using RowBits = std::array<std::uint32_t, sizeof(btVector3) / sizeof(std::uint32_t)>;
+
+// Row by row, all four floats of each (Bullet's own copies carry the fourth too).
+bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
+    for (int row = 0; row < 3; ++row) {
+        if (BitCast<RowBits>(a.getRow(row)) != BitCast<RowBits>(b.getRow(row))) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                             btCollisionConfiguration* configuration)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+    turns.resize(kTurnRoom);
+}
+
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+        if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+        const int index = body->getUserIndex();
+        const btTransform& from = body->getInterpolationWorldTransform();
+        const btTransform& to = body->getWorldTransform();
+        const bool unturned = timeStep != btScalar(0) && !body->getMotionState() && index >= 0 &&
+                              index < turns.size() && SameBits(from.getBasis(), to.getBasis());
+        if (!unturned) {
+            body->saveKinematicState(timeStep);
+            continue;
+        }
+        KeptTurn& kept = turns[index];
+        if (!kept.made || !SameBits(kept.basis, to.getBasis()) ||
+            BitCast<std::uint32_t>(kept.step) != BitCast<std::uint32_t>(timeStep)) {
+            body->saveKinematicState(timeStep);
+            kept.basis = to.getBasis();
+            kept.step = timeStep;
+            kept.angular = body->getAngularVelocity();
+            kept.made = true;
+            continue;
+        }
+        // What btRigidBody::saveKinematicState does, through setters that also count changes in the
+        // update revision: a box that was kept stays kept, as velocities do not move it.
+        const bool boxKept = BoxKept(*body);
+        const btVector3 linear = (to.getOrigin() - from.getOrigin()) / timeStep;
+        const btTransform pose = to;
+        body->setLinearVelocity(linear);
+        body->setAngularVelocity(kept.angular);
+        body->setInterpolationLinearVelocity(linear);
+        body->setInterpolationAngularVelocity(kept.angular);
+        body->setInterpolationWorldTransform(pose);
+        if (boxKept) body->setUserIndex3(body->getUpdateRevisionInternal());
+    }
+}
 
 void DynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
     object->setUserIndex3(kNoBox);

@@ -13,7 +13,8 @@ namespace vexa::physics3d {
 // same bits. A dynamic body's box, which Bullet's step moves, is always worked out.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* configuration);
 
     void addCollisionObject(btCollisionObject* object, int group, int mask) override;
     void updateAabbs() override;
@@ -21,7 +22,24 @@ public:
     // it after moving an object instead of updateSingleAabb.
     void RefreshAabb(btCollisionObject& object);
 
+protected:
+    // Bullet's velocities of the awake kinematic bodies from their last two poses, except that the
+    // turn of one that did not turn (the same basis in both poses) is the one worked out the last
+    // time for that very basis and step: Bullet's angular velocity is a function of the two bases
+    // and the step alone. The rest is Bullet's arithmetic.
+    void saveKinematicState(btScalar timeStep) override;
+
 private:
+    // A body's last turn worked out with both poses at one basis, by the body's user index.
+    struct KeptTurn {
+        btMatrix3x3 basis = btMatrix3x3::getIdentity();
+        btScalar step = 0;
+        btVector3 angular{0, 0, 0};
+        bool made = false;
+    };
+    static constexpr int kTurnRoom = 2048;
+    btAlignedObjectArray<KeptTurn> turns;
+
     // The object's update revision when its broadphase box was last worked out, kept in Bullet's
     // third user index; kNoBox when the broadphase holds no such box (a new proxy gets Bullet's box
     // without the contact margin).

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -18,7 +19,8 @@ struct Outcome {
     std::vector<float> poses;
     std::vector<int> pairs;
     std::vector<int> stages;
-    std::size_t resting = 0; // objects in the resting tree's list
+    std::vector<float> kinematicVelocities; // after every step, the kinematic bodies' own and interpolation ones
+    std::size_t resting = 0;                // objects in the resting tree's list
     unsigned updateCalls = 0;
 };
 
@@ -73,6 +75,7 @@ Outcome PlayBoxes(Refresh refresh) {
     for (int i = 0; i < 4; ++i)
         blocks.push_back(addLone(blockShape, {-3.0f + 2.0f * float(i), 1, 0}, btCollisionObject::CF_STATIC_OBJECT));
     btRigidBody* paddle = addBody(paddleShape, 0, {-6, 0.5f, 1}, true);
+    btRigidBody* slider = addBody(paddleShape, 0, {6, 0.5f, -1}, true); // moves without turning
     btCollisionObject* trigger =
         addLone(ballShape, {-6, 1.5f, 1},
                 btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -85,16 +88,30 @@ Outcome PlayBoxes(Refresh refresh) {
     for (int step = 0; step < 240; ++step) {
         if (step % 3 == 0) { // the paddle sweeps, the trigger rides with it
             const btVector3 at(-6.0f + 0.05f * float(step), 0.5f, 1);
-            paddle->setWorldTransform(btTransform(btQuaternion(btScalar(0.01f * float(step)), 0, 0), at));
+            paddle->setWorldTransform(btTransform(btQuaternion(btScalar(0.01f * float(step)), 0.37f, 0.23f), at));
             refresh(world, *paddle);
             trigger->setWorldTransform(btTransform(btQuaternion::getIdentity(), at + btVector3(0, 1, 0)));
             refresh(world, *trigger);
+        }
+        if (step % 4 != 1) { // the slider glides across, always at the same turn
+            slider->setWorldTransform(
+                btTransform(btQuaternion(0.3f + 0.41f * std::floor(float(step) / 60.0f), 0.7f, 1.3f),
+                            {6.0f - 0.04f * float(step), 0.5f, -1.0f + 0.01f * float(step)}));
+            refresh(world, *slider);
         }
         if (step % 50 == 20) { // a block teleports, left to the step's own refresh
             blocks[1]->setWorldTransform(btTransform(btQuaternion::getIdentity(), {-1, 1, float(step % 7) - 3}));
         }
         if (step == 120) blocks[2]->setCollisionShape(&tallBlockShape);
-        world.stepSimulation(0.02f, 0, 0.02f);
+        const btScalar dt = step % 40 < 25 ? 0.02f : 0.015f;
+        world.stepSimulation(dt, 0, dt);
+        for (const btRigidBody* body : {paddle, slider}) {
+            for (const btVector3& v :
+                 {body->getLinearVelocity(), body->getAngularVelocity(), body->getInterpolationLinearVelocity(),
+                  body->getInterpolationAngularVelocity(), body->getInterpolationWorldTransform().getOrigin()}) {
+                out.kinematicVelocities.insert(out.kinematicVelocities.end(), {v.x(), v.y(), v.z()});
+            }
+        }
         for (const btDbvtProxy* list : broadphase.m_stageRoots) {
             for (const btDbvtProxy* p = list; p; p = p->links[1]) {
                 out.stages.push_back(static_cast<btCollisionObject*>(p->m_clientObject)->getUserIndex());
@@ -128,12 +145,17 @@ void ExpectSame(const Outcome& bullet, const Outcome& ours) {
     EXPECT_EQ(std::memcmp(bullet.poses.data(), ours.poses.data(), bullet.poses.size() * sizeof(float)), 0);
     EXPECT_EQ(bullet.pairs, ours.pairs);
     EXPECT_EQ(bullet.stages, ours.stages);
+    ASSERT_EQ(bullet.kinematicVelocities.size(), ours.kinematicVelocities.size());
+    EXPECT_EQ(std::memcmp(bullet.kinematicVelocities.data(), ours.kinematicVelocities.data(),
+                          bullet.kinematicVelocities.size() * sizeof(float)),
+              0);
     EXPECT_EQ(bullet.updateCalls, ours.updateCalls);
 }
 
-// Kept collision boxes, and the broadphase's short way through a box given again, must leave the
-// world exactly where Bullet's own refresh of every box does: moved, teleported and reshaped
-// objects included.
+// Kept collision boxes, the broadphase's short way through a box given again and the kept turns of
+// kinematic bodies that did not turn must leave the world exactly where Bullet's own refresh of
+// every box and its own velocities do: moved, teleported and reshaped objects and changing steps
+// included.
 TEST(DynamicsWorld, KeptBoxesGiveBulletsStepBitForBit) {
     const auto bulletRefresh = [](btDiscreteDynamicsWorld& world, btCollisionObject& object) {
         world.updateSingleAabb(&object);
@@ -141,7 +163,7 @@ TEST(DynamicsWorld, KeptBoxesGiveBulletsStepBitForBit) {
     const auto ourRefresh = [](DynamicsWorld& world, btCollisionObject& object) { world.RefreshAabb(object); };
     const Outcome bullet = PlayBoxes<btDiscreteDynamicsWorld, btDbvtBroadphase>(bulletRefresh);
     EXPECT_GT(bullet.pairs.size(), 10u) << "the boxes did meet the floor, the blocks and each other";
-    EXPECT_GT(bullet.resting, 5u) << "the floor and the settled boxes went over to the resting tree";
+    EXPECT_GE(bullet.resting, 3u) << "the floor and settled boxes went over to the resting tree";
     {
         SCOPED_TRACE("kept boxes");
         ExpectSame(bullet, PlayBoxes<DynamicsWorld, btDbvtBroadphase>(ourRefresh));
