@@ -208,6 +208,9 @@ void Physics2D::Impl::Build(ColliderRec& rec, std::uint32_t index) {
     } else {
         rec.lastPosition = t.Position();
         rec.lastRotation = t.Rotation();
+        // Looked at again next time unless the pose equals itself (a NaN is pushed every time).
+        rec.poseVersion =
+            rec.lastPosition == rec.lastPosition && rec.lastRotation == rec.lastRotation ? t.WorldVersion() : 0;
         const b2Vec2 p(rec.lastPosition.x, rec.lastPosition.y);
         const float angle = PlanarAngle(rec.lastRotation);
         if (!rec.ownBody) {

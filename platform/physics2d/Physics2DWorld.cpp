@@ -7,6 +7,7 @@
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace vexa {
 
@@ -223,13 +224,19 @@ void Physics2D::Impl::RemoveBody(Rigidbody2D& rb) {
 // A pose the game gave the transform since the body last wrote it: teleport.
 void Physics2D::Impl::PickUpPose(BodyRec& rec) {
     const Transform& t = rec.component->GetTransform();
+    const std::uint64_t version = t.WorldVersion();
+    if (version == rec.poseVersion) return; // the pose is still the one last written or picked up
     const Vector3 p = t.Position();
     const Quaternion q = t.Rotation();
-    if (p == rec.lastPosition && q == rec.lastRotation) return;
+    if (p == rec.lastPosition && q == rec.lastRotation) {
+        rec.poseVersion = version;
+        return;
+    }
     if (!VEXA_ASSERT(Finite(Vector2(p.x, p.y)) && std::isfinite(q.z) && std::isfinite(q.w),
                      "a 2D body's transform was moved to a non-finite pose")) {
         rec.lastPosition = p; // said once; the body stays where it was
         rec.lastRotation = q;
+        rec.poseVersion = 0;
         return;
     }
     b2Body* body = rec.body;
@@ -238,25 +245,44 @@ void Physics2D::Impl::PickUpPose(BodyRec& rec) {
     body->SetAwake(true);
     rec.lastPosition = p;
     rec.lastRotation = q;
+    rec.poseVersion = version;
 }
+
+namespace {
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(const Vector3& a, const Vector3& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+} // namespace
 
 void Physics2D::Impl::WritePose(BodyRec& rec) {
     Transform& t = rec.component->GetTransform();
+    const bool kept = rec.writtenVersion != 0 && t.WorldVersion() == rec.writtenVersion;
     const b2Vec2 p = rec.body->GetPosition();
-    const float angle = rec.body->GetAngle();
     const Vector3 position(p.x, p.y, rec.lastPosition.z);
-    const Quaternion& was = rec.lastRotation;
-    const Quaternion rotation = was.x == 0 && was.y == 0 ? TurnAboutZ(angle)
-                                                         : TurnAboutZ(angle - PlanarAngle(was)) * was;
-    t.SetPosition(position);
-    t.SetRotation(rotation);
-    if (t.Parent()) {
-        rec.lastPosition = t.Position();
-        rec.lastRotation = t.Rotation();
-    } else {
-        rec.lastPosition = position;
-        rec.lastRotation = rotation;
+    const float angle = rec.body->GetAngle();
+    const auto angleBits = std::bit_cast<std::uint32_t>(angle);
+    const Quaternion was = rec.lastRotation;
+    const bool flat = was.x == 0 && was.y == 0;
+    const bool positionKept = kept && SameBits(position, rec.writtenPosition);
+    const bool turnKept = kept && flat && rec.writtenFlat && angleBits == rec.writtenAngle;
+    Quaternion rotation;
+    if (!positionKept) t.SetPosition(position);
+    if (!turnKept) {
+        rotation = flat ? TurnAboutZ(angle) : TurnAboutZ(angle - PlanarAngle(was)) * was;
+        t.SetRotation(rotation);
     }
+    const bool parented = t.Parent() != nullptr;
+    if (!positionKept) rec.lastPosition = parented ? t.Position() : position;
+    if (!turnKept) rec.lastRotation = parented ? t.Rotation() : rotation;
+    rec.writtenPosition = position;
+    rec.writtenAngle = angleBits;
+    rec.writtenFlat = flat;
+    rec.writtenVersion = t.WorldVersion();
+    // A non-finite pose is looked at again by PickUpPose, which says so.
+    const bool finite = Finite(Vector2(rec.lastPosition.x, rec.lastPosition.y)) && std::isfinite(rec.lastRotation.z) &&
+                        std::isfinite(rec.lastRotation.w);
+    rec.poseVersion = finite ? rec.writtenVersion : 0;
 }
 
 Physics2D::BodyState Physics2D::Impl::ReadBody(const Rigidbody2D& rb) {
@@ -366,6 +392,10 @@ void Physics2D::Impl::Sync(float dt) {
             rec.moveQueued = rec.turnQueued = false;
         }
     }
+    // No scale anywhere has changed while the epoch holds (a NaN scale is looked at every time).
+    const std::uint64_t epoch = Transform::ScaleEpoch();
+    const bool scalesKept = epoch == scaleEpoch;
+    scaleEpoch = epoch;
     for (auto it = colliders.begin(); it != colliders.end(); ++it) {
         ColliderRec& rec = *it;
         Collider2D& c = *rec.component;
@@ -378,7 +408,9 @@ void Physics2D::Impl::Sync(float dt) {
         }
         if (rec.attached && rec.attached->slot && Rec(*rec.attached).retired) rec.dirty = true;
         const Transform& t = c.GetTransform();
-        if (!rec.dirty && t.LossyScale() != rec.lastScale) rec.dirty = true;
+        if (!rec.dirty && !(scalesKept && rec.lastScale == rec.lastScale) && t.LossyScale() != rec.lastScale) {
+            rec.dirty = true;
+        }
         if (!rec.dirty && rec.attached && &rec.attached->Object() != &c.Object() &&
             (t.LocalPosition() != rec.lastLocalPosition || t.LocalRotation() != rec.lastLocalRotation)) {
             rec.dirty = true;
@@ -392,7 +424,7 @@ void Physics2D::Impl::Sync(float dt) {
             rec.layer = layer;
             for (b2Fixture* f : rec.fixtures) f->Refilter();
         }
-        if (rec.ownBody) {
+        if (rec.ownBody && t.WorldVersion() != rec.poseVersion) {
             const Vector3 p = t.Position();
             const Quaternion q = t.Rotation();
             if (p != rec.lastPosition || q != rec.lastRotation) {
@@ -400,6 +432,7 @@ void Physics2D::Impl::Sync(float dt) {
                 rec.lastPosition = p;
                 rec.lastRotation = q;
             }
+            rec.poseVersion = p == rec.lastPosition && q == rec.lastRotation ? t.WorldVersion() : 0;
         }
     }
     for (auto it = joints.begin(); it != joints.end(); ++it) {

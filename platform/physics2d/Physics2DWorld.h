@@ -55,8 +55,21 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     struct BodyRec {
         Rigidbody2D* component = nullptr;
         b2Body* body = nullptr;
+        // The transform's world pose as last written or picked up, and its world version then
+        // (0: look at the pose next time). While the version holds, the pose is still these bits.
         Vector3 lastPosition{0, 0, 0};
         Quaternion lastRotation{1, 0, 0, 0};
+        std::uint64_t poseVersion = 0;
+        // What the last pose write took: the world position (the body's, at the transform's z),
+        // the body's angle (its bits) and whether the transform was flat (turned about z alone),
+        // and the transform's world version after it. While that version holds, nothing changed
+        // the transform's local values or anything up its chain, so the same position (or the same
+        // angle on a flat transform) would be written as the same bits and read back as
+        // `lastPosition` (`lastRotation`) already holds: it is not written again.
+        std::uint64_t writtenVersion = 0; // 0: write everything
+        Vector3 writtenPosition{0, 0, 0};
+        std::uint32_t writtenAngle = 0;
+        bool writtenFlat = false;
         bool wasAwake = true;
         bool massDirty = true;
         bool retired = false; // its component was destroyed; colliders moved off it
@@ -76,8 +89,9 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
         Rigidbody2D* attached = nullptr;
         std::vector<b2Fixture*> fixtures;
         Vector3 lastScale{1, 1, 1};
-        Vector3 lastPosition{0, 0, 0};
+        Vector3 lastPosition{0, 0, 0}; // of a collider with a body of its own, as pushed to it
         Quaternion lastRotation{1, 0, 0, 0};
+        std::uint64_t poseVersion = 0; // the transform's world version then (0: look next time)
         Vector3 lastLocalPosition{0, 0, 0};
         Quaternion lastLocalRotation{1, 0, 0, 0};
         int layer = 0;
@@ -115,6 +129,7 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter, b2Destruction
     b2Body* ground = nullptr;
     std::uint32_t masks[Layers::kCount];
     std::uint64_t nextSerial = 1;
+    std::uint64_t scaleEpoch = 0; // Transform::ScaleEpoch() when every collider's scale was last looked at
     float lastDt = GameClock::kFixedDeltaTime;
 
     // By slot, which is also the order they are handed to the library and walked in each step.

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 namespace vexa::test {
 namespace {
@@ -121,6 +123,62 @@ TEST_F(Bodies2D, TransformEditsAndTeleportsReachTheWorld) {
     body->SetPosition({-3, 1});
     EXPECT_EQ(box->GetTransform().Position(), (Vector3{-3, 1, 2})); // depth is kept
     EXPECT_EQ(Physics2D::OverlapPoint({-3, 1}), box);
+}
+
+// A body at rest keeps the same pose bits step after step, and a pose already written is not
+// written again. Whatever the game does to the transform or its parent in between, after the next
+// step the transform is where the body is, turned as the body is.
+TEST_F(Bodies2D, ABodyAtRestFollowsEditsAroundItsTransform) {
+    SceneObject* rig = Place("rig", {0.3f, 0.7f}, 30);
+    SceneObject* other = Place("other", {-2, 1}, -45);
+    BoxCollider2D* box = DynamicBox("resting", {1, 2}, {1, 1});
+    Rigidbody2D* body = box->AttachedRigidbody();
+    body->SetGravityScale(0);
+    Transform& t = box->GetTransform();
+    t.SetParent(&rig->GetTransform());
+    Transform& parent = rig->GetTransform();
+    struct Edit {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Edit> edits = {
+        {"nothing", [] {}},
+        {"the parent moves",
+         [&] {
+             parent.SetPosition(parent.Position() + Vector3{0.25f, -0.5f, 0});
+         }},
+        {"the parent turns a quarter",
+         [&] {
+             parent.Rotate({0, 0, 1}, 90);
+         }},
+        {"the parent turns a whole turn",
+         [&] {
+             parent.Rotate({0, 0, 1}, 360);
+         }},
+        {"the parent moves and the body is put back",
+         [&] {
+             const Vector3 was = t.Position();
+             parent.SetPosition(parent.Position() + Vector3{1, 1, 0});
+             t.SetPosition(was);
+         }},
+        {"another parent", [&] { t.SetParent(&other->GetTransform()); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        Steps(2); // written, then kept
+        edit.apply();
+        Steps(1);
+        const Vector2 at = body->Position();
+        const Vector3 p = t.Position();
+        EXPECT_NEAR(p.x, at.x, 1e-5f);
+        EXPECT_NEAR(p.y, at.y, 1e-5f);
+        EXPECT_NEAR(p.z, 0, 1e-5f);
+        const Quaternion turn = AngleAxis(body->Rotation(), Vector3{0, 0, 1});
+        const Quaternion q = t.Rotation();
+        EXPECT_NEAR(q.w, turn.w, 1e-5f); // the same half of the turns, not its opposite
+        EXPECT_NEAR(q.z, turn.z, 1e-5f);
+        EXPECT_TRUE(body->IsAwake());
+    }
 }
 
 TEST_F(Bodies2D, KinematicMovePositionArrivesInOneStep) {
