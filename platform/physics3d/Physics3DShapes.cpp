@@ -64,7 +64,8 @@ void Physics3D::World::BuildShape(ColliderRec& rec) {
     const Collider& collider = *rec.collider;
     rec.key = KeyOf(collider);
     // A scale that equals nothing (NaN) is looked at again every step, as it always was.
-    rec.scaleVersion = rec.key.scale == rec.key.scale ? collider.GetTransform().WorldVersion() : 0;
+    rec.scaleComparable = rec.key.scale == rec.key.scale;
+    rec.scaleVersion = rec.scaleComparable ? collider.GetTransform().WorldVersion() : 0;
     rec.layer = collider.Object().Layer();
     rec.trigger = collider.isTrigger;
     rec.shapeStale = false;

@@ -357,6 +357,20 @@ void Physics3D::World::ForgetIfEmpty() {
     }
 }
 
+inline bool Physics3D::World::SameShape(ColliderRec& rec, bool scalesKept) {
+    const Collider& c = *rec.collider;
+    if (!SameFields(c, rec.key)) return false;
+    // (A scale that equals nothing, NaN, is looked at every time, as it always was.)
+    if (scalesKept && rec.scaleComparable) return true;
+    // The scale can only have changed with the transform's world version.
+    const Transform& t = c.GetTransform();
+    const std::uint64_t version = t.WorldVersion();
+    if (version == rec.scaleVersion) return true;
+    if (t.LossyScale() != rec.key.scale) return false;
+    rec.scaleVersion = version;
+    return true;
+}
+
 void Physics3D::World::DetectChanges() {
     const std::uint64_t epoch = Transform::ScaleEpoch();
     const bool scalesKept = epoch == scaleEpoch;
@@ -418,20 +432,6 @@ void Physics3D::World::DetectChanges() {
             }
         }
     }
-}
-
-bool Physics3D::World::SameShape(ColliderRec& rec, bool scalesKept) {
-    const Collider& c = *rec.collider;
-    if (!SameFields(c, rec.key)) return false;
-    // (A scale that equals nothing, NaN, is looked at every time, as it always was.)
-    if (scalesKept && rec.key.scale == rec.key.scale) return true;
-    // The scale can only have changed with the transform's world version.
-    const Transform& t = c.GetTransform();
-    const std::uint64_t version = t.WorldVersion();
-    if (version == rec.scaleVersion) return true;
-    if (t.LossyScale() != rec.key.scale) return false;
-    rec.scaleVersion = version;
-    return true;
 }
 
 void Physics3D::World::UpdateDormancy() {

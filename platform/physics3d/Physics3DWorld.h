@@ -103,6 +103,7 @@ struct Physics3D::World {
         std::uint32_t object = physics3d::kNone; // the world object that holds its shape
         physics3d::ShapeKey key;
         std::uint64_t scaleVersion = 0; // the transform's world version when key.scale was last found current
+        bool scaleComparable = true;    // key.scale equals itself (not NaN or infinite), as found when built
         int layer = 0;
         bool trigger = false;
         bool shapeStale = true;
