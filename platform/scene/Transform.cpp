@@ -119,6 +119,9 @@ __m128 Load3(const Vector3& member) {
 // the same as glm's; only the shuffling around them is saved.
 Vector3 Transform::TransformPoint(Vector3 local) const {
 #if defined(__SSE2__)
+    // Load3's fourth lane reads the member after a position or scale: it must be one of ours.
+    static_assert(offsetof(Transform, localRotation) == offsetof(Transform, localPosition) + sizeof(Vector3) &&
+                  offsetof(Transform, worldPosition) == offsetof(Transform, localScale) + sizeof(Vector3));
     __m128 p = Lanes(local);
     const __m128 two = _mm_set1_ps(2.0f);
     for (const Transform* t = this; t; t = t->parent) {
