@@ -218,6 +218,7 @@ void Physics3D::World::BuildBody(std::uint32_t index) {
     btCollisionShape* shape = &emptyShape;
     btVector3 inertia(mass / 6.0f, mass / 6.0f, mass / 6.0f);
     o.offset.setIdentity();
+    o.turnKept = false;
     for (std::uint32_t m : o.shapeMembers) {
         const Transform& member = colliders[m].collider->GetTransform();
         o.memberPoses.push_back(RelativePose(t, member));

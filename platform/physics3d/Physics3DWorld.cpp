@@ -547,7 +547,7 @@ void Physics3D::World::PushPoses() {
             o.dormantPoseStale = true;
             continue;
         }
-        const btTransform pose = Pose(position, rotation) * o.offset;
+        const btTransform pose = o.PoseFrom(position, rotation);
         if (o.kind == Kind::Kinematic) {
             // Bullet derives the kinematic velocity from the last pose to this one.
             body->setWorldTransform(pose);

@@ -8,6 +8,7 @@
 // matrix and the settings file) and Physics3DJoints.cpp (the joints between bodies, whose extra
 // solver passes JointSolver ends once they settle). Physics3D.cpp only forwards to it.
 
+#include "platform/core/BitCast.h"
 #include "platform/core/SlotTable.h"
 #include "platform/physics3d/Collider.h"
 #include "platform/physics3d/DynamicsWorld.h"
@@ -91,8 +92,10 @@ struct Physics3D::World {
             rotation = r;
             made = false;
         }
-        const btTransform& Get(const btTransform& offset) {
-            if (!made) Set(physics3d::Pose(position, rotation) * offset);
+        // `make` turns a scene pose into Bullet's.
+        template <typename Make>
+        const btTransform& Get(Make&& make) {
+            if (!made) Set(make(position, rotation));
             return pose;
         }
     };
@@ -154,9 +157,29 @@ struct Physics3D::World {
         std::uint8_t pushedSlot = 0;
         std::uint8_t stepSlot = 0;
         std::uint8_t stepStartSlot = 0;
-        btTransform PushedPose() { return held[pushedSlot].Get(offset); }
-        btTransform StepPose() { return held[stepSlot].Get(offset); }
-        btTransform StepStartPose() { return held[stepStartSlot].Get(offset); }
+        btTransform PushedPose() { return Held(pushedSlot); }
+        btTransform StepPose() { return Held(stepSlot); }
+        btTransform StepStartPose() { return Held(stepStartSlot); }
+        btTransform Held(std::uint8_t slot) {
+            return held[slot].Get([this](Vector3 p, Quaternion r) { return PoseFrom(p, r); });
+        }
+        // The last turn made from a scene rotation, and that turn times the offset's: a pose whose
+        // rotation has the same bits takes them again, as the same inputs give the same bits.
+        bool turnKept = false; // dropped whenever the offset is made again
+        Quaternion turnRotation{1, 0, 0, 0};
+        btMatrix3x3 turn = btMatrix3x3::getIdentity();
+        btMatrix3x3 turnTimesOffset = btMatrix3x3::getIdentity();
+        // Pose(position, rotation) * offset, to its bits.
+        btTransform PoseFrom(Vector3 position, Quaternion rotation) {
+            using Bits = std::array<std::uint32_t, 4>;
+            if (!turnKept || BitCast<Bits>(rotation) != BitCast<Bits>(turnRotation)) {
+                turn = btMatrix3x3(physics3d::ToBt(glm::normalize(rotation)));
+                turnTimesOffset = turn * offset.getBasis();
+                turnRotation = rotation;
+                turnKept = true;
+            }
+            return btTransform(turnTimesOffset, btTransform(turn, physics3d::ToBt(position))(offset.getOrigin()));
+        }
         // The slot the next pushed pose goes in: one the step poses do not use.
         std::uint8_t FreeSlot() const {
             std::uint8_t s = 0;
