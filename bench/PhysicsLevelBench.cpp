@@ -1,5 +1,6 @@
 // A physics level played headless as the app boots a headless run, left alone or with its first
-// bomb tapped at 0.5 s. Simulated seconds per wall second and heap allocations per steady
+// bomb tapped at 0.5 s. Simulated seconds per wall second over the whole run (the level's build in
+// its first frames included) and over the steady frames alone, and heap allocations per steady
 // frame (after the warm-up, while bodies fly, fall and settle).
 #include "app/GameBoot.h"
 #include "app/PlayOptions.h"
@@ -30,6 +31,8 @@ constexpr double kWarmUpSeconds = 1.5; // the level is built, the first burst's 
 struct PhysicsRun {
     double simulatedSeconds = 0;
     double wallSeconds = 0;
+    double steadySimulatedSeconds = 0;
+    double steadyWallSeconds = 0;
     std::int64_t steadyFrames = 0;
     std::size_t steadyAllocations = 0;
     std::int64_t allocatingFrames = 0;
@@ -59,6 +62,8 @@ PhysicsRun PlayPhysicsLevel(int level, double maxSeconds, bool tap) {
 
         bool tapped = !tap;
         const auto start = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point steadyStart;
+        double steadyClockStart = 0;
         while (engine.Clock().unscaledTime < maxSeconds - 1e-9) {
             const LevelManager* controller = LevelManager::Instance();
             const PhysicsPlay* physics = controller ? controller->Physics() : nullptr;
@@ -70,6 +75,10 @@ PhysicsRun PlayPhysicsLevel(int level, double maxSeconds, bool tap) {
                 Input::InjectPointerUp();
             }
             const bool steady = engine.Clock().unscaledTime >= kWarmUpSeconds;
+            if (steady && run.steadyFrames == 0) {
+                steadyStart = std::chrono::steady_clock::now();
+                steadyClockStart = engine.Clock().time;
+            }
             const std::size_t before = bench::AllocationCount();
             bench::SetAllocationStacks(steady && bench::AllocationStacksAsked());
             engine.Frame(Engine::kHeadlessFrameTime);
@@ -85,8 +94,13 @@ PhysicsRun PlayPhysicsLevel(int level, double maxSeconds, bool tap) {
                 break;
             }
         }
-        run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto end = std::chrono::steady_clock::now();
+        run.wallSeconds = std::chrono::duration<double>(end - start).count();
         run.simulatedSeconds = engine.Clock().time;
+        if (run.steadyFrames > 0) {
+            run.steadyWallSeconds = std::chrono::duration<double>(end - steadyStart).count();
+            run.steadySimulatedSeconds = engine.Clock().time - steadyClockStart;
+        }
     }
     Prefs::Attach(nullptr);
     Log::CloseFile();
@@ -106,6 +120,8 @@ void BM_PhysicsLevel(benchmark::State& state) {
         state.SetIterationTime(run.wallSeconds);
         total.simulatedSeconds += run.simulatedSeconds;
         total.wallSeconds += run.wallSeconds;
+        total.steadySimulatedSeconds += run.steadySimulatedSeconds;
+        total.steadyWallSeconds += run.steadyWallSeconds;
         total.steadyFrames += run.steadyFrames;
         total.steadyAllocations += run.steadyAllocations;
         total.allocatingFrames += run.allocatingFrames;
@@ -113,6 +129,7 @@ void BM_PhysicsLevel(benchmark::State& state) {
     }
     const auto frames = static_cast<double>(std::max<std::int64_t>(total.steadyFrames, 1));
     state.counters["realtime_x"] = total.simulatedSeconds / std::max(total.wallSeconds, 1e-9);
+    state.counters["steady_x"] = total.steadySimulatedSeconds / std::max(total.steadyWallSeconds, 1e-9);
     state.counters["steady_frames"] = frames;
     state.counters["allocs/frame"] = static_cast<double>(total.steadyAllocations) / frames;
     state.counters["alloc_frames_%"] = 100.0 * static_cast<double>(total.allocatingFrames) / frames;

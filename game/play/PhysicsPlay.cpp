@@ -24,6 +24,7 @@
 #include "platform/window/Screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace vexa {
@@ -191,6 +192,16 @@ void PhysicsPlay::CheckForStalemate() {
     }
 }
 
+namespace {
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(const Vector3& a, const Vector3& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+bool SameBits(const Bounds& a, const Bounds& b) {
+    return SameBits(a.center, b.center) && SameBits(a.extents, b.extents);
+}
+} // namespace
+
 Vector3 PhysicsPlay::FramingPosition(const Bounds& level, float fieldOfView, float aspect, float topShare) {
     const float tanHalf = std::tan(fieldOfView * 0.5f * kPi / 180.0f);
     const float share = std::clamp(topShare, 0.0f, 0.5f);
@@ -217,10 +228,17 @@ void PhysicsPlay::FrameLevel() {
     const LevelManager* c = controller.Get();
     const Canvas* hud = c ? c->canvas.Get() : nullptr;
     const float topShare = hud ? HeadsUpShare(hud->ScaleFactor(), static_cast<float>(Screen::Height())) : 0.0f;
-    Vector3 at = FramingPosition(levelBounds, LevelManager::kZoomFieldOfView, camera->Aspect(), topShare);
+    const float aspect = camera->Aspect();
+    Transform& t = camera->GetTransform();
+    if (framed.cameraVersion != 0 && framed.camera == camera->Id() && t.WorldVersion() == framed.cameraVersion &&
+        SameBits(framed.aspect, aspect) && SameBits(framed.topShare, topShare) && SameBits(framed.level, levelBounds)) {
+        return;
+    }
+    Vector3 at = FramingPosition(levelBounds, LevelManager::kZoomFieldOfView, aspect, topShare);
     at.z -= 0.7f;
-    camera->GetTransform().SetPosition(at);
-    camera->GetTransform().SetRotation(Quaternion{1, 0, 0, 0});
+    t.SetPosition(at);
+    t.SetRotation(Quaternion{1, 0, 0, 0});
+    framed = {camera->Id(), aspect, topShare, levelBounds, t.WorldVersion()};
 }
 
 void PhysicsPlay::ResetStats(const Scene& scene) {

@@ -7,6 +7,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,16 @@ private:
 
     Ref<LevelManager> controller;
     Ref<Camera> camera;
+    // What the camera was last framed from (the bits of each), and its transform's world version
+    // after: while all of it holds, framing again would set the pose the camera already has.
+    struct Framing {
+        ObjectId camera;
+        float aspect = 0;
+        float topShare = 0;
+        Bounds level;
+        std::uint64_t cameraVersion = 0; // 0: frame next time
+    };
+    Framing framed;
     Bounds levelBounds;
     std::vector<Ref<Rigidbody2D>> bodies; // the level's moving bodies, for the rest test
     std::vector<Ref<Bomb>> bombs;         // every bomb the level placed
