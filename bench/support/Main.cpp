@@ -53,6 +53,15 @@ public:
             [&] { return Counter("BM_Physics3DLevelScene", "engine_over_raw", "%.2fx"); });
         Row("engine physics step / raw Bullet, 200 falling bodies",
             [&] { return Counter("BM_Physics3DStep200Bodies", "engine_over_raw", "%.2fx"); });
+        Row("physics level 24 (chain, untapped), sim s per wall s", [&] {
+            return Counter("BM_PhysicsLevel/level:24/max_s:20/tap:0/", "realtime_x", "%.0fx") + " (steady " +
+                   Counter("BM_PhysicsLevel/level:24/max_s:20/tap:0/", "steady_x", "%.0fx") + ")";
+        });
+        Row("physics levels 27, 29 (untapped), 30 (tapped), steady", [&] {
+            return Counter("BM_PhysicsLevel/level:27/", "steady_x", "%.0fx") + ", " +
+                   Counter("BM_PhysicsLevel/level:29/", "steady_x", "%.0fx") + ", " +
+                   Counter("BM_PhysicsLevel/level:30/", "steady_x", "%.0fx");
+        });
         Row("heap allocations per steady frame (level 1, 243)", [&] {
             return Counter("BM_Level/level:1/", "allocs/frame", "%.2f") + ", " +
                    Counter("BM_Level/level:243/", "allocs/frame", "%.2f") + " (worst frame " +
