@@ -11,6 +11,7 @@
 #include "game/play/LevelCheck.h"
 #include "game/play/LevelManager.h"
 #include "game/play/StarsBar.h"
+#include "platform/core/BitCast.h"
 #include "platform/core/Log.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/Physics2D.h"
@@ -24,7 +25,6 @@
 #include "platform/window/Screen.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace vexa {
@@ -193,7 +193,7 @@ void PhysicsPlay::CheckForStalemate() {
 }
 
 namespace {
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(float a, float b) { return BitCast<std::uint32_t>(a) == BitCast<std::uint32_t>(b); }
 bool SameBits(const Vector3& a, const Vector3& b) {
     return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
 }

@@ -1,13 +1,13 @@
 #include "platform/physics2d/Physics2DWorld.h"
 
 #include "platform/core/Assert.h"
+#include "platform/core/BitCast.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/Joint2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace vexa {
 
@@ -249,7 +249,7 @@ void Physics2D::Impl::PickUpPose(BodyRec& rec) {
 }
 
 namespace {
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(float a, float b) { return BitCast<std::uint32_t>(a) == BitCast<std::uint32_t>(b); }
 bool SameBits(const Vector3& a, const Vector3& b) {
     return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
 }
@@ -261,7 +261,7 @@ void Physics2D::Impl::WritePose(BodyRec& rec) {
     const b2Vec2 p = rec.body->GetPosition();
     const Vector3 position(p.x, p.y, rec.lastPosition.z);
     const float angle = rec.body->GetAngle();
-    const auto angleBits = std::bit_cast<std::uint32_t>(angle);
+    const auto angleBits = BitCast<std::uint32_t>(angle);
     const Quaternion was = rec.lastRotation;
     const bool flat = was.x == 0 && was.y == 0;
     const bool positionKept = kept && SameBits(position, rec.writtenPosition);
