@@ -14,9 +14,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/FieldInfo.h"
 
-#include <array>
 #include <cmath>
-#include <cstdint>
 #include <iterator>
 
 namespace vexa {
@@ -169,16 +167,6 @@ void Enemy::LateUpdate() {
     g->GetTransform().SetPosition(right->GetTransform().Position());
     AimGun(g->GetTransform(), left->GetTransform().Position());
 }
-
-namespace {
-
-template <typename V>
-bool SameBits(const V& a, const V& b) {
-    using Bits = std::array<std::uint32_t, sizeof(V) / sizeof(std::uint32_t)>;
-    return BitCast<Bits>(a) == BitCast<Bits>(b);
-}
-
-} // namespace
 
 // The idle sway moves both hands alike, so the direction between them mostly keeps its bits from
 // frame to frame: LookAt's rotation is a function of that direction, the up axis and the parent's

@@ -192,16 +192,6 @@ void PhysicsPlay::CheckForStalemate() {
     }
 }
 
-namespace {
-bool SameBits(float a, float b) { return BitCast<std::uint32_t>(a) == BitCast<std::uint32_t>(b); }
-bool SameBits(const Vector3& a, const Vector3& b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-bool SameBits(const Bounds& a, const Bounds& b) {
-    return SameBits(a.center, b.center) && SameBits(a.extents, b.extents);
-}
-} // namespace
-
 Vector3 PhysicsPlay::FramingPosition(const Bounds& level, float fieldOfView, float aspect, float topShare) {
     const float tanHalf = std::tan(fieldOfView * 0.5f * kPi / 180.0f);
     const float share = std::clamp(topShare, 0.0f, 0.5f);

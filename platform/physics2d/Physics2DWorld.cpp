@@ -248,13 +248,6 @@ void Physics2D::Impl::PickUpPose(BodyRec& rec) {
     rec.poseVersion = version;
 }
 
-namespace {
-bool SameBits(float a, float b) { return BitCast<std::uint32_t>(a) == BitCast<std::uint32_t>(b); }
-bool SameBits(const Vector3& a, const Vector3& b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-} // namespace
-
 void Physics2D::Impl::WritePose(BodyRec& rec) {
     Transform& t = rec.component->GetTransform();
     const bool kept = rec.writtenVersion != 0 && t.WorldVersion() == rec.writtenVersion;

@@ -2,18 +2,9 @@
 
 #include "platform/core/BitCast.h"
 
-#include <array>
-#include <cstdint>
-
 namespace vexa::physics3d {
 
 namespace {
-
-// All four floats, as Bullet copies all four into the proxy.
-bool SameBits(const btVector3& a, const btVector3& b) {
-    using Bits = std::array<std::uint32_t, 4>;
-    return BitCast<Bits>(a) == BitCast<Bits>(b);
-}
 
 // A box with no NaN whose least corner is not past its greatest, inside `volume` (both ways of
 // Bullet's overlap test then agree that it overlaps, and its containment test that it is inside).

@@ -2,19 +2,14 @@
 
 #include "platform/core/BitCast.h"
 
-#include <array>
-#include <cstdint>
-
 namespace vexa::physics3d {
 
 namespace {
 
-using RowBits = std::array<std::uint32_t, sizeof(btVector3) / sizeof(std::uint32_t)>;
-
 // Row by row, all four floats of each (Bullet's own copies carry the fourth too).
-bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
+bool SameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
     for (int row = 0; row < 3; ++row) {
-        if (BitCast<RowBits>(a.getRow(row)) != BitCast<RowBits>(b.getRow(row))) return false;
+        if (!SameBits(a.getRow(row), b.getRow(row))) return false;
     }
     return true;
 }
@@ -35,14 +30,13 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
         const btTransform& from = body->getInterpolationWorldTransform();
         const btTransform& to = body->getWorldTransform();
         const bool unturned = timeStep != btScalar(0) && !body->getMotionState() && index >= 0 &&
-                              index < turns.size() && SameBits(from.getBasis(), to.getBasis());
+                              index < turns.size() && SameBasis(from.getBasis(), to.getBasis());
         if (!unturned) {
             body->saveKinematicState(timeStep);
             continue;
         }
         KeptTurn& kept = turns[index];
-        if (!kept.made || !SameBits(kept.basis, to.getBasis()) ||
-            BitCast<std::uint32_t>(kept.step) != BitCast<std::uint32_t>(timeStep)) {
+        if (!kept.made || !SameBasis(kept.basis, to.getBasis()) || !SameBits(kept.step, timeStep)) {
             body->saveKinematicState(timeStep);
             kept.basis = to.getBasis();
             kept.step = timeStep;

@@ -171,8 +171,7 @@ struct Physics3D::World {
         btMatrix3x3 turnTimesOffset = btMatrix3x3::getIdentity();
         // Pose(position, rotation) * offset, to its bits.
         btTransform PoseFrom(Vector3 position, Quaternion rotation) {
-            using Bits = std::array<std::uint32_t, 4>;
-            if (!turnKept || BitCast<Bits>(rotation) != BitCast<Bits>(turnRotation)) {
+            if (!turnKept || !SameBits(rotation, turnRotation)) {
                 turn = btMatrix3x3(physics3d::ToBt(glm::normalize(rotation)));
                 turnTimesOffset = turn * offset.getBasis();
                 turnRotation = rotation;

@@ -314,7 +314,7 @@ float Preferences::GetFloat(std::string_view key) const {
 bool Preferences::SameValue(const Stored& stored, const PrefValue& value) {
     if (stored.type != TypeOf(value) || stored.value.index() != value.index()) return false;
     if (const float* f = std::get_if<float>(&value)) {
-        return BitCast<std::uint32_t>(std::get<float>(stored.value)) == BitCast<std::uint32_t>(*f);
+        return SameBits(std::get<float>(stored.value), *f);
     }
     return stored.value == value;
 }

@@ -13,21 +13,6 @@
 
 namespace vexa {
 
-namespace {
-
-// The same bits: a value that compares equal but is not (-0 for 0) may still place differently.
-bool Bits(float a, float b) { return BitCast<std::uint32_t>(a) == BitCast<std::uint32_t>(b); }
-
-template <typename V>
-bool Bits(const V& a, const V& b) {
-    for (glm::length_t i = 0; i < V::length(); ++i) {
-        if (!Bits(a[i], b[i])) return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool UILayout::Run(const std::vector<Canvas*>& roots) {
     if (kept && !placesOutside) {
         const Change change = Compare(roots);
@@ -128,26 +113,26 @@ UILayout::Pages UILayout::Read(const PageView& view) {
 }
 
 bool UILayout::Same(const Fitted& a, const Fitted& b) {
-    return a.canvas == b.canvas && a.id == b.id && Bits(a.screen, b.screen) && a.scaleMode == b.scaleMode &&
-           Bits(a.referenceResolution, b.referenceResolution) && Bits(a.matchWidthOrHeight, b.matchWidthOrHeight) &&
-           Bits(a.scaleFactor, b.scaleFactor) && a.parent == b.parent && a.parentVersion == b.parentVersion &&
-           Bits(a.localPosition, b.localPosition) && Bits(a.localRotation, b.localRotation) &&
-           Bits(a.localScale, b.localScale);
+    return a.canvas == b.canvas && a.id == b.id && SameBits(a.screen, b.screen) && a.scaleMode == b.scaleMode &&
+           SameBits(a.referenceResolution, b.referenceResolution) &&
+           SameBits(a.matchWidthOrHeight, b.matchWidthOrHeight) && SameBits(a.scaleFactor, b.scaleFactor) &&
+           a.parent == b.parent && a.parentVersion == b.parentVersion && SameBits(a.localPosition, b.localPosition) &&
+           SameBits(a.localRotation, b.localRotation) && SameBits(a.localScale, b.localScale);
 }
 
 // Two floats at a time; what changes most often (a moved or resized element) first.
 bool UILayout::Holds(const Placement& kept, const RectTransform& rect) {
     const auto word = [](Vector2 v) { return BitCast<std::uint64_t>(v); };
     return word(kept.anchoredPosition) == word(rect.anchoredPosition) &&
-           Bits(kept.localPosition, rect.GetTransform().LocalPosition()) &&
+           SameBits(kept.localPosition, rect.GetTransform().LocalPosition()) &&
            word(kept.sizeDelta) == word(rect.sizeDelta) && word(kept.anchorMin) == word(rect.anchorMin) &&
            word(kept.anchorMax) == word(rect.anchorMax) && word(kept.pivot) == word(rect.pivot) &&
            kept.drivenByCanvas == rect.IsDrivenByCanvas();
 }
 
 bool UILayout::Same(const Pages& a, const Pages& b) {
-    return a.view == b.view && a.content == b.content && Bits(a.scroll, b.scroll) && Bits(a.spacing, b.spacing) &&
-           Bits(a.stride, b.stride) && a.count == b.count;
+    return a.view == b.view && a.content == b.content && SameBits(a.scroll, b.scroll) &&
+           SameBits(a.spacing, b.spacing) && SameBits(a.stride, b.stride) && a.count == b.count;
 }
 
 // What was kept is compared in walk order and never followed past a change of structure: an
