@@ -160,11 +160,13 @@ std::vector<std::uint8_t> Texture::BottomRowFirst() const {
 
 // Levels 1 and on, down to 1×1, made here rather than by glGenerateMipmap: the same bytes under
 // llvmpipe, without the blit programs the driver would compile for the first frame.
-void Texture::UploadMipmaps(const std::vector<std::uint8_t>& bottomRowFirst) const {
-    std::vector<std::uint8_t> level = bottomRowFirst;
+void Texture::UploadMipmaps(std::span<const std::uint8_t> bottomRowFirst) const {
+    std::vector<std::uint8_t> level;
+    std::span<const std::uint8_t> larger = bottomRowFirst; // each level is made from the one before
     int w = width, h = height;
     for (GLint index = 1; w > 1 || h > 1; ++index) {
-        level = MipmapChain::Next(level, w, h);
+        level = MipmapChain::Next(larger, w, h);
+        larger = level;
         w = MipmapChain::NextSize(w);
         h = MipmapChain::NextSize(h);
         glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());

@@ -83,7 +83,7 @@ private:
     bool Decode() const;
     void SetSampling() const;
     std::vector<std::uint8_t> BottomRowFirst() const;
-    void UploadMipmaps(const std::vector<std::uint8_t>& bottomRowFirst) const;
+    void UploadMipmaps(std::span<const std::uint8_t> bottomRowFirst) const;
     bool UsesMipmaps() const;
     int width;
     int height;
