@@ -99,12 +99,7 @@ void Physics3D::World::CountRoom(Physics3D::Member member, int change) {
     // Spare lists and records in use together cover every counted record, and a freed record's
     // lists always fit back among the spares.
     KeepRoomFor(spareLists, roomRecords);
-    while (spareLists.size() + objects.Size() < roomRecords) {
-        MemberLists& lists = spareLists.emplace_back();
-        lists.members.reserve(kMemberRoom);
-        lists.shapeMembers.reserve(kMemberRoom);
-        lists.memberPoses.reserve(kMemberRoom);
-    }
+    while (spareLists.size() + objects.Size() < roomRecords) spareLists.emplace_back().Reserve();
 }
 
 Physics3D::World::~World() {
@@ -170,11 +165,7 @@ std::uint32_t Physics3D::World::MaskOf(std::uint32_t layerBits) const {
 std::uint32_t Physics3D::World::NewObject() {
     const std::uint32_t index = objects.Emplace().index;
     if (!spareLists.empty()) {
-        ObjectRec& o = objects[index];
-        MemberLists& lists = spareLists.back();
-        o.members.swap(lists.members);
-        o.shapeMembers.swap(lists.shapeMembers);
-        o.memberPoses.swap(lists.memberPoses);
+        spareLists.back().SwapWith(objects[index]);
         spareLists.pop_back();
     }
     return index;
@@ -184,13 +175,10 @@ void Physics3D::World::FreeObject(std::uint32_t index) {
     RemoveFromWorld(index);
     ObjectRec& o = objects[index];
     if (spareLists.size() < spareLists.capacity()) {
-        MemberLists& lists = spareLists.emplace_back();
         o.members.clear();
         o.shapeMembers.clear();
         o.memberPoses.clear();
-        lists.members.swap(o.members);
-        lists.shapeMembers.swap(o.shapeMembers);
-        lists.memberPoses.swap(o.memberPoses);
+        spareLists.emplace_back().SwapWith(o);
     }
     objects.EraseAt(index);
 }

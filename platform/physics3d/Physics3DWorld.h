@@ -247,12 +247,23 @@ struct Physics3D::World {
     // The member lists of freed object records, cleared but with their room, for the next records:
     // bodies that join at a death (a ragdoll's) take no memory then. There are always enough for
     // every counted body and collider to hold a record at once (see TakeRoom).
+    static constexpr std::size_t kMemberRoom = 4; // a record's members before its lists grow
     struct MemberLists {
         std::vector<std::uint32_t> members;
         std::vector<std::uint32_t> shapeMembers;
         std::vector<std::pair<Vector3, Quaternion>> memberPoses;
+        void Reserve() {
+            members.reserve(kMemberRoom);
+            shapeMembers.reserve(kMemberRoom);
+            memberPoses.reserve(kMemberRoom);
+        }
+        // Trades lists with a record's, room and contents.
+        void SwapWith(ObjectRec& o) {
+            members.swap(o.members);
+            shapeMembers.swap(o.shapeMembers);
+            memberPoses.swap(o.memberPoses);
+        }
     };
-    static constexpr std::size_t kMemberRoom = 4; // a record's members before its lists grow
     std::vector<MemberLists> spareLists;
     // Bodies and colliders awake in the scene (Physics3D::TakeRoom), and how many of them may
     // hold a record: every body, and each collider that may stand alone.
